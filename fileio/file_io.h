@@ -1,0 +1,53 @@
+// Checked, byte-exact file access shared by both programs: every open, read,
+// write and close is checked, and failures come back as a reason text
+// (strerror's wording) that the caller reports as "program: path: reason".
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kanjiio {
+
+// Receives one block of the file; returns false once it needs no more.
+using block_sink = std::function<bool(const unsigned char* data, std::size_t size)>;
+
+// Reads the file in large blocks, in binary mode, handing each to sink.
+// Returns an empty string on success, else the reason of the failure.
+std::string read_blocks(const std::string& path, const block_sink& sink);
+
+// An output file written through a buffer. Nothing is created or truncated
+// until open() is called, so callers read and check all input first.
+class output_file {
+public:
+    output_file() = default;
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file();
+
+    // Each returns an empty string on success, else the reason.
+    std::string open(const std::string& path);
+    std::string write(std::string_view bytes);
+    std::string close();
+
+private:
+    std::string flush();
+
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+// Creates or truncates path and writes bytes to it, checking the close.
+std::string write_file(const std::string& path, std::string_view bytes);
+
+// Puts the standard streams into binary mode where the platform has a text mode.
+void binary_stdio();
+
+// Writes bytes to standard output, as the usage texts need.
+void print_stdout(std::string_view bytes);
+
+// The one-line failure report: "program: path: reason" on standard error.
+void report(std::string_view program, std::string_view path, std::string_view reason);
+
+}  // namespace kanjiio

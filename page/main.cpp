@@ -1,0 +1,46 @@
+// kanjipage: turns a kanji list file and the dictionary "kanji.hun" of the
+// working directory into an HTML study page.
+#include <string>
+
+#include "file_io.h"
+#include "page.h"
+
+int main(int argc, char** argv)
+{
+    kanjiio::binary_stdio();
+    if (argc < 3) {
+        kanjiio::print_stdout("Haszn\xE1lat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n");
+        return -1;
+    }
+    const std::string list_path = argv[1];
+    const std::string page_path = argv[2];
+    kanjipage::page_options options{list_path, {}};
+    if (argc > 3)
+        options.face = argv[3];
+
+    // Both inputs are read and checked before the page is created, so a bad
+    // list loses no file and the list and the page may be the same path.
+    std::vector<std::uint16_t> positions;
+    if (auto reason = kanjipage::read_list(list_path, positions); !reason.empty()) {
+        kanjiio::report("kanjipage", list_path, reason);
+        return 1;
+    }
+    kanjipage::dictionary dict;
+    if (auto reason = kanjipage::read_dictionary("kanji.hun", dict); !reason.empty())
+        kanjiio::report("kanjipage", "kanji.hun", reason + "; the text cells stay empty");
+
+    kanjiio::output_file page;
+    std::string reason = page.open(page_path);
+    if (reason.empty()) {
+        reason = kanjipage::write_page(options, positions, dict,
+                                       [&page](std::string_view piece) { return page.write(piece); });
+        const std::string closed = page.close();
+        if (reason.empty())
+            reason = closed;
+    }
+    if (!reason.empty()) {
+        kanjiio::report("kanjipage", page_path, reason);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+"""Command-line tests: run the built kanjiscan and kanjipage in temporary
+folders and compare their exit status, standard streams and files byte for
+byte with expectations written out here."""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+OPTS = None
+
+SCAN_USAGE = b"Haszn\xe1lat: kanjiscan <input.sjs> <output.lst>\n"
+PAGE_USAGE = b'Haszn\xe1lat: kanjipage <input.lst> <output.htm> ["kanji font name"]\n'
+
+NICHI, HON, TSUKI = b"\x93\xfa", b"\x96\x7b", b"\x8c\x8e"
+
+# The positions of samples/sample.sjs, in order of first appearance.
+SAMPLE_POSITIONS = [
+    2, 5, 116, 8, 42, 57, 277, 21, 54, 141, 134, 63, 51, 30, 140, 208, 71, 34, 32, 18, 9, 88, 165, 53,
+    284, 47, 149, 150, 108, 133, 52, 28, 25, 244, 104, 172, 238, 109, 115, 26, 33, 50, 44, 67, 225,
+    245, 264, 274, 205, 49, 48, 182, 168, 255, 251, 290, 241, 81, 70, 112, 113, 224, 223, 107, 132,
+    17, 180, 131,
+]
+
+HEAD = (b"<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n<TITLE>%s</TITLE>\n"
+        b"<BODY>\n<TABLE BORDER=\"1\">\n")
+TAIL = b"</TABLE>\n</BODY>\n</HTML>\n"
+
+
+def list_bytes(positions):
+    return b"".join(b"%d\r\n" % n for n in [len(positions)] + positions)
+
+
+def row(kanji, cells, face=None):
+    font = b"" if face is None else b' FACE="' + face + b'"'
+    return (b"<TR>\n<TD WIDTH=\"10\"><FONT SIZE=\"6\"" + font + b">" + kanji + b"</FONT></TD>\n"
+            b"<TD WIDTH=\"80\">" + cells[0] + b"</TD>\n<TD WIDTH=\"200\">" + cells[1] + b"</TD>\n"
+            b"<TD WIDTH=\"400\">" + cells[2] + b"</TD>\n</TR>\n")
+
+
+def numbered_dictionary(lines):
+    return b"".join(b"L%d\r\n" % i for i in range(1, lines + 1))
+
+
+class Case(unittest.TestCase):
+    """A test in a fresh temporary folder that runs the programs there."""
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.dir = self._tmp.name
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def put(self, name, data):
+        path = self.path(name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def get(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def run_program(self, program, *args, stdin=None):
+        env = dict(os.environ)
+        env.setdefault("WINEDEBUG", "-all")
+        env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+        p = subprocess.run(OPTS.emulator + [program, *args], cwd=self.dir, input=stdin,
+                           stdin=None if stdin is not None else subprocess.DEVNULL,
+                           capture_output=True, env=env, timeout=120)
+        return p.returncode, p.stdout, p.stderr
+
+    def scan(self, *args, **kw):
+        return self.run_program(OPTS.scan, *args, **kw)
+
+    def page(self, *args, **kw):
+        return self.run_program(OPTS.page, *args, **kw)
+
+    def assert_failure(self, result, program, path, reason):
+        """Status 1, nothing on standard output, one line naming the file."""
+        rc, out, err = result
+        self.assertEqual(rc, 1, err)
+        self.assertEqual(out, b"")
+        prefix = b"%s: %s: " % (program.encode(), path.encode())
+        if OPTS.windows:
+            # The C runtime words some reasons differently; the form holds.
+            self.assertTrue(err.startswith(prefix) and err.endswith(b"\n") and err.count(b"\n") == 1, err)
+        else:
+            self.assertEqual(err, prefix + reason.encode() + b"\n")
+
+    def posix_only(self):
+        if OPTS.windows:
+            self.skipTest("needs a POSIX device file")
+
+
+class ScanCli(Case):
+    def test_usage(self):
+        for args in [(), ("only.sjs",)]:
+            self.assertEqual(self.scan(*args), (255, SCAN_USAGE, b""))
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_list_bytes(self):
+        cases = [
+            (b"", b"0\r\n"),
+            (NICHI + HON + NICHI, b"2\r\n5\r\n25\r\n"),
+            (b"A" + TSUKI + NICHI, b"1\r\n1388\r\n"),
+            (b"\x97\xef" * 3, b"2\r\n480\r\n1534\r\n"),
+            (NICHI + b"\r\n" + HON + b"\r\n\x1a\x1a" + TSUKI + b"\x96", b"3\r\n5\r\n25\r\n17\r\n"),
+        ]
+        for text, expected in cases:
+            self.put("in.sjs", text)
+            self.assertEqual(self.scan("in.sjs", "out.lst", "extra", "args"), (0, b"", b""))
+            self.assertEqual(self.get("out.lst"), expected)
+
+    def test_sample(self):
+        self.assertEqual(self.scan(os.path.join(OPTS.samples, "sample.sjs"), "sample.lst"), (0, b"", b""))
+        self.assertEqual(self.get("sample.lst"), list_bytes(SAMPLE_POSITIONS))
+
+    def test_existing_output_is_replaced_and_same_path_works(self):
+        self.put("out.lst", b"x" * 100)
+        self.put("in.sjs", HON)
+        self.assertEqual(self.scan("in.sjs", "out.lst")[0], 0)
+        self.assertEqual(self.get("out.lst"), b"1\r\n25\r\n")
+        self.put("same", NICHI * 1000)
+        self.assertEqual(self.scan("same", "same")[0], 0)
+        self.assertEqual(self.get("same"), b"1\r\n5\r\n")
+
+    def test_pipe_input(self):
+        self.posix_only()
+        text = (HON + b"\x82\xa0" * 100000 + NICHI) * 3
+        self.assertEqual(self.scan("/dev/stdin", "out.lst", stdin=text), (0, b"", b""))
+        self.assertEqual(self.get("out.lst"), b"2\r\n25\r\n5\r\n")
+
+
+class ScanBadInput(Case):
+    def test_matrix(self):
+        old = b"old list\r\n"
+        cases = [
+            # name, input, output, path named, reason
+            ("missing input", "missing.sjs", "out.lst", "missing.sjs", "No such file or directory"),
+            ("directory as input", "dir", "out.lst", "dir", "Is a directory"),
+            ("path through a file", "file/x", "out.lst", "file/x", "Not a directory"),
+            ("output in a missing folder", "in.sjs", "nodir/out.lst", "nodir/out.lst", "No such file or directory"),
+            ("directory as output", "in.sjs", "dir", "dir", "Is a directory"),
+            ("output through a file", "in.sjs", "file/x", "file/x", "Not a directory"),
+            ("full disk", "in.sjs", "/dev/full", "/dev/full", "No space left on device"),
+        ]
+        for name, source, target, named, reason in cases:
+            with self.subTest(name):
+                if target == "/dev/full" and OPTS.windows:
+                    continue
+                os.makedirs(self.path("dir"), exist_ok=True)
+                self.put("file", b"plain")
+                self.put("in.sjs", NICHI)
+                if target == "out.lst":
+                    self.put("out.lst", old)
+                self.assert_failure(self.scan(source, target), "kanjiscan", named, reason)
+                if target == "out.lst":
+                    self.assertEqual(self.get("out.lst"), old, "the output is untouched")
+                self.assertFalse(os.path.exists(self.path("nodir")))
+                self.assertEqual(self.get("file"), b"plain")
+
+    def test_missing_input_creates_no_output(self):
+        self.assert_failure(self.scan("missing.sjs", "out.lst"), "kanjiscan", "missing.sjs",
+                            "No such file or directory")
+        self.assertFalse(os.path.exists(self.path("out.lst")))
+
+
+class PageCli(Case):
+    def test_usage(self):
+        for args in [(), ("only.lst",)]:
+            self.assertEqual(self.page(*args), (255, PAGE_USAGE, b""))
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_golden_page(self):
+        self.put("kanji.hun", numbered_dictionary(100))
+        self.put("a.lst", b"2\r\n5\r\n25\r\n")
+        self.assertEqual(self.page("a.lst", "a.htm"), (0, b"", b""))
+        expected = (HEAD % b"a.lst" + row(NICHI, [b"L13", b"L14", b"L15"]) +
+                    row(HON, [b"L73", b"L74", b"L75"]) + TAIL)
+        self.assertEqual(self.get("a.htm"), expected)
+
+    def test_face(self):
+        self.put("kanji.hun", numbered_dictionary(3))
+        self.put("a.lst", b"1\n1\n")
+        cells = [b"L1", b"L2", b"L3"]
+        cases = [
+            ((), None),
+            (("MS Mincho",), b"MS Mincho"),
+            (("",), b""),
+            (("IPAGothic", "ignored", "too"), b"IPAGothic"),
+        ]
+        for extra, face in cases:
+            with self.subTest(extra=extra):
+                self.assertEqual(self.page("a.lst", "a.htm", *extra)[0], 0)
+                self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + row(b"\x90\x6c", cells, face) + TAIL)
+
+    def test_escaping(self):
+        self.put("kanji.hun", b"<b>&amp;\r\n\"q\"\r\n<script>x</script>\r\n")
+        self.put("a.lst", b"1 1")
+        face = 'A"B<C>' if not OPTS.windows else "A&B"
+        self.assertEqual(self.page("a.lst", "a.htm", face)[0], 0)
+        escaped_face = b"A&quot;B&lt;C&gt;" if not OPTS.windows else b"A&amp;B"
+        cells = [b"&lt;b&gt;&amp;amp;", b"&quot;q&quot;", b"&lt;script&gt;x&lt;/script&gt;"]
+        self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + row(b"\x90\x6c", cells, escaped_face) + TAIL)
+
+    def test_missing_dictionary(self):
+        self.put("a.lst", b"2 480 1534")
+        rc, out, err = self.page("a.lst", "a.htm")
+        self.assertEqual((rc, out), (0, b""))
+        self.assertTrue(err.startswith(b"kanjipage: kanji.hun: ") and err.count(b"\n") == 1, err)
+        koyomi = row(b"\x97\xef", [b"", b"", b""])
+        self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + koyomi + koyomi + TAIL)
+
+    def test_list_and_page_at_the_same_path(self):
+        self.put("kanji.hun", numbered_dictionary(15))
+        self.put("same", b"1\r\n5\r\n")
+        self.assertEqual(self.page("same", "same"), (0, b"", b""))
+        self.assertEqual(self.get("same"), HEAD % b"same" + row(NICHI, [b"L13", b"L14", b"L15"]) + TAIL)
+
+    def test_sample_end_to_end(self):
+        with open(os.path.join(OPTS.samples, "kanji.hun"), "rb") as f:
+            self.put("kanji.hun", f.read())
+        self.assertEqual(self.scan(os.path.join(OPTS.samples, "sample.sjs"), "s.lst")[0], 0)
+        self.assertEqual(self.page("s.lst", "s.htm"), (0, b"", b""))
+        page = self.get("s.htm")
+        self.assertEqual(page.count(b"<TR>\n"), len(SAMPLE_POSITIONS))
+        self.assertNotIn(b"\r", page)
+        self.assertNotIn(b"<TD WIDTH=\"80\"></TD>", page, "every sample kanji has a dictionary record")
+        # 人 is not in the sample; 日 (position 5) is, with its record.
+        self.assertIn(b"<TD WIDTH=\"80\">NICHI, JITSU</TD>", page)
+
+
+class PageBadInput(Case):
+    def test_bad_lists(self):
+        lists = [
+            ("empty", b"", "the count is missing"),
+            ("text", b"kanji\r\n", "the count is not a number"),
+            ("overflow in the count", b"99999999999\r\n1\r\n", "the count is out of range"),
+            ("overflow in a position", b"2\r\n1\r\n99999999999\r\n", "position 2 is out of range 1 to 1945"),
+            ("position 0", b"1\r\n0\r\n", "position 1 is out of range 1 to 1945"),
+            ("position 1946", b"2\r\n5\r\n1946\r\n", "position 2 is out of range 1 to 1945"),
+            ("negative position", b"1\r\n-5\r\n", "position 1 is out of range 1 to 1945"),
+            ("fewer positions than the count", b"3\r\n5\r\n25\r\n", "position 3 of 3 is missing"),
+            ("a huge count with two positions", b"2147483647\r\n5\r\n25\r\n", "position 3 of 2147483647 is missing"),
+            ("a position that is text", b"2\r\n5\r\nfive\r\n", "position 2 is not a number"),
+        ]
+        self.put("kanji.hun", numbered_dictionary(9))
+        for name, data, reason in lists:
+            with self.subTest(name):
+                self.put("bad.lst", data)
+                self.put("old.htm", b"old page")
+                self.assert_failure(self.page("bad.lst", "old.htm"), "kanjipage", "bad.lst", reason)
+                self.assertEqual(self.get("old.htm"), b"old page")
+                self.assert_failure(self.page("bad.lst", "new.htm"), "kanjipage", "bad.lst", reason)
+                self.assertFalse(os.path.exists(self.path("new.htm")))
+
+    def test_files(self):
+        cases = [
+            ("missing list", "missing.lst", "a.htm", "missing.lst", "No such file or directory"),
+            ("directory as list", "dir", "a.htm", "dir", "Is a directory"),
+            ("list through a file", "file/x", "a.htm", "file/x", "Not a directory"),
+            ("page in a missing folder", "a.lst", "nodir/a.htm", "nodir/a.htm", "No such file or directory"),
+            ("directory as page", "a.lst", "dir", "dir", "Is a directory"),
+            ("page through a file", "a.lst", "file/x", "file/x", "Not a directory"),
+            ("full disk", "a.lst", "/dev/full", "/dev/full", "No space left on device"),
+        ]
+        self.put("kanji.hun", numbered_dictionary(15))
+        for name, source, target, named, reason in cases:
+            with self.subTest(name):
+                if target == "/dev/full" and OPTS.windows:
+                    continue
+                os.makedirs(self.path("dir"), exist_ok=True)
+                self.put("file", b"plain")
+                self.put("a.lst", b"1 5")
+                self.put("a.htm", b"old page")
+                self.assert_failure(self.page(source, target), "kanjipage", named, reason)
+                self.assertEqual(self.get("a.htm"), b"old page")
+                self.assertEqual(self.get("file"), b"plain")
+
+    def test_hostile_dictionaries(self):
+        long_line = bytes(range(0x21, 0x7f)) * 4  # 376 printable bytes
+        high = bytes(range(0x80, 0x100))
+        cases = [
+            ("an over-long line is cut and the next lines stay aligned",
+             long_line + b"\r\nkun\r\nmeaning\r\n", [long_line[:255], b"kun", b"meaning"]),
+            ("NUL ends a cell", b"ab\x00cd\r\n\x00\r\nx\r\n", [b"ab", b"", b"x"]),
+            ("bytes 0x80 to 0xFF", high + b"\r\n\r\n\r\n",
+             [bytes(b"aeiooouuu"[[0xE1, 0xE9, 0xED, 0xF3, 0xF5, 0xF6, 0xFA, 0xFB, 0xFC].index(c)]
+                    if c in (0xE1, 0xE9, 0xED, 0xF3, 0xF5, 0xF6, 0xFA, 0xFB, 0xFC) else c for c in high),
+              b"", b""]),
+            ("lone CRs end a cell's text", b"on  \r  off\r\n\rk\r\nm\r\r\r\n", [b"on", b"", b"m"]),
+        ]
+        for name, dictionary, cells in cases:
+            with self.subTest(name):
+                self.put("kanji.hun", dictionary)
+                self.put("a.lst", b"1\r\n1\r\n")
+                self.assertEqual(self.page("a.lst", "a.htm"), (0, b"", b""))
+                escaped = [c.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
+                           .replace(b'"', b"&quot;") for c in cells]
+                self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + row(b"\x90\x6c", escaped) + TAIL)
+
+
+def main():
+    global OPTS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--scan", required=True)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--samples", required=True)
+    parser.add_argument("--emulator", action="append", default=[])
+    parser.add_argument("--windows", action="store_true")
+    OPTS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

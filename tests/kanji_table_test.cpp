@@ -1,0 +1,76 @@
+// Derives the table independently: the characters, as UTF-8 text in the
+// test data, encoded to Shift_JIS by iconv(3), must give the codes in order.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iconv.h>
+#include <sstream>
+#include <string>
+
+#include "kanji_table.h"
+
+namespace {
+
+// The table's characters from the data file, without the position prefixes.
+std::string table_characters_utf8()
+{
+    std::ifstream in(KANJI_TEST_DATA "/kanji_table.txt", std::ios::binary);
+    EXPECT_TRUE(in) << "cannot open the table text";
+    std::string all;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto colon = line.find(": ");
+        if (colon != std::string::npos)
+            all += line.substr(colon + 2);
+    }
+    return all;
+}
+
+std::string to_shift_jis(std::string utf8)
+{
+    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string out(utf8.size() * 2, '\0');
+    char* in_ptr = utf8.data();
+    std::size_t in_left = utf8.size();
+    char* out_ptr = out.data();
+    std::size_t out_left = out.size();
+    EXPECT_NE(iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left), static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+TEST(KanjiTable, EncodingTheCharactersGivesTheCodesInOrder)
+{
+    const std::string sjis = to_shift_jis(table_characters_utf8());
+    ASSERT_EQ(sjis.size(), 2u * kanji::kanji_count);
+    for (int p = 1; p <= kanji::kanji_count; ++p) {
+        const auto lead = static_cast<unsigned char>(sjis[2u * (p - 1)]);
+        const auto trail = static_cast<unsigned char>(sjis[2u * (p - 1) + 1]);
+        ASSERT_EQ(kanji::kanji_code(p), lead * 256u + trail) << "position " << p;
+        ASSERT_EQ(kanji::lead_byte(p), lead);
+        ASSERT_EQ(kanji::trail_byte(p), trail);
+    }
+}
+
+TEST(KanjiTable, CheckRows)
+{
+    const struct {
+        int position;
+        std::uint32_t code;
+    } rows[] = {{1, 0x906C}, {5, 0x93FA}, {25, 0x967B}, {480, 0x97EF}, {1299, 0x9872},
+                {1534, 0x97EF}, {1616, 0x889F}, {1945, 0x94C8}};
+    for (const auto& row : rows)
+        EXPECT_EQ(kanji::kanji_code(row.position), row.code) << "position " << row.position;
+    std::uint32_t low = 0xFFFF;
+    std::uint32_t high = 0;
+    for (const auto code : kanji::kanji_table) {
+        low = std::min(low, code);
+        high = std::max(high, code);
+    }
+    EXPECT_EQ(low, 0x889Fu);
+    EXPECT_EQ(high, 0x9872u);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "page.h"
+
+namespace {
+
+using kanjipage::line_buffer;
+using namespace std::string_literals;
+
+std::string clean(const std::string& text)
+{
+    line_buffer s{};
+    std::memcpy(s.data(), text.data(), text.size());
+    kanjipage::nonewline(s);
+    return reinterpret_cast<const char*>(s.data());
+}
+
+TEST(Nonewline, Cases)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"k\xE1v\xE9", "kave"},
+        {"t\xFBz", "tuz"},
+        {"\xD5r", "\xD5r"},
+        {"\xE1\xE9\xED\xF3\xF5\xF6\xFA\xFB\xFC", "aeiooouuu"},
+        {"\xC1\xC9\xCD\xD3\xD5\xD6\xDA\xDB\xDC", "\xC1\xC9\xCD\xD3\xD5\xD6\xDA\xDB\xDC"},
+        {"sz\xF3  \r", "szo"},
+        {"sz\xF3  ", "szo  "},
+        {"\r", ""},
+        {"   \r", ""},
+        {"\xE1 b \rc\xE9  ", "a b"},
+        {"\xE2\xE4\xF4\xF9", "\xE2\xE4\xF4\xF9"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clean(c.in), c.out) << c.in;
+}
+
+TEST(Nonewline, AFullBufferStaysWithinIt)
+{
+    EXPECT_EQ(clean(std::string(255, '\xE9')), std::string(255, 'e'));
+    EXPECT_EQ(clean(std::string(254, ' ') + "\r"), "");
+}
+
+std::vector<std::string> lines_of(const std::string& bytes) { return kanjipage::parse_dictionary(bytes).lines; }
+
+TEST(Dictionary, Lines)
+{
+    const std::string x255(255, 'x');
+    const struct {
+        const char* name;
+        std::string in;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"CR CR LF keeps one CR", "a\r\r\nb\r\n", {"a\r", "b"}},
+        {"a CR inside a line is text", "a\rb\nc", {"a\rb", "c"}},
+        {"trailing spaces are kept", "sz\xF3  \r\n", {"sz\xF3  "}},
+        {"0x1A ends the data", "a\nb\x1A" "c\nd\n", {"a", "b"}},
+        {"0x1A at the start", "\x1A" "a\n", {}},
+        {"empty lines count", "a\n\n\nb", {"a", "", "", "b"}},
+        {"empty file", "", {}},
+        {"a 300-byte line is cut and the next stays aligned", std::string(300, 'x') + "\r\nnext\r\n", {x255, "next"}},
+        {"a full line before CR LF", x255 + "\r\n", {x255}},
+        {"a full line before CR CR LF", x255 + "\r\r\n", {x255}},
+        {"254 bytes before CR CR LF keep the CR", std::string(254, 'x') + "\r\r\n", {std::string(254, 'x') + "\r"}},
+        {"NUL bytes stay in the line", "a\0b\n"s, {"a\0b"s}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lines_of(c.in), c.lines) << c.name;
+}
+
+TEST(Dictionary, BlocksOfAnySizeGiveTheSameLines)
+{
+    const std::string bytes = "one\r\n" + std::string(400, 'y') + "\r\r\ntwo\rx\r\n\r\nend\x1A" "after\n";
+    const auto whole = lines_of(bytes);
+    for (std::size_t block = 1; block < 8; ++block) {
+        kanjipage::dictionary dict;
+        kanjipage::dictionary_reader reader(dict);
+        for (std::size_t at = 0; at < bytes.size(); at += block)
+            reader.feed(reinterpret_cast<const unsigned char*>(bytes.data()) + at,
+                        std::min(block, bytes.size() - at));
+        reader.finish();
+        EXPECT_EQ(dict.lines, whole) << "block " << block;
+    }
+}
+
+TEST(Dictionary, KeepsOnlyTheLinesRecordsUse)
+{
+    std::string bytes;
+    for (int i = 1; i <= 6000; ++i)
+        bytes += std::to_string(i) + "\n";
+    const auto dict = kanjipage::parse_dictionary(bytes);
+    ASSERT_EQ(dict.lines.size(), kanjipage::dictionary_lines);
+    EXPECT_EQ(kanjipage::dictionary_line(dict, 5835), "5835");
+    EXPECT_EQ(kanjipage::dictionary_line(dict, 5836), "");
+    EXPECT_EQ(kanjipage::dictionary_line(dict, 0), "");
+}
+
+TEST(List, Parse)
+{
+    const struct {
+        std::string in;
+        std::vector<std::uint16_t> positions;
+        std::string error;  // empty: the list is good
+    } cases[] = {
+        {"2\r\n5\r\n25\r\n", {5, 25}, ""},
+        {"2\n5\n25", {5, 25}, ""},
+        {" \t\v\f2 5 25 junk after", {5, 25}, ""},
+        {"+2 0005 +25", {5, 25}, ""},
+        {"2 5 25x", {5, 25}, ""},
+        {"0\r\n", {}, ""},
+        {"-3 x", {}, ""},
+        {"1 1945", {1945}, ""},
+        {"2 5 5", {5, 5}, ""},
+        {"", {}, "the count is missing"},
+        {" \r\n", {}, "the count is missing"},
+        {"abc", {}, "the count is not a number"},
+        {"+", {}, "the count is not a number"},
+        {"2147483648 1", {}, "the count is out of range"},
+        {"-2147483649", {}, "the count is out of range"},
+        {"3 1 2", {1, 2}, "position 3 of 3 is missing"},
+        {"2147483647 1 2", {1, 2}, "position 3 of 2147483647 is missing"},
+        {"2 1 x", {1}, "position 2 is not a number"},
+        {"2 1 -", {1}, "position 2 is not a number"},
+        {"1 0", {}, "position 1 is out of range 1 to 1945"},
+        {"1 1946", {}, "position 1 is out of range 1 to 1945"},
+        {"1 -5", {}, "position 1 is out of range 1 to 1945"},
+        {"1 99999999999999999999", {}, "position 1 is out of range 1 to 1945"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint16_t> positions;
+        EXPECT_EQ(kanjipage::parse_list(c.in, positions), c.error) << c.in;
+        EXPECT_EQ(positions, c.positions) << c.in;
+    }
+}
+
+TEST(Escape, MarkupCharactersOnly)
+{
+    std::string out;
+    kanjipage::append_escaped(out, "<b>&amp;\"x\" 'y' \x93\xFA\xE1");
+    EXPECT_EQ(out, "&lt;b&gt;&amp;amp;&quot;x&quot; 'y' \x93\xFA\xE1");
+}
+
+// A dictionary whose line n reads "Ln".
+kanjipage::dictionary numbered(int lines)
+{
+    std::string bytes;
+    for (int i = 1; i <= lines; ++i)
+        bytes.append("L").append(std::to_string(i)).append("\r\n");
+    return kanjipage::parse_dictionary(bytes);
+}
+
+TEST(Page, Golden)
+{
+    const std::string expected = "<HTML>\n"
+                                 "<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n"
+                                 "<TITLE>data/a&amp;b.lst</TITLE>\n"
+                                 "<BODY>\n"
+                                 "<TABLE BORDER=\"1\">\n"
+                                 "<TR>\n"
+                                 "<TD WIDTH=\"10\"><FONT SIZE=\"6\">\x93\xFA</FONT></TD>\n"
+                                 "<TD WIDTH=\"80\">L13</TD>\n"
+                                 "<TD WIDTH=\"200\">L14</TD>\n"
+                                 "<TD WIDTH=\"400\">L15</TD>\n"
+                                 "</TR>\n"
+                                 "<TR>\n"
+                                 "<TD WIDTH=\"10\"><FONT SIZE=\"6\">\x96\x7B</FONT></TD>\n"
+                                 "<TD WIDTH=\"80\">L73</TD>\n"
+                                 "<TD WIDTH=\"200\">L74</TD>\n"
+                                 "<TD WIDTH=\"400\">L75</TD>\n"
+                                 "</TR>\n"
+                                 "</TABLE>\n"
+                                 "</BODY>\n"
+                                 "</HTML>\n";
+    EXPECT_EQ(kanjipage::page_text({"data/a&b.lst", {}}, {5, 25}, numbered(100)), expected);
+}
+
+TEST(Page, FaceAttributeAndEmptyList)
+{
+    const auto dict = numbered(3);
+    EXPECT_EQ(kanjipage::page_text({"t", {}}, {}, dict),
+              "<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n<TITLE>t</TITLE>\n"
+              "<BODY>\n<TABLE BORDER=\"1\">\n</TABLE>\n</BODY>\n</HTML>\n");
+    const auto with_face = kanjipage::page_text({"t", "MS \"Gothic\""}, {1}, dict);
+    EXPECT_NE(with_face.find("<FONT SIZE=\"6\" FACE=\"MS &quot;Gothic&quot;\">\x90\x6C</FONT>"), std::string::npos);
+    const auto empty_face = kanjipage::page_text({"t", ""}, {1}, dict);
+    EXPECT_NE(empty_face.find("<FONT SIZE=\"6\" FACE=\"\">"), std::string::npos);
+}
+
+TEST(Page, RecordsPastTheEndAreEmptyAndLaterRowsUnaffected)
+{
+    const auto page = kanjipage::page_text({"t", {}}, {1945, 1, 1945}, numbered(5833));
+    const std::string last = "<TD WIDTH=\"80\">L5833</TD>\n<TD WIDTH=\"200\"></TD>\n<TD WIDTH=\"400\"></TD>\n";
+    const std::string first = "<TD WIDTH=\"80\">L1</TD>\n<TD WIDTH=\"200\">L2</TD>\n<TD WIDTH=\"400\">L3</TD>\n";
+    const auto at = page.find(last);
+    ASSERT_NE(at, std::string::npos);
+    const auto then = page.find(first, at);
+    ASSERT_NE(then, std::string::npos);
+    EXPECT_NE(page.find(last, then), std::string::npos);
+}
+
+TEST(Page, CellsAreCleanedCutAtNulAndEscaped)
+{
+    const auto dict = kanjipage::parse_dictionary("k\xE1v\xE9  \r\r\n<b>&amp;\na\0b\n"s);
+    const auto page = kanjipage::page_text({"t", {}}, {1}, dict);
+    EXPECT_NE(page.find("<TD WIDTH=\"80\">kave</TD>\n<TD WIDTH=\"200\">&lt;b&gt;&amp;amp;</TD>\n"
+                        "<TD WIDTH=\"400\">a</TD>\n"),
+              std::string::npos);
+    EXPECT_EQ(page.find('\r'), std::string::npos);
+}
+
+TEST(Page, NoDictionaryLeavesTheKanji)
+{
+    const auto page = kanjipage::page_text({"t", {}}, {480, 1534}, {});
+    const std::string row = "<TR>\n<TD WIDTH=\"10\"><FONT SIZE=\"6\">\x97\xEF</FONT></TD>\n<TD WIDTH=\"80\"></TD>\n"
+                            "<TD WIDTH=\"200\"></TD>\n<TD WIDTH=\"400\"></TD>\n</TR>\n";
+    EXPECT_NE(page.find(row + row), std::string::npos);
+}
+
+}  // namespace

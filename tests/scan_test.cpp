@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/naive_scan.h"
+#include "scan.h"
+
+namespace {
+
+using bytes = std::vector<unsigned char>;
+using positions = std::vector<std::uint16_t>;
+
+// Scans the input split into blocks of the given sizes (the rest in one).
+positions scan(const bytes& input, const std::vector<std::size_t>& blocks = {})
+{
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    kanjiscan::scan_start(*sc);
+    std::size_t at = 0;
+    for (const std::size_t size : blocks) {
+        const std::size_t n = std::min(size, input.size() - at);
+        kanjiscan::scan_block(*sc, input.data() + at, n);
+        at += n;
+    }
+    kanjiscan::scan_block(*sc, input.data() + at, input.size() - at);
+    return sc->recorded;
+}
+
+bytes kanji(int position) { return {kanji::lead_byte(position), kanji::trail_byte(position)}; }
+
+bytes cat(std::initializer_list<bytes> parts)
+{
+    bytes all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const bytes nichi = {0x93, 0xFA};   // 日, position 5
+const bytes hon = {0x96, 0x7B};     // 本, position 25
+const bytes tsuki = {0x8C, 0x8E};   // 月, position 17
+const bytes koyomi = {0x97, 0xEF};  // 暦, positions 480 and 1534
+const bytes crlf = {0x0D, 0x0A};
+
+TEST(Scan, Cases)
+{
+    const struct {
+        const char* name;
+        bytes input;
+        positions expected;
+    } cases[] = {
+        {"empty", {}, {}},
+        {"each kanji once, in order of first appearance", cat({nichi, hon, nichi}), {5, 25}},
+        {"a single byte shifts the pairs after it", cat({{0x41}, nichi}), {}},
+        {"a misaligned pair that is a table code counts", cat({{0x41}, tsuki, nichi}), {1388}},
+        {"a lone LF shifts the pairs", cat({nichi, {0x0A}, hon, {0x0A}}), {5}},
+        {"CR LF on a pair boundary is a line end", cat({nichi, crlf, hon, crlf}), {5, 25}},
+        {"CR LF off a boundary becomes parts of pairs", cat({{0x41}, crlf, {0x41}, nichi}), {5}},
+        {"the second koyomi takes the second position", cat({koyomi, koyomi, koyomi}), {480, 1534}},
+        {"a lone last byte is dropped", cat({nichi, {0x96}}), {5}},
+        {"0x1A is an ordinary byte", cat({{0x1A, 0x1A}, nichi, {0x1A}, {0x1A}, hon}), {5, 25}},
+        {"kana and full-width punctuation pass", cat({{0x82, 0xA0, 0x81, 0x42}, hon}), {25}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scan(c.input), c.expected) << c.name;
+}
+
+TEST(Scan, WholeTableInOrder)
+{
+    bytes all;
+    bytes without_second_koyomi;
+    positions every;
+    positions but_1534;
+    for (int p = 1; p <= kanji::kanji_count; ++p) {
+        const bytes k = kanji(p);
+        all.insert(all.end(), k.begin(), k.end());
+        every.push_back(static_cast<std::uint16_t>(p));
+        if (p != 1534) {
+            without_second_koyomi.insert(without_second_koyomi.end(), k.begin(), k.end());
+            but_1534.push_back(static_cast<std::uint16_t>(p));
+        }
+    }
+    EXPECT_EQ(scan(all), every);
+    EXPECT_EQ(scan(without_second_koyomi), but_1534);
+}
+
+TEST(Scan, ListText)
+{
+    EXPECT_EQ(kanjiscan::list_text({}), std::string("0\r\n", 3));
+    EXPECT_EQ(kanjiscan::list_text({5, 25}), "2\r\n5\r\n25\r\n");
+    EXPECT_EQ(kanjiscan::list_text({1945, 480, 1}), "3\r\n1945\r\n480\r\n1\r\n");
+}
+
+// Every possible pair, aligned and shifted by one byte, against the model.
+TEST(Scan, EveryPairMatchesTheModel)
+{
+    bytes input;
+    for (unsigned code = 0; code < 65536; ++code) {
+        input.push_back(static_cast<unsigned char>(code >> 8));
+        input.push_back(static_cast<unsigned char>(code & 0xFF));
+    }
+    EXPECT_EQ(scan(input), kanjitest::naive_scan(input));
+    const bytes shifted = cat({{0x41}, input});
+    EXPECT_EQ(scan(shifted), kanjitest::naive_scan(shifted));
+}
+
+// Random texts of table kanji, CR LF, single bytes and kana, fed in random
+// blocks (odd sizes included), must scan as the model scans them whole.
+TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
+{
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 300; ++round) {
+        bytes input;
+        const int tokens = std::uniform_int_distribution<int>(0, 3000)(rng);
+        // Few distinct kanji per text, so that repeats and koyomi matter.
+        const int spread = std::uniform_int_distribution<int>(1, kanji::kanji_count)(rng);
+        for (int t = 0; t < tokens; ++t) {
+            switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+            case 0: case 1: case 2: {
+                const int p = std::uniform_int_distribution<int>(1, spread)(rng);
+                const bytes k = kanji(rng() % 8 == 0 ? 480 : p);
+                input.insert(input.end(), k.begin(), k.end());
+                break;
+            }
+            case 3: input.insert(input.end(), crlf.begin(), crlf.end()); break;
+            case 4: input.push_back(static_cast<unsigned char>(rng() % 2 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F)); break;
+            case 5: input.push_back(static_cast<unsigned char>(rng())); break;
+            default:
+                input.push_back(0x82);
+                input.push_back(static_cast<unsigned char>(0x9F + rng() % 0x53));
+            }
+        }
+        std::vector<std::size_t> blocks;
+        for (std::size_t left = input.size(); left > 0;) {
+            const std::size_t n = std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(left, 97))(rng);
+            blocks.push_back(n);
+            left -= n;
+        }
+        ASSERT_EQ(scan(input, blocks), kanjitest::naive_scan(input)) << "round " << round;
+    }
+}
+
+}  // namespace
