@@ -34,9 +34,12 @@ namespace {
 constexpr std::size_t block_size = 128 * 1024;
 constexpr std::size_t write_size = 64 * 1024;
 
-std::string error_text(int err) { return std::strerror(err); }
+std::string error_text(int err)
+{
+    return std::strerror(err);
+}
 
-}  // namespace
+} // namespace
 
 std::string read_blocks(const std::string& path, const block_sink& sink)
 {
@@ -150,4 +153,4 @@ void report(std::string_view program, std::string_view path, std::string_view re
     std::fflush(stderr);
 }
 
-}  // namespace kanjiio
+} // namespace kanjiio

@@ -50,4 +50,4 @@ void print_stdout(std::string_view bytes);
 // The one-line failure report: "program: path: reason" on standard error.
 void report(std::string_view program, std::string_view path, std::string_view reason);
 
-}  // namespace kanjiio
+} // namespace kanjiio

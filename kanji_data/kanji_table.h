@@ -13,8 +13,17 @@ inline constexpr int kanji_count = 1945;
 extern const std::array<std::uint32_t, kanji_count> kanji_table;
 
 // Valid for 1 <= position <= kanji_count only; callers check first.
-inline std::uint32_t kanji_code(int position) { return kanji_table[static_cast<std::size_t>(position - 1)]; }
-inline unsigned char lead_byte(int position) { return static_cast<unsigned char>(kanji_code(position) >> 8); }
-inline unsigned char trail_byte(int position) { return static_cast<unsigned char>(kanji_code(position) & 0xFF); }
+inline std::uint32_t kanji_code(int position)
+{
+    return kanji_table[static_cast<std::size_t>(position - 1)];
+}
+inline unsigned char lead_byte(int position)
+{
+    return static_cast<unsigned char>(kanji_code(position) >> 8);
+}
+inline unsigned char trail_byte(int position)
+{
+    return static_cast<unsigned char>(kanji_code(position) & 0xFF);
+}
 
-}  // namespace kanji
+} // namespace kanji

@@ -16,15 +16,15 @@ constexpr std::array<unsigned char, 256> accent_map = [] {
     std::array<unsigned char, 256> map{};
     for (std::size_t b = 0; b < map.size(); ++b)
         map[b] = static_cast<unsigned char>(b);
-    map[0xE1] = 'a';  // á
-    map[0xE9] = 'e';  // é
-    map[0xED] = 'i';  // í
-    map[0xF3] = 'o';  // ó
-    map[0xF5] = 'o';  // ő
-    map[0xF6] = 'o';  // ö
-    map[0xFA] = 'u';  // ú
-    map[0xFB] = 'u';  // ű
-    map[0xFC] = 'u';  // ü
+    map[0xE1] = 'a'; // á
+    map[0xE9] = 'e'; // é
+    map[0xED] = 'i'; // í
+    map[0xF3] = 'o'; // ó
+    map[0xF5] = 'o'; // ő
+    map[0xF6] = 'o'; // ö
+    map[0xFA] = 'u'; // ú
+    map[0xFB] = 'u'; // ű
+    map[0xFC] = 'u'; // ü
     return map;
 }();
 
@@ -33,13 +33,19 @@ constexpr unsigned char lf = 0x0A;
 constexpr unsigned char eof_mark = 0x1A;
 
 // The C locale's isspace, without consulting any locale.
-constexpr bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_space(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool is_digit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Beyond this a number is out of every range that matters; stop growing it.
 constexpr long long value_cap = 1LL << 40;
 
-}  // namespace
+} // namespace
 
 void nonewline(line_buffer& s)
 {
@@ -258,7 +264,7 @@ void append_cell(std::string& out, line_buffer& s, std::string_view line)
     append_escaped(out, std::string_view(text, std::strlen(text)));
 }
 
-}  // namespace
+} // namespace
 
 std::string write_page(const page_options& options, const std::vector<std::uint16_t>& positions,
                        const dictionary& dict, const page_sink& out)
@@ -309,4 +315,4 @@ std::string page_text(const page_options& options, const std::vector<std::uint16
     return page;
 }
 
-}  // namespace kanjipage
+} // namespace kanjipage

@@ -113,4 +113,4 @@ std::string write_page(const page_options& options, const std::vector<std::uint1
 std::string page_text(const page_options& options, const std::vector<std::uint16_t>& positions,
                       const dictionary& dict);
 
-}  // namespace kanjipage
+} // namespace kanjipage

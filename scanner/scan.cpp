@@ -1,5 +1,7 @@
 #include "scan.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "file_io.h"
@@ -8,7 +10,15 @@ namespace kanjiscan {
 
 namespace {
 
-constexpr std::size_t code_of(unsigned char lead, unsigned char trail) { return std::size_t{lead} << 8 | trail; }
+// next[] is indexed by a pair's two bytes as a native 16-bit load reads
+// them, so that the hot loop needs no byte shuffling.
+constexpr std::size_t index_of(unsigned char lead, unsigned char trail)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::size_t{trail} << 8 | lead;
+    else
+        return std::size_t{lead} << 8 | trail;
+}
 
 // The first position after `after` that holds `code` and is not yet seen.
 std::uint16_t next_unseen(const scanner& sc, std::uint32_t code, int after)
@@ -23,17 +33,17 @@ std::uint16_t next_unseen(const scanner& sc, std::uint32_t code, int after)
 // Looks one pair up and records its position if it has an unseen one.
 // A CR LF pair needs no test of its own: no table code holds 0x0D or
 // 0x0A, so next[] is always 0 there and the pair passes without effect.
-inline void take_pair(scanner& sc, std::size_t code)
+inline void take_pair(scanner& sc, std::size_t index)
 {
-    const std::uint16_t p = sc.next[code];
+    const std::uint16_t p = sc.next[index];
     if (p == 0)
         return;
     sc.seen[p - 1u] = true;
     sc.recorded.push_back(p);
-    sc.next[code] = next_unseen(sc, static_cast<std::uint32_t>(code), p);
+    sc.next[index] = next_unseen(sc, kanji::kanji_code(p), p);
 }
 
-}  // namespace
+} // namespace
 
 void scan_start(scanner& sc)
 {
@@ -42,37 +52,53 @@ void scan_start(scanner& sc)
     sc.recorded.clear();
     sc.carry = -1;
     // Walk backwards so that each code keeps its lowest position.
-    for (int p = kanji::kanji_count; p >= 1; --p)
-        sc.next[kanji::kanji_code(p)] = static_cast<std::uint16_t>(p);
+    for (int p = kanji::kanji_count; p >= 1; --p) {
+        sc.next[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = static_cast<std::uint16_t>(p);
+    }
+}
+
+void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    std::size_t i = 0;
+    if (sc.carry >= 0 && size > 0) {
+        take_pair(sc, index_of(static_cast<unsigned char>(sc.carry), data[0]));
+        sc.carry = -1;
+        i = 1;
+    }
+    for (; i + 2 <= size; i += 2)
+        take_pair(sc, index_of(data[i], data[i + 1]));
+    if (i < size)
+        sc.carry = data[i];
 }
 
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 {
     std::size_t i = 0;
     if (sc.carry >= 0 && size > 0) {
-        take_pair(sc, code_of(static_cast<unsigned char>(sc.carry), data[0]));
+        take_pair(sc, index_of(static_cast<unsigned char>(sc.carry), data[0]));
         sc.carry = -1;
         i = 1;
     }
-    // Four pairs per step and one branch for all four: nearly every pair
-    // misses, so the loop runs at the speed of the table loads.
+    // Eight pairs a step: two 8-byte loads give eight 16-bit indexes and one
+    // branch tests all eight. Nearly every pair misses (kana, punctuation,
+    // kanji already seen), so the loop runs at the speed of the table loads.
     const std::uint16_t* next = sc.next.data();
-    for (; i + 8 <= size; i += 8) {
-        const unsigned char* b = data + i;
-        const std::size_t c0 = code_of(b[0], b[1]);
-        const std::size_t c1 = code_of(b[2], b[3]);
-        const std::size_t c2 = code_of(b[4], b[5]);
-        const std::size_t c3 = code_of(b[6], b[7]);
-        if ((next[c0] | next[c1] | next[c2] | next[c3]) != 0) {
+    for (; i + 16 <= size; i += 16) {
+        std::uint64_t w0;
+        std::uint64_t w1;
+        std::memcpy(&w0, data + i, 8);
+        std::memcpy(&w1, data + i + 8, 8);
+        const unsigned hits = next[w0 & 0xFFFF] | next[w0 >> 16 & 0xFFFF] | next[w0 >> 32 & 0xFFFF] |
+                              next[w0 >> 48] | next[w1 & 0xFFFF] | next[w1 >> 16 & 0xFFFF] |
+                              next[w1 >> 32 & 0xFFFF] | next[w1 >> 48];
+        if (hits != 0) {
             // In order, since recording one pair changes what the next finds.
-            take_pair(sc, c0);
-            take_pair(sc, c1);
-            take_pair(sc, c2);
-            take_pair(sc, c3);
+            for (std::size_t k = i; k < i + 16; k += 2)
+                take_pair(sc, index_of(data[k], data[k + 1]));
         }
     }
     for (; i + 2 <= size; i += 2)
-        take_pair(sc, code_of(data[i], data[i + 1]));
+        take_pair(sc, index_of(data[i], data[i + 1]));
     if (i < size)
         sc.carry = data[i];
 }
@@ -94,4 +120,4 @@ std::string scan_file(const std::string& path, scanner& sc)
     });
 }
 
-}  // namespace kanjiscan
+} // namespace kanjiscan

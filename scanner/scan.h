@@ -19,8 +19,8 @@ namespace kanjiscan {
 struct scanner {
     // One flag per position: set once that position has been recorded.
     std::array<bool, kanji::kanji_count> seen{};
-    // For every code, the first position holding it whose flag is clear,
-    // or 0. This replaces a linear search of the table for every pair.
+    // For every pair of bytes, the first position holding that code whose
+    // flag is clear, or 0: one load instead of a search of the table.
     std::array<std::uint16_t, 65536> next{};
     // Recorded positions in order of first appearance.
     std::vector<std::uint16_t> recorded;
@@ -33,6 +33,9 @@ void scan_start(scanner& sc);
 
 // Scans one block of the input; blocks may end in the middle of a pair.
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size);
+// The same, a pair at a time without the vector filter; the plain kernel
+// that the fast one must agree with.
+void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size);
 
 // The list file's bytes: the count, then one position a line, CR LF ends.
 std::string list_text(const std::vector<std::uint16_t>& positions);
@@ -40,4 +43,4 @@ std::string list_text(const std::vector<std::uint16_t>& positions);
 // Scans the file at path. Returns an empty string or the reason of a failure.
 std::string scan_file(const std::string& path, scanner& sc);
 
-}  // namespace kanjiscan
+} // namespace kanjiscan

@@ -59,8 +59,8 @@ TEST(KanjiTable, CheckRows)
     const struct {
         int position;
         std::uint32_t code;
-    } rows[] = {{1, 0x906C}, {5, 0x93FA}, {25, 0x967B}, {480, 0x97EF}, {1299, 0x9872},
-                {1534, 0x97EF}, {1616, 0x889F}, {1945, 0x94C8}};
+    } rows[] = {{1, 0x906C},    {5, 0x93FA},    {25, 0x967B},   {480, 0x97EF},
+                {1299, 0x9872}, {1534, 0x97EF}, {1616, 0x889F}, {1945, 0x94C8}};
     for (const auto& row : rows)
         EXPECT_EQ(kanji::kanji_code(row.position), row.code) << "position " << row.position;
     std::uint32_t low = 0xFFFF;
@@ -73,4 +73,4 @@ TEST(KanjiTable, CheckRows)
     EXPECT_EQ(high, 0x9872u);
 }
 
-}  // namespace
+} // namespace

@@ -47,7 +47,10 @@ TEST(Nonewline, AFullBufferStaysWithinIt)
     EXPECT_EQ(clean(std::string(254, ' ') + "\r"), "");
 }
 
-std::vector<std::string> lines_of(const std::string& bytes) { return kanjipage::parse_dictionary(bytes).lines; }
+std::vector<std::string> lines_of(const std::string& bytes)
+{
+    return kanjipage::parse_dictionary(bytes).lines;
+}
 
 TEST(Dictionary, Lines)
 {
@@ -62,14 +65,24 @@ TEST(Dictionary, Lines)
         {"CR CR LF keeps one CR", "a\r\r\nb\r\n", {"a\r", "b"}},
         {"a CR inside a line is text", "a\rb\nc", {"a\rb", "c"}},
         {"trailing spaces are kept", "sz\xF3  \r\n", {"sz\xF3  "}},
-        {"0x1A ends the data", "a\nb\x1A" "c\nd\n", {"a", "b"}},
-        {"0x1A at the start", "\x1A" "a\n", {}},
+        {"0x1A ends the data",
+         "a\nb\x1A"
+         "c\nd\n",
+         {"a", "b"}},
+        {"0x1A at the start",
+         "\x1A"
+         "a\n",
+         {}},
         {"empty lines count", "a\n\n\nb", {"a", "", "", "b"}},
         {"empty file", "", {}},
-        {"a 300-byte line is cut and the next stays aligned", std::string(300, 'x') + "\r\nnext\r\n", {x255, "next"}},
+        {"a 300-byte line is cut and the next stays aligned",
+         std::string(300, 'x') + "\r\nnext\r\n",
+         {x255, "next"}},
         {"a full line before CR LF", x255 + "\r\n", {x255}},
         {"a full line before CR CR LF", x255 + "\r\r\n", {x255}},
-        {"254 bytes before CR CR LF keep the CR", std::string(254, 'x') + "\r\r\n", {std::string(254, 'x') + "\r"}},
+        {"254 bytes before CR CR LF keep the CR",
+         std::string(254, 'x') + "\r\r\n",
+         {std::string(254, 'x') + "\r"}},
         {"NUL bytes stay in the line", "a\0b\n"s, {"a\0b"s}},
     };
     for (const auto& c : cases)
@@ -78,7 +91,9 @@ TEST(Dictionary, Lines)
 
 TEST(Dictionary, BlocksOfAnySizeGiveTheSameLines)
 {
-    const std::string bytes = "one\r\n" + std::string(400, 'y') + "\r\r\ntwo\rx\r\n\r\nend\x1A" "after\n";
+    const std::string bytes = "one\r\n" + std::string(400, 'y') +
+                              "\r\r\ntwo\rx\r\n\r\nend\x1A"
+                              "after\n";
     const auto whole = lines_of(bytes);
     for (std::size_t block = 1; block < 8; ++block) {
         kanjipage::dictionary dict;
@@ -108,7 +123,7 @@ TEST(List, Parse)
     const struct {
         std::string in;
         std::vector<std::uint16_t> positions;
-        std::string error;  // empty: the list is good
+        std::string error; // empty: the list is good
     } cases[] = {
         {"2\r\n5\r\n25\r\n", {5, 25}, ""},
         {"2\n5\n25", {5, 25}, ""},
@@ -189,7 +204,8 @@ TEST(Page, FaceAttributeAndEmptyList)
               "<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n<TITLE>t</TITLE>\n"
               "<BODY>\n<TABLE BORDER=\"1\">\n</TABLE>\n</BODY>\n</HTML>\n");
     const auto with_face = kanjipage::page_text({"t", "MS \"Gothic\""}, {1}, dict);
-    EXPECT_NE(with_face.find("<FONT SIZE=\"6\" FACE=\"MS &quot;Gothic&quot;\">\x90\x6C</FONT>"), std::string::npos);
+    EXPECT_NE(with_face.find("<FONT SIZE=\"6\" FACE=\"MS &quot;Gothic&quot;\">\x90\x6C</FONT>"),
+              std::string::npos);
     const auto empty_face = kanjipage::page_text({"t", ""}, {1}, dict);
     EXPECT_NE(empty_face.find("<FONT SIZE=\"6\" FACE=\"\">"), std::string::npos);
 }
@@ -197,8 +213,10 @@ TEST(Page, FaceAttributeAndEmptyList)
 TEST(Page, RecordsPastTheEndAreEmptyAndLaterRowsUnaffected)
 {
     const auto page = kanjipage::page_text({"t", {}}, {1945, 1, 1945}, numbered(5833));
-    const std::string last = "<TD WIDTH=\"80\">L5833</TD>\n<TD WIDTH=\"200\"></TD>\n<TD WIDTH=\"400\"></TD>\n";
-    const std::string first = "<TD WIDTH=\"80\">L1</TD>\n<TD WIDTH=\"200\">L2</TD>\n<TD WIDTH=\"400\">L3</TD>\n";
+    const std::string last =
+        "<TD WIDTH=\"80\">L5833</TD>\n<TD WIDTH=\"200\"></TD>\n<TD WIDTH=\"400\"></TD>\n";
+    const std::string first =
+        "<TD WIDTH=\"80\">L1</TD>\n<TD WIDTH=\"200\">L2</TD>\n<TD WIDTH=\"400\">L3</TD>\n";
     const auto at = page.find(last);
     ASSERT_NE(at, std::string::npos);
     const auto then = page.find(first, at);
@@ -219,9 +237,10 @@ TEST(Page, CellsAreCleanedCutAtNulAndEscaped)
 TEST(Page, NoDictionaryLeavesTheKanji)
 {
     const auto page = kanjipage::page_text({"t", {}}, {480, 1534}, {});
-    const std::string row = "<TR>\n<TD WIDTH=\"10\"><FONT SIZE=\"6\">\x97\xEF</FONT></TD>\n<TD WIDTH=\"80\"></TD>\n"
-                            "<TD WIDTH=\"200\"></TD>\n<TD WIDTH=\"400\"></TD>\n</TR>\n";
+    const std::string row =
+        "<TR>\n<TD WIDTH=\"10\"><FONT SIZE=\"6\">\x97\xEF</FONT></TD>\n<TD WIDTH=\"80\"></TD>\n"
+        "<TD WIDTH=\"200\"></TD>\n<TD WIDTH=\"400\"></TD>\n</TR>\n";
     EXPECT_NE(page.find(row + row), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -13,22 +13,28 @@ namespace {
 using bytes = std::vector<unsigned char>;
 using positions = std::vector<std::uint16_t>;
 
+using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
+
 // Scans the input split into blocks of the given sizes (the rest in one).
-positions scan(const bytes& input, const std::vector<std::size_t>& blocks = {})
+positions scan(const bytes& input, const std::vector<std::size_t>& blocks = {},
+               kernel block = kanjiscan::scan_block)
 {
     auto sc = std::make_unique<kanjiscan::scanner>();
     kanjiscan::scan_start(*sc);
     std::size_t at = 0;
     for (const std::size_t size : blocks) {
         const std::size_t n = std::min(size, input.size() - at);
-        kanjiscan::scan_block(*sc, input.data() + at, n);
+        block(*sc, input.data() + at, n);
         at += n;
     }
-    kanjiscan::scan_block(*sc, input.data() + at, input.size() - at);
+    block(*sc, input.data() + at, input.size() - at);
     return sc->recorded;
 }
 
-bytes kanji(int position) { return {kanji::lead_byte(position), kanji::trail_byte(position)}; }
+bytes kanji(int position)
+{
+    return {kanji::lead_byte(position), kanji::trail_byte(position)};
+}
 
 bytes cat(std::initializer_list<bytes> parts)
 {
@@ -38,10 +44,10 @@ bytes cat(std::initializer_list<bytes> parts)
     return all;
 }
 
-const bytes nichi = {0x93, 0xFA};   // 日, position 5
-const bytes hon = {0x96, 0x7B};     // 本, position 25
-const bytes tsuki = {0x8C, 0x8E};   // 月, position 17
-const bytes koyomi = {0x97, 0xEF};  // 暦, positions 480 and 1534
+const bytes nichi = {0x93, 0xFA};  // 日, position 5
+const bytes hon = {0x96, 0x7B};    // 本, position 25
+const bytes tsuki = {0x8C, 0x8E};  // 月, position 17
+const bytes koyomi = {0x97, 0xEF}; // 暦, positions 480 and 1534
 const bytes crlf = {0x0D, 0x0A};
 
 TEST(Scan, Cases)
@@ -63,8 +69,10 @@ TEST(Scan, Cases)
         {"0x1A is an ordinary byte", cat({{0x1A, 0x1A}, nichi, {0x1A}, {0x1A}, hon}), {5, 25}},
         {"kana and full-width punctuation pass", cat({{0x82, 0xA0, 0x81, 0x42}, hon}), {25}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(scan(c.input), c.expected) << c.name;
+        EXPECT_EQ(scan(c.input, {}, kanjiscan::scan_block_scalar), c.expected) << c.name;
+    }
 }
 
 TEST(Scan, WholeTableInOrder)
@@ -101,9 +109,11 @@ TEST(Scan, EveryPairMatchesTheModel)
         input.push_back(static_cast<unsigned char>(code >> 8));
         input.push_back(static_cast<unsigned char>(code & 0xFF));
     }
-    EXPECT_EQ(scan(input), kanjitest::naive_scan(input));
     const bytes shifted = cat({{0x41}, input});
-    EXPECT_EQ(scan(shifted), kanjitest::naive_scan(shifted));
+    for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
+        EXPECT_EQ(scan(input, {}, block), kanjitest::naive_scan(input));
+        EXPECT_EQ(scan(shifted, {}, block), kanjitest::naive_scan(shifted));
+    }
 }
 
 // Random texts of table kanji, CR LF, single bytes and kana, fed in random
@@ -118,28 +128,34 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
         const int spread = std::uniform_int_distribution<int>(1, kanji::kanji_count)(rng);
         for (int t = 0; t < tokens; ++t) {
             switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
-            case 0: case 1: case 2: {
+            case 0:
+            case 1:
+            case 2: {
                 const int p = std::uniform_int_distribution<int>(1, spread)(rng);
                 const bytes k = kanji(rng() % 8 == 0 ? 480 : p);
                 input.insert(input.end(), k.begin(), k.end());
                 break;
             }
             case 3: input.insert(input.end(), crlf.begin(), crlf.end()); break;
-            case 4: input.push_back(static_cast<unsigned char>(rng() % 2 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F)); break;
+            case 4:
+                input.push_back(
+                    static_cast<unsigned char>(rng() % 2 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F));
+                break;
             case 5: input.push_back(static_cast<unsigned char>(rng())); break;
-            default:
-                input.push_back(0x82);
-                input.push_back(static_cast<unsigned char>(0x9F + rng() % 0x53));
+            default: input.push_back(0x82); input.push_back(static_cast<unsigned char>(0x9F + rng() % 0x53));
             }
         }
         std::vector<std::size_t> blocks;
         for (std::size_t left = input.size(); left > 0;) {
-            const std::size_t n = std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(left, 97))(rng);
+            const std::size_t n =
+                std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(left, 300))(rng);
             blocks.push_back(n);
             left -= n;
         }
-        ASSERT_EQ(scan(input, blocks), kanjitest::naive_scan(input)) << "round " << round;
+        const positions expected = kanjitest::naive_scan(input);
+        ASSERT_EQ(scan(input, blocks), expected) << "round " << round;
+        ASSERT_EQ(scan(input, blocks, kanjiscan::scan_block_scalar), expected) << "round " << round;
     }
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ inline std::vector<std::uint16_t> naive_scan(const unsigned char* bytes, std::si
             continue;
         const unsigned code = b1 * 256 + b2;
         for (int p = 1; p <= kanji::kanji_count; ++p) {
-            if (kanji::kanji_table[static_cast<std::size_t>(p - 1)] == code && !seen[static_cast<std::size_t>(p)]) {
+            if (kanji::kanji_table[static_cast<std::size_t>(p - 1)] == code &&
+                !seen[static_cast<std::size_t>(p)]) {
                 seen[static_cast<std::size_t>(p)] = true;
                 found.push_back(static_cast<std::uint16_t>(p));
                 break;
@@ -37,4 +38,4 @@ inline std::vector<std::uint16_t> naive_scan(const std::vector<unsigned char>& b
     return naive_scan(bytes.data(), bytes.size());
 }
 
-}  // namespace kanjitest
+} // namespace kanjitest

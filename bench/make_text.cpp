@@ -1,0 +1,78 @@
+// Writes a deterministic synthetic Shift_JIS text of the given size: lines of
+// mostly hiragana and katakana with table kanji, level-2 kanji and full-width
+// punctuation, ending CR LF, as a large novel would look.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kanji_table.h"
+
+namespace {
+
+// A small fixed generator, so that every run writes the same bytes.
+struct lcg {
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    std::uint32_t operator()(std::uint32_t bound)
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>((state >> 33) % bound);
+    }
+};
+
+void put_pair(std::string& out, unsigned lead, unsigned trail)
+{
+    out += static_cast<char>(lead);
+    out += static_cast<char>(trail);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fputs("usage: make_text OUTPUT MEBIBYTES\n", stderr);
+        return 2;
+    }
+    const unsigned long long target = std::strtoull(argv[2], nullptr, 10) << 20;
+    std::FILE* f = std::fopen(argv[1], "wb");
+    if (!f) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    lcg rng;
+    std::string line;
+    unsigned long long written = 0;
+    while (written < target) {
+        line.clear();
+        const unsigned chars = 20 + rng(60);
+        for (unsigned i = 0; i < chars; ++i) {
+            const unsigned kind = rng(100);
+            if (kind < 55) {
+                put_pair(line, 0x82, 0x9F + rng(83)); // hiragana
+            } else if (kind < 70) {
+                put_pair(line, 0x83, 0x40 + rng(0x3F)); // katakana
+            } else if (kind < 88) {
+                // Common kanji far more often than rare ones.
+                const int p = 1 + static_cast<int>(rng(rng(4) == 0 ? kanji::kanji_count : 300));
+                put_pair(line, kanji::lead_byte(p), kanji::trail_byte(p));
+            } else if (kind < 93) {
+                put_pair(line, 0x99 + rng(0x40), 0x40 + rng(0x3F)); // level-2 kanji
+            } else {
+                static const unsigned punctuation[] = {0x41, 0x42, 0x45, 0x75, 0x76, 0x40};
+                put_pair(line, 0x81, punctuation[rng(6)]);
+            }
+        }
+        line += "\r\n";
+        if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) {
+            std::perror(argv[1]);
+            return 1;
+        }
+        written += line.size();
+    }
+    if (std::fclose(f) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Benchmarks of the built programs, run side by side in one process so that
+the noise of a shared machine hits both sides alike; prints medians, ratios
+and peak resident memory.
+
+  scan   kanjiscan against `cat FILE > /dev/null` on the same 256 MiB text
+  page   a 1,945-row page against a one-row page from a full dictionary
+  scale  a 5 GiB sparse text and a 1 GiB one-line dictionary, in bounded memory
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+RSS_LIMIT_KIB = 16 * 1024
+TIME = "/usr/bin/time"
+
+
+def run(cmd, cwd=None, stdout=subprocess.DEVNULL):
+    """Runs cmd; returns (seconds, peak RSS in KiB), failing on a bad status.
+
+    The peak comes from GNU time, which forks a process of its own: a child
+    forked from this Python process would count Python's pages as its own."""
+    with tempfile.NamedTemporaryFile("r") as rss:
+        start = time.perf_counter()
+        code = subprocess.call([TIME, "-f", "%M", "-o", rss.name] + cmd, cwd=cwd, stdout=stdout,
+                               stdin=subprocess.DEVNULL)
+        seconds = time.perf_counter() - start
+        if code != 0:
+            sys.exit(f"{cmd[0]} exited with {code}")
+        return seconds, int(rss.read().split()[-1])
+
+
+def alternate(runs, a, b):
+    """Times a and b alternately; returns their time and RSS lists."""
+    ta, tb, ra, rb = [], [], [], []
+    for _ in range(runs):
+        s, r = a()
+        ta.append(s)
+        ra.append(r)
+        s, r = b()
+        tb.append(s)
+        rb.append(r)
+    return ta, tb, ra, rb
+
+
+def bench_scan(opts, work):
+    text = os.path.join(work, "bench.sjs")
+    if not os.path.exists(text) or os.path.getsize(text) < opts.mib << 20:
+        subprocess.run([os.path.join(opts.build, "bench", "kanji_make_text"), text, str(opts.mib)], check=True)
+    lst = os.path.join(work, "bench.lst")
+    with open(os.devnull, "wb") as null:
+        run(["cat", text], stdout=null)  # into the page cache
+        cat_t, scan_t, _, scan_rss = alternate(
+            opts.runs,
+            lambda: run(["cat", text], stdout=null),
+            lambda: run([opts.scan, text, lst]))
+    cat_m, scan_m = statistics.median(cat_t), statistics.median(scan_t)
+    size = os.path.getsize(text)
+    print(f"scan: {size >> 20} MiB, {opts.runs} runs each, alternating")
+    print(f"  cat       median {cat_m * 1000:8.1f} ms  ({size / cat_m / 1e9:.2f} GB/s)")
+    print(f"  kanjiscan median {scan_m * 1000:8.1f} ms  ({size / scan_m / 1e9:.2f} GB/s)")
+    print(f"  ratio kanjiscan / cat: {scan_m / cat_m:.2f}")
+    print(f"  kanjiscan peak RSS: {max(scan_rss) / 1024:.1f} MiB")
+    return max(scan_rss) <= RSS_LIMIT_KIB
+
+
+def bench_page(opts, work):
+    # A full dictionary of 5,835 lines of a typical length, accents included.
+    with open(os.path.join(work, "kanji.hun"), "wb") as f:
+        for p in range(1, 1946):
+            f.write(b"ON%d, YOMI%d  \r\nkun%d, yomi\r\nmagyar jelent\xe9s %d, sz\xf3 \xe9s t\xfbz\r\n" % (p, p, p, p))
+    with open(os.path.join(work, "full.lst"), "wb") as f:
+        f.write(b"".join(b"%d\r\n" % n for n in [1945] + list(range(1, 1946))))
+    with open(os.path.join(work, "one.lst"), "wb") as f:
+        f.write(b"1\r\n1945\r\n")
+    full_t, one_t, _, _ = alternate(
+        opts.runs * 3,
+        lambda: run([opts.page, "full.lst", "full.htm"], cwd=work),
+        lambda: run([opts.page, "one.lst", "one.htm"], cwd=work))
+    full_m, one_m = statistics.median(full_t), statistics.median(one_t)
+    print(f"page: full dictionary, {opts.runs * 3} runs each, alternating")
+    print(f"  1,945 rows median {full_m * 1000:7.2f} ms")
+    print(f"  one row    median {one_m * 1000:7.2f} ms")
+    print(f"  ratio full / one row: {full_m / one_m:.2f}")
+    return True
+
+
+def bench_scale(opts, work):
+    ok = True
+    # 5 GiB of zero bytes (sparse, so it costs no disk), then 日本日 at the end.
+    text = os.path.join(work, "sparse.sjs")
+    with open(text, "wb") as f:
+        f.truncate(5 << 30)
+        f.seek(5 << 30)
+        f.write(b"\x93\xfa\x96\x7b\x93\xfa")
+    lst = os.path.join(work, "sparse.lst")
+    seconds, rss = run([opts.scan, text, lst])
+    with open(lst, "rb") as f:
+        got = f.read()
+    os.remove(text)
+    good = got == b"2\r\n5\r\n25\r\n"
+    ok &= good and rss <= RSS_LIMIT_KIB
+    print(f"scale: 5 GiB sparse text: {'right list' if good else 'WRONG list ' + repr(got)}, "
+          f"{seconds:.1f} s, peak RSS {rss / 1024:.1f} MiB")
+
+    # A 1 GiB dictionary that is one line without LF.
+    head = bytes(range(0x41, 0x5B)) * 12  # 312 letters, then zero bytes
+    with open(os.path.join(work, "kanji.hun"), "wb") as f:
+        f.write(head)
+        f.truncate(1 << 30)
+    with open(os.path.join(work, "one.lst"), "wb") as f:
+        f.write(b"1\r\n1\r\n")
+    seconds, rss = run([opts.page, "one.lst", "one.htm"], cwd=work)
+    with open(os.path.join(work, "one.htm"), "rb") as f:
+        page = f.read()
+    os.remove(os.path.join(work, "kanji.hun"))
+    good = b'<TD WIDTH="80">' + head[:255] + b"</TD>\n" in page
+    ok &= good and rss <= RSS_LIMIT_KIB
+    print(f"scale: 1 GiB one-line dictionary: {'first 255 bytes in the first cell' if good else 'WRONG cell'}, "
+          f"{seconds:.1f} s, peak RSS {rss / 1024:.1f} MiB")
+    return ok
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("what", nargs="*", choices=["scan", "page", "scale", []], default=[])
+    parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--mib", type=int, default=256)
+    opts = parser.parse_args()
+    if not os.path.exists(TIME):
+        sys.exit(f"{TIME} is missing: apt-get install time")
+    opts.scan = os.path.join(opts.build, "scanner", "kanjiscan")
+    opts.page = os.path.join(opts.build, "page", "kanjipage")
+    what = opts.what or ["scan", "page"]
+    ok = True
+    with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
+        for name in what:
+            ok &= {"scan": bench_scan, "page": bench_page, "scale": bench_scale}[name](opts, work)
+    if not ok:
+        sys.exit("a result or the memory bound is wrong")
+
+
+if __name__ == "__main__":
+    main()
