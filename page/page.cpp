@@ -257,7 +257,7 @@ namespace {
 void append_cell(std::string& out, line_buffer& s, std::string_view line)
 {
     const std::size_t length = std::min(line.size(), line_max);
-    std::memcpy(s.data(), line.data(), length);
+    std::copy_n(line.begin(), length, s.begin());
     s[length] = 0;
     nonewline(s);
     const auto* text = reinterpret_cast<const char*>(s.data());
