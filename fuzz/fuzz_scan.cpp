@@ -1,0 +1,48 @@
+// Arbitrary bytes, fed to the scanner in blocks whose sizes the fuzzer also
+// chooses, must scan exactly as the naive model scans the whole input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "model/naive_scan.h"
+#include "scan.h"
+
+namespace {
+
+using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
+
+// The first byte says how many block sizes follow; the rest is the text,
+// cut into blocks of those sizes in turn.
+std::vector<std::uint16_t> scan_in_blocks(const std::uint8_t* sizes, std::size_t count,
+                                          const std::uint8_t* text, std::size_t size, kernel block)
+{
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    kanjiscan::scan_start(*sc);
+    std::size_t at = 0;
+    for (std::size_t turn = 0; at < size; ++turn) {
+        // Sizes up to 1,020 bytes, so that the eight-pair steps run too.
+        const std::size_t n =
+            count == 0 ? size : std::min<std::size_t>(size - at, sizes[turn % count] * 4u + turn % 4);
+        block(*sc, text + at, n);
+        at += n;
+    }
+    return sc->recorded;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::size_t count = std::min<std::size_t>(data[0] % 16, size - 1);
+    const std::uint8_t* text = data + 1 + count;
+    const std::size_t text_size = size - 1 - count;
+    const auto expected = kanjitest::naive_scan(text, text_size);
+    if (scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block) != expected ||
+        scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block_scalar) != expected)
+        std::abort();
+    return 0;
+}
