@@ -8,6 +8,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #define kio_open _open
 #define kio_read _read
 #define kio_write _write

@@ -5,6 +5,7 @@ byte with expectations written out here."""
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -211,13 +212,20 @@ class PageCli(Case):
         cells = [b"&lt;b&gt;&amp;amp;", b"&quot;q&quot;", b"&lt;script&gt;x&lt;/script&gt;"]
         self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + row(b"\x90\x6c", cells, escaped_face) + TAIL)
 
-    def test_missing_dictionary(self):
+    def test_missing_or_unreadable_dictionary(self):
         self.put("a.lst", b"2 480 1534")
-        rc, out, err = self.page("a.lst", "a.htm")
-        self.assertEqual((rc, out), (0, b""))
-        self.assertTrue(err.startswith(b"kanjipage: kanji.hun: ") and err.count(b"\n") == 1, err)
         koyomi = row(b"\x97\xef", [b"", b"", b""])
-        self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + koyomi + koyomi + TAIL)
+        for name, reason in [("missing", "No such file or directory"), ("directory", "Is a directory")]:
+            with self.subTest(name):
+                if name == "directory":
+                    os.mkdir(self.path("kanji.hun"))
+                rc, out, err = self.page("a.lst", "a.htm")
+                self.assertEqual((rc, out), (0, b""))
+                if OPTS.windows:
+                    self.assertTrue(err.startswith(b"kanjipage: kanji.hun: ") and err.count(b"\n") == 1, err)
+                else:
+                    self.assertEqual(err, b"kanjipage: kanji.hun: %s; the text cells stay empty\n" % reason.encode())
+                self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + koyomi + koyomi + TAIL)
 
     def test_list_and_page_at_the_same_path(self):
         self.put("kanji.hun", numbered_dictionary(15))
@@ -308,6 +316,18 @@ class PageBadInput(Case):
                 self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + row(b"\x90\x6c", escaped) + TAIL)
 
 
+def start_wine(emulator, program):
+    """Starts Wine once, detached from our output pipes, and keeps its server
+    up across the runs: each run then costs milliseconds, and Wine's
+    background services do not hold the captured pipes of a test open."""
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for server in [os.path.join(os.path.dirname(emulator[0]), "wineserver"), shutil.which("wineserver")]:
+        if server and os.path.exists(server):
+            subprocess.Popen([server, "-p30"], **quiet)
+            break
+    subprocess.run(emulator + [program], timeout=300, **quiet)
+
+
 def main():
     global OPTS
     parser = argparse.ArgumentParser()
@@ -317,6 +337,8 @@ def main():
     parser.add_argument("--emulator", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
     OPTS, rest = parser.parse_known_args()
+    if OPTS.emulator:
+        start_wine(OPTS.emulator, OPTS.scan)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
