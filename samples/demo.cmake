@@ -7,7 +7,7 @@ execute_process(COMMAND ${SCAN} ${SAMPLES}/sample.sjs sample.lst WORKING_DIRECTO
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "kanjiscan failed (${rc})")
 endif()
-execute_process(COMMAND ${PAGE} sample.lst sample.htm "MS Gothic" WORKING_DIRECTORY ${OUT} RESULT_VARIABLE rc)
+execute_process(COMMAND ${PAGE} sample.lst sample.htm IPAGothic WORKING_DIRECTORY ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "kanjipage failed (${rc})")
 endif()

@@ -46,6 +46,15 @@ def numbered_dictionary(lines):
     return b"".join(b"L%d\r\n" % i for i in range(1, lines + 1))
 
 
+def program_env():
+    """The environment of a run: under Wine, quiet, and without the .NET and
+    browser add-ons that a new Wine prefix would offer to install."""
+    env = dict(os.environ)
+    env.setdefault("WINEDEBUG", "-all")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    return env
+
+
 class Case(unittest.TestCase):
     """A test in a fresh temporary folder that runs the programs there."""
 
@@ -70,12 +79,9 @@ class Case(unittest.TestCase):
             return f.read()
 
     def run_program(self, program, *args, stdin=None):
-        env = dict(os.environ)
-        env.setdefault("WINEDEBUG", "-all")
-        env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
         p = subprocess.run(OPTS.emulator + [program, *args], cwd=self.dir, input=stdin,
                            stdin=None if stdin is not None else subprocess.DEVNULL,
-                           capture_output=True, env=env, timeout=120)
+                           capture_output=True, env=program_env(), timeout=120)
         return p.returncode, p.stdout, p.stderr
 
     def scan(self, *args, **kw):
@@ -323,9 +329,9 @@ def start_wine(emulator, program):
     quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for server in [os.path.join(os.path.dirname(emulator[0]), "wineserver"), shutil.which("wineserver")]:
         if server and os.path.exists(server):
-            subprocess.Popen([server, "-p30"], **quiet)
+            subprocess.Popen([server, "-p30"], env=program_env(), **quiet)
             break
-    subprocess.run(emulator + [program], timeout=300, **quiet)
+    subprocess.run(emulator + [program], timeout=600, env=program_env(), **quiet)
 
 
 def main():

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Installs the build into a temporary prefix and checks that the two
+programs and their man pages are there, that the installed programs run,
+and that the man pages render without a warning."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+EXPECTED = ["bin/kanjiscan", "bin/kanjipage", "share/man/man1/kanjiscan.1", "share/man/man1/kanjipage.1"]
+
+
+def main():
+    cmake, build = sys.argv[1], sys.argv[2]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="kanji-install-") as prefix:
+        subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        for name in EXPECTED:
+            if not os.path.isfile(os.path.join(prefix, name)):
+                failures.append(f"{name} is not installed")
+        for program in ["kanjiscan", "kanjipage"]:
+            path = os.path.join(prefix, "bin", program)
+            if os.path.isfile(path):
+                p = subprocess.run([path], capture_output=True, stdin=subprocess.DEVNULL)
+                if p.returncode != 255 or not p.stdout.startswith(b"Haszn\xe1lat: " + program.encode()):
+                    failures.append(f"installed {program} does not print its usage")
+        man = shutil.which("man")
+        if man is None:
+            print("man is not installed: the rendering check is left out (apt-get install man-db)")
+        else:
+            env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
+            for page in EXPECTED[2:]:
+                p = subprocess.run([man, "--warnings", "-l", os.path.join(prefix, page)], env=env,
+                                   capture_output=True, stdin=subprocess.DEVNULL)
+                if p.returncode != 0 or p.stderr:
+                    failures.append(f"{page} renders with: {p.stderr.decode(errors='replace').strip()}")
+                elif b"EXIT STATUS" not in p.stdout:
+                    failures.append(f"{page} rendered without its EXIT STATUS section")
+    for failure in failures:
+        print("FAIL: " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
