@@ -43,6 +43,26 @@ inline void take_pair(scanner& sc, std::size_t index)
     sc.next[index] = next_unseen(sc, kanji::kanji_code(p), p);
 }
 
+// Completes a pair whose first byte ended the previous block; returns the
+// offset in this block where the next pair starts.
+std::size_t take_carry(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    if (sc.carry < 0 || size == 0)
+        return 0;
+    take_pair(sc, index_of(static_cast<unsigned char>(sc.carry), data[0]));
+    sc.carry = -1;
+    return 1;
+}
+
+// Takes the pairs from offset i on one at a time; an odd last byte is carried.
+void take_pairs(scanner& sc, const unsigned char* data, std::size_t i, std::size_t size)
+{
+    for (; i + 2 <= size; i += 2)
+        take_pair(sc, index_of(data[i], data[i + 1]));
+    if (i < size)
+        sc.carry = data[i];
+}
+
 } // namespace
 
 void scan_start(scanner& sc)
@@ -59,26 +79,12 @@ void scan_start(scanner& sc)
 
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    std::size_t i = 0;
-    if (sc.carry >= 0 && size > 0) {
-        take_pair(sc, index_of(static_cast<unsigned char>(sc.carry), data[0]));
-        sc.carry = -1;
-        i = 1;
-    }
-    for (; i + 2 <= size; i += 2)
-        take_pair(sc, index_of(data[i], data[i + 1]));
-    if (i < size)
-        sc.carry = data[i];
+    take_pairs(sc, data, take_carry(sc, data, size), size);
 }
 
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    std::size_t i = 0;
-    if (sc.carry >= 0 && size > 0) {
-        take_pair(sc, index_of(static_cast<unsigned char>(sc.carry), data[0]));
-        sc.carry = -1;
-        i = 1;
-    }
+    std::size_t i = take_carry(sc, data, size);
     // Eight pairs a step: two 8-byte loads give eight 16-bit indexes and one
     // branch tests all eight. Nearly every pair misses (kana, punctuation,
     // kanji already seen), so the loop runs at the speed of the table loads.
@@ -97,10 +103,7 @@ void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
                 take_pair(sc, index_of(data[k], data[k + 1]));
         }
     }
-    for (; i + 2 <= size; i += 2)
-        take_pair(sc, index_of(data[i], data[i + 1]));
-    if (i < size)
-        sc.carry = data[i];
+    take_pairs(sc, data, i, size);
 }
 
 std::string list_text(const std::vector<std::uint16_t>& positions)

@@ -102,6 +102,36 @@ class Case(unittest.TestCase):
         else:
             self.assertEqual(err, prefix + reason.encode() + b"\n")
 
+    def check_file_failures(self, program, path, good_input):
+        """Each file failure gives status 1 and one line naming the file, and
+        leaves every file as it was: an old output keeps its bytes, a new
+        one is not created."""
+        enoent, eisdir, enotdir = "No such file or directory", "Is a directory", "Not a directory"
+        cases = [
+            # name, input, output, the path named, reason
+            ("missing input", "missing", "old", "missing", enoent),
+            ("missing input, new output", "missing", "new", "missing", enoent),
+            ("directory as input", "dir", "old", "dir", eisdir),
+            ("input through a file", "file/x", "old", "file/x", enotdir),
+            ("output in a missing folder", "in", "nodir/out", "nodir/out", enoent),
+            ("directory as output", "in", "dir", "dir", eisdir),
+            ("output through a file", "in", "file/x", "file/x", enotdir),
+            ("full disk", "in", "/dev/full", "/dev/full", "No space left on device"),
+        ]
+        for name, source, target, named, reason in cases:
+            with self.subTest(name):
+                if target == "/dev/full" and OPTS.windows:
+                    continue
+                os.makedirs(self.path("dir"), exist_ok=True)
+                self.put("file", b"plain")
+                self.put("in", good_input)
+                self.put("old", b"old output")
+                self.assert_failure(self.run_program(path, source, target), program, named, reason)
+                self.assertEqual(self.get("old"), b"old output")
+                self.assertEqual(self.get("file"), b"plain")
+                self.assertFalse(os.path.exists(self.path("new")))
+                self.assertFalse(os.path.exists(self.path("nodir")))
+
     def posix_only(self):
         if OPTS.windows:
             self.skipTest("needs a POSIX device file")
@@ -147,37 +177,8 @@ class ScanCli(Case):
 
 
 class ScanBadInput(Case):
-    def test_matrix(self):
-        old = b"old list\r\n"
-        cases = [
-            # name, input, output, path named, reason
-            ("missing input", "missing.sjs", "out.lst", "missing.sjs", "No such file or directory"),
-            ("directory as input", "dir", "out.lst", "dir", "Is a directory"),
-            ("path through a file", "file/x", "out.lst", "file/x", "Not a directory"),
-            ("output in a missing folder", "in.sjs", "nodir/out.lst", "nodir/out.lst", "No such file or directory"),
-            ("directory as output", "in.sjs", "dir", "dir", "Is a directory"),
-            ("output through a file", "in.sjs", "file/x", "file/x", "Not a directory"),
-            ("full disk", "in.sjs", "/dev/full", "/dev/full", "No space left on device"),
-        ]
-        for name, source, target, named, reason in cases:
-            with self.subTest(name):
-                if target == "/dev/full" and OPTS.windows:
-                    continue
-                os.makedirs(self.path("dir"), exist_ok=True)
-                self.put("file", b"plain")
-                self.put("in.sjs", NICHI)
-                if target == "out.lst":
-                    self.put("out.lst", old)
-                self.assert_failure(self.scan(source, target), "kanjiscan", named, reason)
-                if target == "out.lst":
-                    self.assertEqual(self.get("out.lst"), old, "the output is untouched")
-                self.assertFalse(os.path.exists(self.path("nodir")))
-                self.assertEqual(self.get("file"), b"plain")
-
-    def test_missing_input_creates_no_output(self):
-        self.assert_failure(self.scan("missing.sjs", "out.lst"), "kanjiscan", "missing.sjs",
-                            "No such file or directory")
-        self.assertFalse(os.path.exists(self.path("out.lst")))
+    def test_files(self):
+        self.check_file_failures("kanjiscan", OPTS.scan, NICHI)
 
 
 class PageCli(Case):
@@ -277,27 +278,8 @@ class PageBadInput(Case):
                 self.assertFalse(os.path.exists(self.path("new.htm")))
 
     def test_files(self):
-        cases = [
-            ("missing list", "missing.lst", "a.htm", "missing.lst", "No such file or directory"),
-            ("directory as list", "dir", "a.htm", "dir", "Is a directory"),
-            ("list through a file", "file/x", "a.htm", "file/x", "Not a directory"),
-            ("page in a missing folder", "a.lst", "nodir/a.htm", "nodir/a.htm", "No such file or directory"),
-            ("directory as page", "a.lst", "dir", "dir", "Is a directory"),
-            ("page through a file", "a.lst", "file/x", "file/x", "Not a directory"),
-            ("full disk", "a.lst", "/dev/full", "/dev/full", "No space left on device"),
-        ]
         self.put("kanji.hun", numbered_dictionary(15))
-        for name, source, target, named, reason in cases:
-            with self.subTest(name):
-                if target == "/dev/full" and OPTS.windows:
-                    continue
-                os.makedirs(self.path("dir"), exist_ok=True)
-                self.put("file", b"plain")
-                self.put("a.lst", b"1 5")
-                self.put("a.htm", b"old page")
-                self.assert_failure(self.page(source, target), "kanjipage", named, reason)
-                self.assertEqual(self.get("a.htm"), b"old page")
-                self.assertEqual(self.get("file"), b"plain")
+        self.check_file_failures("kanjipage", OPTS.page, b"1 5")
 
     def test_hostile_dictionaries(self):
         long_line = bytes(range(0x21, 0x7f)) * 4  # 376 printable bytes
