@@ -120,8 +120,8 @@ class Case(unittest.TestCase):
         ]
         for name, source, target, named, reason in cases:
             with self.subTest(name):
-                if target == "/dev/full" and OPTS.windows:
-                    continue
+                if target == "/dev/full":
+                    self.posix_only()
                 os.makedirs(self.path("dir"), exist_ok=True)
                 self.put("file", b"plain")
                 self.put("in", good_input)
