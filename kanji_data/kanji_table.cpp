@@ -205,4 +205,4 @@ const std::array<std::uint32_t, kanji_count> kanji_table = {
 };
 // clang-format on
 
-}  // namespace kanji
+} // namespace kanji
