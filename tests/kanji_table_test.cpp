@@ -54,6 +54,37 @@ TEST(KanjiTable, EncodingTheCharactersGivesTheCodesInOrder)
     }
 }
 
+// The characters printed beside the codes in the table's source are what a
+// reader checks; they must say the same as the codes.
+TEST(KanjiTable, SourceCommentsMatchTheirCodes)
+{
+    std::ifstream in(KANJI_SOURCE_DIR "/kanji_data/kanji_table.cpp", std::ios::binary);
+    ASSERT_TRUE(in) << "cannot open the table source";
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        const auto comment = line.find("// ");
+        if (line.rfind("    0x", 0) != 0 || comment == std::string::npos)
+            continue;
+        std::istringstream codes(line.substr(0, comment));
+        std::string sjis;
+        std::string code;
+        while (codes >> code) {
+            const unsigned value = std::stoul(code, nullptr, 16);
+            sjis += static_cast<char>(value >> 8);
+            sjis += static_cast<char>(value & 0xFF);
+        }
+        std::istringstream note(line.substr(comment + 3));
+        int first = 0;
+        std::string characters;
+        note >> first >> characters;
+        EXPECT_EQ(first, rows * 10 + 1) << line;
+        EXPECT_EQ(to_shift_jis(characters), sjis) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 195);
+}
+
 TEST(KanjiTable, CheckRows)
 {
     const struct {
