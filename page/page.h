@@ -42,6 +42,7 @@ public:
 private:
     // Checks a complete number; returns false when the list is done or bad.
     bool take_number();
+    // "the count" or "position K": what the next number would be, for messages.
     std::string what_is_read() const;
 
     bool in_number_ = false;
