@@ -50,8 +50,7 @@ def alternate(runs, a, b):
 
 def bench_scan(opts, work):
     text = os.path.join(work, "bench.sjs")
-    if not os.path.exists(text) or os.path.getsize(text) < opts.mib << 20:
-        subprocess.run([os.path.join(opts.build, "bench", "kanji_make_text"), text, str(opts.mib)], check=True)
+    subprocess.run([os.path.join(opts.build, "bench", "kanji_make_text"), text, str(opts.mib)], check=True)
     lst = os.path.join(work, "bench.lst")
     with open(os.devnull, "wb") as null:
         run(["cat", text], stdout=null)  # into the page cache

@@ -1,6 +1,5 @@
 #include "scan.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -72,9 +71,8 @@ void scan_start(scanner& sc)
     sc.recorded.clear();
     sc.carry = -1;
     // Walk backwards so that each code keeps its lowest position.
-    for (int p = kanji::kanji_count; p >= 1; --p) {
+    for (int p = kanji::kanji_count; p >= 1; --p)
         sc.next[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = static_cast<std::uint16_t>(p);
-    }
 }
 
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)

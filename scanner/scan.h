@@ -33,8 +33,8 @@ void scan_start(scanner& sc);
 
 // Scans one block of the input; blocks may end in the middle of a pair.
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size);
-// The same, a pair at a time without the vector filter; the plain kernel
-// that the fast one must agree with.
+// The same, one pair at a time without the eight-pair step: the plain
+// kernel that the fast one must agree with.
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size);
 
 // The list file's bytes: the count, then one position a line, CR LF ends.
