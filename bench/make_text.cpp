@@ -1,9 +1,13 @@
 // Writes a deterministic synthetic Shift_JIS text of the given size: lines of
 // mostly hiragana and katakana with table kanji, level-2 kanji and full-width
-// punctuation, ending CR LF, as a large novel would look.
+// punctuation, ending CR LF, as a large novel would look. The kind "sprinkled"
+// puts an ASCII letter or digit among them now and then, as a text that was
+// not prepared holds; "complete" opens with the whole table, so that the
+// list is complete after 3,890 bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kanji_table.h"
@@ -31,9 +35,12 @@ void put_pair(std::string& out, unsigned lead, unsigned trail)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fputs("usage: make_text OUTPUT MEBIBYTES\n", stderr);
+        std::fputs("usage: make_text OUTPUT MEBIBYTES [clean|sprinkled|complete]\n", stderr);
         return 2;
     }
+    const char* kind_name = argc > 3 ? argv[3] : "clean";
+    const bool sprinkled = std::strcmp(kind_name, "sprinkled") == 0;
+    const bool complete = std::strcmp(kind_name, "complete") == 0;
     const unsigned long long target = std::strtoull(argv[2], nullptr, 10) << 20;
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f) {
@@ -43,21 +50,29 @@ int main(int argc, char** argv)
     lcg rng;
     std::string line;
     unsigned long long written = 0;
+    if (complete) {
+        for (int p = 1; p <= kanji::kanji_count; ++p)
+            put_pair(line, kanji::lead_byte(p), kanji::trail_byte(p));
+    }
     while (written < target) {
-        line.clear();
         const unsigned chars = 20 + rng(60);
         for (unsigned i = 0; i < chars; ++i) {
             const unsigned kind = rng(100);
+            if (sprinkled && rng(40) == 0)
+                line += static_cast<char>("0123456789abcdefghijklmnopqrstuvwxyz"[rng(36)]);
             if (kind < 55) {
                 put_pair(line, 0x82, 0x9F + rng(83)); // hiragana
             } else if (kind < 70) {
                 put_pair(line, 0x83, 0x40 + rng(0x3F)); // katakana
             } else if (kind < 88) {
-                // Common kanji far more often than rare ones.
-                const int p = 1 + static_cast<int>(rng(rng(4) == 0 ? kanji::kanji_count : 300));
+                // Common kanji far more often than rare ones; never the last
+                // position, so that the list is never complete.
+                const int p = 1 + static_cast<int>(rng(rng(4) == 0 ? kanji::kanji_count - 1 : 300));
                 put_pair(line, kanji::lead_byte(p), kanji::trail_byte(p));
             } else if (kind < 93) {
-                put_pair(line, 0x99 + rng(0x40), 0x40 + rng(0x3F)); // level-2 kanji
+                // Level-2 kanji: lead bytes 0x99-0x9F and 0xE0-0xE9.
+                const unsigned lead = rng(2) == 0 ? 0x99 + rng(7) : 0xE0 + rng(10);
+                put_pair(line, lead, 0x40 + rng(0x3F));
             } else {
                 static const unsigned punctuation[] = {0x41, 0x42, 0x45, 0x75, 0x76, 0x40};
                 put_pair(line, 0x81, punctuation[rng(6)]);
@@ -69,6 +84,7 @@ int main(int argc, char** argv)
             return 1;
         }
         written += line.size();
+        line.clear();
     }
     if (std::fclose(f) != 0) {
         std::perror(argv[1]);

@@ -3,7 +3,10 @@
 the noise of a shared machine hits both sides alike; prints medians, ratios
 and peak resident memory.
 
-  scan   kanjiscan against `cat FILE > /dev/null` on the same 256 MiB text
+  scan   kanjiscan against `cat FILE > /dev/null` on the same 256 MiB text, once
+         clean and once with single bytes sprinkled through it (--baseline times
+         another kanjiscan beside it)
+  early  a 256 MiB text whose first 3,890 bytes complete the list, against cat
   page   a 1,945-row page against a one-row page from a full dictionary
   scale  a 5 GiB sparse text and a 1 GiB one-line dictionary, in bounded memory
 """
@@ -20,19 +23,28 @@ RSS_LIMIT_KIB = 16 * 1024
 TIME = "/usr/bin/time"
 
 
-def run(cmd, cwd=None, stdout=subprocess.DEVNULL):
+def run(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None):
     """Runs cmd; returns (seconds, peak RSS in KiB), failing on a bad status.
 
-    The peak comes from GNU time, which forks a process of its own: a child
-    forked from this Python process would count Python's pages as its own."""
+    The time is taken of the program alone, started directly; the peak comes
+    from a second run under GNU time, which forks a process of its own (a
+    child forked from this Python process would count Python's pages as its
+    own) but adds its own start-up to the time."""
+    start = time.perf_counter()
+    code = subprocess.call(cmd, cwd=cwd, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL)
+    seconds = time.perf_counter() - start
+    if code != 0:
+        sys.exit(f"{cmd[0]} exited with {code}")
+    return seconds, peak_rss(cmd, cwd, stdout, stderr)
+
+
+def peak_rss(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None):
     with tempfile.NamedTemporaryFile("r") as rss:
-        start = time.perf_counter()
         code = subprocess.call([TIME, "-f", "%M", "-o", rss.name] + cmd, cwd=cwd, stdout=stdout,
-                               stdin=subprocess.DEVNULL)
-        seconds = time.perf_counter() - start
+                               stderr=stderr, stdin=subprocess.DEVNULL)
         if code != 0:
             sys.exit(f"{cmd[0]} exited with {code}")
-        return seconds, int(rss.read().split()[-1])
+        return int(rss.read().split()[-1])
 
 
 def alternate(runs, a, b):
@@ -48,24 +60,49 @@ def alternate(runs, a, b):
     return ta, tb, ra, rb
 
 
-def bench_scan(opts, work):
-    text = os.path.join(work, "bench.sjs")
-    subprocess.run([os.path.join(opts.build, "bench", "kanji_make_text"), text, str(opts.mib)], check=True)
-    lst = os.path.join(work, "bench.lst")
+def make_text(opts, work, kind):
+    text = os.path.join(work, f"{kind}.sjs")
+    subprocess.run([os.path.join(opts.build, "bench", "kanji_make_text"), text, str(opts.mib), kind], check=True)
+    return text
+
+
+def scan_against_cat(opts, text, label):
+    """Times cat, kanjiscan and, if given, the baseline kanjiscan in turn."""
+    lst = text + ".lst"
+    programs = [("kanjiscan", opts.scan)] + ([("baseline", opts.baseline)] if opts.baseline else [])
+    times = {name: [] for name in ["cat"] + [name for name, _ in programs]}
+    peak = {name: 0 for name in times}
     with open(os.devnull, "wb") as null:
         run(["cat", text], stdout=null)  # into the page cache
-        cat_t, scan_t, _, scan_rss = alternate(
-            opts.runs,
-            lambda: run(["cat", text], stdout=null),
-            lambda: run([opts.scan, text, lst]))
-    cat_m, scan_m = statistics.median(cat_t), statistics.median(scan_t)
+        for _ in range(opts.runs):
+            s, r = run(["cat", text], stdout=null)
+            times["cat"].append(s)
+            for name, program in programs:
+                s, r = run([program, text, lst], stderr=subprocess.DEVNULL)
+                times[name].append(s)
+                peak[name] = max(peak[name], r)
     size = os.path.getsize(text)
-    print(f"scan: {size >> 20} MiB, {opts.runs} runs each, alternating")
-    print(f"  cat       median {cat_m * 1000:8.1f} ms  ({size / cat_m / 1e9:.2f} GB/s)")
-    print(f"  kanjiscan median {scan_m * 1000:8.1f} ms  ({size / scan_m / 1e9:.2f} GB/s)")
-    print(f"  ratio kanjiscan / cat: {scan_m / cat_m:.2f}")
-    print(f"  kanjiscan peak RSS: {max(scan_rss) / 1024:.1f} MiB")
-    return max(scan_rss) <= RSS_LIMIT_KIB
+    cat_m = statistics.median(times["cat"])
+    print(f"{label}: {size >> 20} MiB, {opts.runs} runs each, in turn")
+    for name in times:
+        m = statistics.median(times[name])
+        extra = "" if name == "cat" else f"  ratio to cat {m / cat_m:.2f}, peak RSS {peak[name] / 1024:.1f} MiB"
+        print(f"  {name:<10} median {m * 1000:8.1f} ms  ({size / m / 1e9:.2f} GB/s){extra}")
+    return peak["kanjiscan"] <= RSS_LIMIT_KIB, statistics.median(times["kanjiscan"]) / cat_m
+
+
+def bench_scan(opts, work):
+    ok = True
+    for kind in ["clean", "sprinkled"]:
+        good, _ = scan_against_cat(opts, make_text(opts, work, kind), f"scan, {kind} text")
+        ok &= good
+    return ok
+
+
+def bench_early(opts, work):
+    good, ratio = scan_against_cat(opts, make_text(opts, work, "complete"), "early end, list complete at once")
+    print(f"  {'within' if ratio <= 0.2 else 'ABOVE'} the bound of 0.2x cat")
+    return good and ratio <= 0.2
 
 
 def bench_page(opts, work):
@@ -128,20 +165,21 @@ def bench_scale(opts, work):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "page", "scale", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "early", "page", "scale", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
+    parser.add_argument("--baseline", help="another kanjiscan to time beside this one")
     opts = parser.parse_args()
     if not os.path.exists(TIME):
         sys.exit(f"{TIME} is missing: apt-get install time")
     opts.scan = os.path.join(opts.build, "scanner", "kanjiscan")
     opts.page = os.path.join(opts.build, "page", "kanjipage")
-    what = opts.what or ["scan", "page"]
+    what = opts.what or ["scan", "early", "page"]
     ok = True
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
-            ok &= {"scan": bench_scan, "page": bench_page, "scale": bench_scale}[name](opts, work)
+            ok &= {"scan": bench_scan, "early": bench_early, "page": bench_page, "scale": bench_scale}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <vector>
+#include <memory>
 
 #ifdef _WIN32
 #include <io.h>
 #include <sys/stat.h>
 #define kio_open _open
+#define kio_fstat _fstat64
+using kio_stat = struct _stat64;
 #define kio_read _read
 #define kio_write _write
 #define kio_close _close
@@ -17,8 +19,11 @@ constexpr int kio_binary = _O_BINARY;
 constexpr int kio_mode = _S_IREAD | _S_IWRITE;
 using kio_size = unsigned int;
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #define kio_open ::open
+#define kio_fstat ::fstat
+using kio_stat = struct stat;
 #define kio_read ::read
 #define kio_write ::write
 #define kio_close ::close
@@ -40,25 +45,39 @@ std::string error_text(int err)
     return std::strerror(err);
 }
 
+bool is_regular(int fd)
+{
+    kio_stat st{};
+    return kio_fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
+}
+
 } // namespace
 
-std::string read_blocks(const std::string& path, const block_sink& sink)
+std::string read_blocks(const std::string& path, const block_sink& sink, after_stop rest)
 {
     const int fd = kio_open(path.c_str(), O_RDONLY | kio_binary);
     if (fd < 0)
         return error_text(errno);
-    std::vector<unsigned char> buffer(block_size);
+    // Left uninitialised: read() fills what is used, and a short input
+    // should not pay for clearing 128 KiB it never needs.
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[block_size]);
     std::string reason;
+    bool wanted = true;
     for (;;) {
-        const auto got = kio_read(fd, buffer.data(), static_cast<kio_size>(buffer.size()));
+        const auto got = kio_read(fd, buffer.get(), static_cast<kio_size>(block_size));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             reason = error_text(errno);
             break;
         }
-        if (got == 0 || !sink(buffer.data(), static_cast<std::size_t>(got)))
+        if (got == 0)
             break;
+        if (wanted && !sink(buffer.get(), static_cast<std::size_t>(got))) {
+            wanted = false;
+            if (rest == after_stop::close || is_regular(fd))
+                break;
+        }
     }
     // A failed close of a file only read loses nothing; the read result stands.
     kio_close(fd);

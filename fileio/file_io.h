@@ -13,9 +13,18 @@ namespace kanjiio {
 // Receives one block of the file; returns false once it needs no more.
 using block_sink = std::function<bool(const unsigned char* data, std::size_t size)>;
 
+// What happens to the rest of the input once the sink needs no more.
+enum class after_stop {
+    // Left unread.
+    close,
+    // A regular file is left unread; anything else (a pipe, a terminal) is
+    // read to its end and dropped, so that its writer is not cut off.
+    drain_stream,
+};
+
 // Reads the file in large blocks, in binary mode, handing each to sink.
 // Returns an empty string on success, else the reason of the failure.
-std::string read_blocks(const std::string& path, const block_sink& sink);
+std::string read_blocks(const std::string& path, const block_sink& sink, after_stop rest = after_stop::close);
 
 // An output file written through a buffer. Nothing is created or truncated
 // until open() is called, so callers read and check all input first.

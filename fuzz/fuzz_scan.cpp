@@ -1,5 +1,6 @@
 // Arbitrary bytes, fed to the scanner in blocks whose sizes the fuzzer also
-// chooses, must scan exactly as the naive model scans the whole input.
+// chooses, must scan exactly as the naive model scans the whole input: the
+// same list and the same first odd pair.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,7 @@ using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
 
 // The first byte says how many block sizes follow; the rest is the text,
 // cut into blocks of those sizes in turn.
-std::vector<std::uint16_t> scan_in_blocks(const std::uint8_t* sizes, std::size_t count,
+kanjitest::naive_result scan_in_blocks(const std::uint8_t* sizes, std::size_t count,
                                           const std::uint8_t* text, std::size_t size, kernel block)
 {
     auto sc = std::make_unique<kanjiscan::scanner>();
@@ -28,7 +29,12 @@ std::vector<std::uint16_t> scan_in_blocks(const std::uint8_t* sizes, std::size_t
         block(*sc, text + at, n);
         at += n;
     }
-    return sc->recorded;
+    return {sc->recorded, sc->odd_byte};
+}
+
+bool same(const kanjitest::naive_result& a, const kanjitest::naive_result& b)
+{
+    return a.positions == b.positions && a.odd_byte == b.odd_byte;
 }
 
 } // namespace
@@ -40,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = std::min<std::size_t>(data[0] % 16, size - 1);
     const std::uint8_t* text = data + 1 + count;
     const std::size_t text_size = size - 1 - count;
-    const auto expected = kanjitest::naive_scan(text, text_size);
-    if (scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block) != expected ||
-        scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block_scalar) != expected)
+    const auto expected = kanjitest::naive_scan_all(text, text_size);
+    if (!same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block), expected) ||
+        !same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block_scalar), expected))
         std::abort();
     return 0;
 }

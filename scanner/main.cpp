@@ -22,6 +22,8 @@ int main(int argc, char** argv)
         kanjiio::report("kanjiscan", input, reason);
         return 1;
     }
+    if (sc->odd_byte != 0)
+        kanjiio::report("kanjiscan", input, kanjiscan::odd_pair_warning(sc->odd_byte));
     if (auto reason = kanjiio::write_file(output, kanjiscan::list_text(sc->recorded)); !reason.empty()) {
         kanjiio::report("kanjiscan", output, reason);
         return 1;

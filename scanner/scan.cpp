@@ -19,27 +19,37 @@ constexpr std::size_t index_of(unsigned char lead, unsigned char trail)
         return std::size_t{lead} << 8 | trail;
 }
 
-// The first position after `after` that holds `code` and is not yet seen.
-std::uint16_t next_unseen(const scanner& sc, std::uint32_t code, int after)
+// Turns the odd-pair marks into plain misses: after the first odd pair, or
+// once the list is complete, they have nothing more to say.
+void clear_marks(scanner& sc)
 {
-    for (int p = after + 1; p <= kanji::kanji_count; ++p) {
-        if (kanji::kanji_code(p) == code && !sc.seen[static_cast<std::size_t>(p - 1)])
-            return static_cast<std::uint16_t>(p);
+    for (auto& p : sc.next) {
+        if (p == odd_pair)
+            p = 0;
     }
-    return 0;
 }
 
-// Looks one pair up and records its position if it has an unseen one.
-// A CR LF pair needs no test of its own: no table code holds 0x0D or
-// 0x0A, so next[] is always 0 there and the pair passes without effect.
-inline void take_pair(scanner& sc, std::size_t index)
+// The slow path of a pair whose lookup is not 0: records its position if it
+// has an unseen one, or notes the first odd pair. A CR LF pair needs no test
+// of its own: no table code holds 0x0D or 0x0A and CR LF is not marked, so
+// next[] is always 0 there and the pair passes without effect.
+inline void take_pair(scanner& sc, std::size_t index, std::uint64_t pair_offset)
 {
     const std::uint16_t p = sc.next[index];
     if (p == 0)
         return;
+    if (p == odd_pair) {
+        sc.odd_byte = pair_offset + 1;
+        clear_marks(sc);
+        return;
+    }
     sc.seen[p - 1u] = true;
     sc.recorded.push_back(p);
-    sc.next[index] = next_unseen(sc, kanji::kanji_code(p), p);
+    // Positions of one code are recorded lowest first, so the one after p
+    // is the next unseen one.
+    sc.next[index] = sc.same_code_after[p - 1u];
+    if (sc.complete())
+        clear_marks(sc);
 }
 
 // Completes a pair whose first byte ended the previous block; returns the
@@ -48,7 +58,7 @@ std::size_t take_carry(scanner& sc, const unsigned char* data, std::size_t size)
 {
     if (sc.carry < 0 || size == 0)
         return 0;
-    take_pair(sc, index_of(static_cast<unsigned char>(sc.carry), data[0]));
+    take_pair(sc, index_of(static_cast<unsigned char>(sc.carry), data[0]), sc.offset - 1);
     sc.carry = -1;
     return 1;
 }
@@ -57,7 +67,7 @@ std::size_t take_carry(scanner& sc, const unsigned char* data, std::size_t size)
 void take_pairs(scanner& sc, const unsigned char* data, std::size_t i, std::size_t size)
 {
     for (; i + 2 <= size; i += 2)
-        take_pair(sc, index_of(data[i], data[i + 1]));
+        take_pair(sc, index_of(data[i], data[i + 1]), sc.offset + i);
     if (i < size)
         sc.carry = data[i];
 }
@@ -70,14 +80,29 @@ void scan_start(scanner& sc)
     sc.next.fill(0);
     sc.recorded.clear();
     sc.carry = -1;
-    // Walk backwards so that each code keeps its lowest position.
-    for (int p = kanji::kanji_count; p >= 1; --p)
-        sc.next[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = static_cast<std::uint16_t>(p);
+    sc.offset = 0;
+    sc.odd_byte = 0;
+    for (unsigned b1 = 0; b1 < 256; ++b1) {
+        for (unsigned b2 = 0; b2 < 256; ++b2) {
+            const auto lead = static_cast<unsigned char>(b1);
+            const auto trail = static_cast<unsigned char>(b2);
+            if (is_odd_pair(lead, trail))
+                sc.next[index_of(lead, trail)] = odd_pair;
+        }
+    }
+    // Walk backwards so that each code keeps its lowest position and each
+    // position learns the one it hides.
+    for (int p = kanji::kanji_count; p >= 1; --p) {
+        std::uint16_t& slot = sc.next[index_of(kanji::lead_byte(p), kanji::trail_byte(p))];
+        sc.same_code_after[static_cast<std::size_t>(p - 1)] = slot;
+        slot = static_cast<std::uint16_t>(p);
+    }
 }
 
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
 {
     take_pairs(sc, data, take_carry(sc, data, size), size);
+    sc.offset += size;
 }
 
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
@@ -86,6 +111,7 @@ void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
     // Eight pairs a step: two 8-byte loads give eight 16-bit indexes and one
     // branch tests all eight. Nearly every pair misses (kana, punctuation,
     // kanji already seen), so the loop runs at the speed of the table loads.
+    // The first odd pair takes the slow path once, which clears the marks.
     const std::uint16_t* next = sc.next.data();
     for (; i + 16 <= size; i += 16) {
         std::uint64_t w0;
@@ -98,10 +124,11 @@ void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
         if (hits != 0) {
             // In order, since recording one pair changes what the next finds.
             for (std::size_t k = i; k < i + 16; k += 2)
-                take_pair(sc, index_of(data[k], data[k + 1]));
+                take_pair(sc, index_of(data[k], data[k + 1]), sc.offset + k);
         }
     }
     take_pairs(sc, data, i, size);
+    sc.offset += size;
 }
 
 std::string list_text(const std::vector<std::uint16_t>& positions)
@@ -112,13 +139,26 @@ std::string list_text(const std::vector<std::uint16_t>& positions)
     return out;
 }
 
+std::string odd_pair_warning(std::uint64_t odd_byte)
+{
+    return "byte " + std::to_string(odd_byte) +
+           " starts a pair that is neither a double-byte character nor CR LF: single-byte characters "
+           "shift the pairs after them, so the list may miss kanji or hold wrong ones (\"Preparing a "
+           "text\" in kanjiscan(1) and the README shows how to prepare a text)";
+}
+
 std::string scan_file(const std::string& path, scanner& sc)
 {
     scan_start(sc);
-    return kanjiio::read_blocks(path, [&sc](const unsigned char* data, std::size_t size) {
-        scan_block(sc, data, size);
-        return true;
-    });
+    // A pipe is still read to its end once the list is complete, so that the
+    // program writing into it is not cut off; a file is left unread.
+    return kanjiio::read_blocks(
+        path,
+        [&sc](const unsigned char* data, std::size_t size) {
+            scan_block(sc, data, size);
+            return !sc.complete();
+        },
+        kanjiio::after_stop::drain_stream);
 }
 
 } // namespace kanjiscan

@@ -4,6 +4,11 @@
 // first table position holding that code whose `seen` flag is still clear.
 // A CR LF pair is a line end; a lone last byte is dropped; 0x1A is an
 // ordinary byte.
+//
+// The byte ranges of a Shift_JIS double-byte character, which the scan uses
+// only to notice a text whose pairs have left the characters:
+//   lead  0x81-0x9F or 0xE0-0xFC
+//   trail 0x40-0x7E or 0x80-0xFC
 #pragma once
 
 #include <array>
@@ -16,17 +21,47 @@
 
 namespace kanjiscan {
 
+constexpr bool is_lead_byte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool is_trail_byte(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+// A pair that is neither CR LF nor a double-byte character: in a text made
+// for the scanner it only appears once single bytes have shifted the pairs.
+constexpr bool is_odd_pair(unsigned char b1, unsigned char b2)
+{
+    return !(b1 == 0x0D && b2 == 0x0A) && !(is_lead_byte(b1) && is_trail_byte(b2));
+}
+
 struct scanner {
     // One flag per position: set once that position has been recorded.
     std::array<bool, kanji::kanji_count> seen{};
     // For every pair of bytes, the first position holding that code whose
-    // flag is clear, or 0: one load instead of a search of the table.
+    // flag is clear, 0 for none, or odd_pair for a pair that is not a
+    // character: one load instead of a search of the table.
     std::array<std::uint16_t, 65536> next{};
+    // For each position, the next position holding the same code, or 0
+    // (only 暦 has one: 480 is followed by 1534).
+    std::array<std::uint16_t, kanji::kanji_count> same_code_after{};
     // Recorded positions in order of first appearance.
     std::vector<std::uint16_t> recorded;
     // The first byte of a pair whose second byte is in the next block.
     int carry = -1;
+    // Bytes of the input taken before the current block.
+    std::uint64_t offset = 0;
+    // The first odd pair met while the list was not complete, as its first
+    // byte counted from 1; 0 when there was none.
+    std::uint64_t odd_byte = 0;
+
+    // Once every position is recorded nothing later can change the list.
+    bool complete() const { return recorded.size() == kanji::kanji_count; }
 };
+
+// Marks an odd pair in next[]; above every position.
+inline constexpr std::uint16_t odd_pair = 0xFFFF;
 
 // Clears the flags and the record and prepares the lookup.
 void scan_start(scanner& sc);
@@ -40,7 +75,11 @@ void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
 // The list file's bytes: the count, then one position a line, CR LF ends.
 std::string list_text(const std::vector<std::uint16_t>& positions);
 
-// Scans the file at path. Returns an empty string or the reason of a failure.
+// The warning for a text whose pairs left the characters at odd_byte.
+std::string odd_pair_warning(std::uint64_t odd_byte);
+
+// Scans the file at path, stopping once the list is complete. Returns an
+// empty string or the reason of a failure.
 std::string scan_file(const std::string& path, scanner& sc);
 
 } // namespace kanjiscan

@@ -15,9 +15,10 @@ using positions = std::vector<std::uint16_t>;
 
 using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
 
-// Scans the input split into blocks of the given sizes (the rest in one).
-positions scan(const bytes& input, const std::vector<std::size_t>& blocks = {},
-               kernel block = kanjiscan::scan_block)
+// Scans the input split into blocks of the given sizes (the rest in one);
+// the list and the first odd pair, as the model gives them.
+kanjitest::naive_result scan_all(const bytes& input, const std::vector<std::size_t>& blocks = {},
+                                 kernel block = kanjiscan::scan_block)
 {
     auto sc = std::make_unique<kanjiscan::scanner>();
     kanjiscan::scan_start(*sc);
@@ -28,7 +29,18 @@ positions scan(const bytes& input, const std::vector<std::size_t>& blocks = {},
         at += n;
     }
     block(*sc, input.data() + at, input.size() - at);
-    return sc->recorded;
+    return {sc->recorded, sc->odd_byte};
+}
+
+positions scan(const bytes& input, const std::vector<std::size_t>& blocks = {},
+               kernel block = kanjiscan::scan_block)
+{
+    return scan_all(input, blocks, block).positions;
+}
+
+bool operator==(const kanjitest::naive_result& a, const kanjitest::naive_result& b)
+{
+    return a.positions == b.positions && a.odd_byte == b.odd_byte;
 }
 
 bytes kanji(int position)
@@ -52,26 +64,70 @@ const bytes crlf = {0x0D, 0x0A};
 
 TEST(Scan, Cases)
 {
+    const bytes hiragana_a = {0x82, 0xA0};
+    // The list, and the first byte of the first pair that is neither a
+    // double-byte character nor CR LF (0 for none).
     const struct {
         const char* name;
         bytes input;
         positions expected;
+        std::uint64_t odd_byte;
     } cases[] = {
-        {"empty", {}, {}},
-        {"each kanji once, in order of first appearance", cat({nichi, hon, nichi}), {5, 25}},
-        {"a single byte shifts the pairs after it", cat({{0x41}, nichi}), {}},
-        {"a misaligned pair that is a table code counts", cat({{0x41}, tsuki, nichi}), {1388}},
-        {"a lone LF shifts the pairs", cat({nichi, {0x0A}, hon, {0x0A}}), {5}},
-        {"CR LF on a pair boundary is a line end", cat({nichi, crlf, hon, crlf}), {5, 25}},
-        {"CR LF off a boundary becomes parts of pairs", cat({{0x41}, crlf, {0x41}, nichi}), {5}},
-        {"the second koyomi takes the second position", cat({koyomi, koyomi, koyomi}), {480, 1534}},
-        {"a lone last byte is dropped", cat({nichi, {0x96}}), {5}},
-        {"0x1A is an ordinary byte", cat({{0x1A, 0x1A}, nichi, {0x1A}, {0x1A}, hon}), {5, 25}},
-        {"kana and full-width punctuation pass", cat({{0x82, 0xA0, 0x81, 0x42}, hon}), {25}},
+        {"empty", {}, {}, 0},
+        {"each kanji once, in order of first appearance", cat({nichi, hon, nichi}), {5, 25}, 0},
+        {"a single byte shifts the pairs after it", cat({{0x41}, nichi}), {}, 1},
+        {"a misaligned pair that is a table code counts", cat({{0x41}, tsuki, nichi}), {1388}, 1},
+        {"a lone LF shifts the pairs", cat({nichi, {0x0A}, hon, {0x0A}}), {5}, 3},
+        {"CR LF on a pair boundary is a line end", cat({nichi, crlf, hon, crlf}), {5, 25}, 0},
+        {"CR LF off a boundary becomes parts of pairs", cat({{0x41}, crlf, {0x41}, nichi}), {5}, 1},
+        {"the second koyomi takes the second position", cat({koyomi, koyomi, koyomi}), {480, 1534}, 0},
+        {"a lone last byte is dropped", cat({nichi, {0x96}}), {5}, 0},
+        {"0x1A is an ordinary byte", cat({{0x1A, 0x1A}, nichi, {0x1A}, {0x1A}, hon}), {5, 25}, 1},
+        {"kana and full-width punctuation pass", cat({{0x82, 0xA0, 0x81, 0x42}, hon}), {25}, 0},
+        {"an even run of ASCII is odd pairs too", cat({nichi, {'a', 'b'}, hon}), {5, 25}, 3},
+        {"only the first odd pair is named", cat({hiragana_a, {0x0A}, hon, {0x0A}, {'x', 'y'}}), {}, 3},
+        {"a trail byte 0x7F is not a character", cat({hon, {0x81, 0x7F}}), {25}, 3},
+        {"a trail byte 0xFD is not a character", cat({hon, {0xE0, 0xFD}}), {25}, 3},
+        {"a lead byte 0xA0 is not a character", cat({hon, {0xA0, 0x40}}), {25}, 3},
+        {"lead and trail bytes at their bounds pass",
+         cat({{0x81, 0x40, 0x9F, 0x7E, 0xE0, 0x80, 0xFC, 0xFC}, hon}), {25}, 0},
+        {"a half-width katakana in a pair is odd", cat({hon, {0xB1, 0xB2}}), {25}, 3},
+        {"LF CR is odd", cat({{0x0A, 0x0D}, hon}), {25}, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(scan(c.input), c.expected) << c.name;
-        EXPECT_EQ(scan(c.input, {}, kanjiscan::scan_block_scalar), c.expected) << c.name;
+        for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
+            const auto r = scan_all(c.input, {}, block);
+            EXPECT_EQ(r.positions, c.expected) << c.name;
+            EXPECT_EQ(r.odd_byte, c.odd_byte) << c.name;
+        }
+        EXPECT_EQ(kanjitest::naive_scan_all(c.input.data(), c.input.size()).odd_byte, c.odd_byte) << c.name;
+    }
+}
+
+// Once the list holds every position nothing can change it: an odd pair
+// after that is not reported, and a pair cut across blocks counts the
+// bytes of every block before it.
+TEST(Scan, CompleteListAndOffsets)
+{
+    bytes table;
+    for (int p = 1; p <= kanji::kanji_count; ++p) {
+        const bytes k = kanji(p);
+        table.insert(table.end(), k.begin(), k.end());
+    }
+    const bytes then_odd = cat({table, {'A'}, nichi, {'B', 'C'}});
+    for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
+        const auto r = scan_all(then_odd, {1001, 17}, block);
+        EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::kanji_count));
+        EXPECT_EQ(r.odd_byte, 0u);
+    }
+    // The odd pair 'A' 0x93 starts at byte 3891 and is cut across blocks.
+    const bytes but_last = cat({bytes(table.begin(), table.end() - 2), {'A'}, nichi});
+    for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
+        for (const std::size_t first : {std::size_t{0}, std::size_t{3889}, std::size_t{3890}, std::size_t{3891}}) {
+            const auto r = scan_all(but_last, {first}, block);
+            EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::kanji_count - 1)) << first;
+            EXPECT_EQ(r.odd_byte, 3889u) << first;
+        }
     }
 }
 
@@ -111,8 +167,8 @@ TEST(Scan, EveryPairMatchesTheModel)
     }
     const bytes shifted = cat({{0x41}, input});
     for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
-        EXPECT_EQ(scan(input, {}, block), kanjitest::naive_scan(input));
-        EXPECT_EQ(scan(shifted, {}, block), kanjitest::naive_scan(shifted));
+        EXPECT_TRUE(scan_all(input, {}, block) == kanjitest::naive_scan_all(input.data(), input.size()));
+        EXPECT_TRUE(scan_all(shifted, {}, block) == kanjitest::naive_scan_all(shifted.data(), shifted.size()));
     }
 }
 
@@ -126,8 +182,14 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
         const int tokens = std::uniform_int_distribution<int>(0, 3000)(rng);
         // Few distinct kanji per text, so that repeats and koyomi matter.
         const int spread = std::uniform_int_distribution<int>(1, kanji::kanji_count)(rng);
+        // Single bytes are rare in some texts, so that the first odd pair
+        // falls anywhere, and absent in others.
+        const int single_bytes = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? 0 : 1 + round % 200;
         for (int t = 0; t < tokens; ++t) {
-            switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+            int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+            if ((kind == 4 || kind == 5) && (single_bytes == 0 || static_cast<int>(rng() % single_bytes) != 0))
+                kind = 6;
+            switch (kind) {
             case 0:
             case 1:
             case 2: {
@@ -152,9 +214,9 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
             blocks.push_back(n);
             left -= n;
         }
-        const positions expected = kanjitest::naive_scan(input);
-        ASSERT_EQ(scan(input, blocks), expected) << "round " << round;
-        ASSERT_EQ(scan(input, blocks, kanjiscan::scan_block_scalar), expected) << "round " << round;
+        const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
+        ASSERT_TRUE(scan_all(input, blocks) == expected) << "round " << round;
+        ASSERT_TRUE(scan_all(input, blocks, kanjiscan::scan_block_scalar) == expected) << "round " << round;
     }
 }
 

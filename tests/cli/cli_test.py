@@ -26,6 +26,16 @@ SAMPLE_POSITIONS = [
     17, 180, 131,
 ]
 
+def table_codes():
+    """The table's positions and codes, from the test data: "position code"."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "kanji_table.txt"),
+              encoding="utf-8") as f:
+        chars = "".join(line.split(": ", 1)[1].strip() for line in f if ": " in line)
+    return ["%d 0x%s" % (p, c.encode("shift_jis").hex().upper()) for p, c in enumerate(chars, 1)]
+
+
+TABLE_CODES = table_codes()
+
 HEAD = (b"<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n<TITLE>%s</TITLE>\n"
         b"<BODY>\n<TABLE BORDER=\"1\">\n")
 TAIL = b"</TABLE>\n</BODY>\n</HTML>\n"
@@ -153,7 +163,8 @@ class ScanCli(Case):
         ]
         for text, expected in cases:
             self.put("in.sjs", text)
-            self.assertEqual(self.scan("in.sjs", "out.lst", "extra", "args"), (0, b"", b""))
+            # Some of these texts warn; the warning has a test of its own.
+            self.assertEqual(self.scan("in.sjs", "out.lst", "extra", "args")[:2], (0, b""))
             self.assertEqual(self.get("out.lst"), expected)
 
     def test_sample(self):
@@ -174,6 +185,43 @@ class ScanCli(Case):
         text = (HON + b"\x82\xa0" * 100000 + NICHI) * 3
         self.assertEqual(self.scan("/dev/stdin", "out.lst", stdin=text), (0, b"", b""))
         self.assertEqual(self.get("out.lst"), b"2\r\n25\r\n5\r\n")
+
+
+    def test_warning_for_pairs_that_left_the_characters(self):
+        warning = (b"kanjiscan: in.sjs: byte %d starts a pair that is neither a double-byte character nor CR LF: "
+                   b"single-byte characters shift the pairs after them, so the list may miss kanji or hold "
+                   b"wrong ones (\"Preparing a text\" in kanjiscan(1) and the README shows how to prepare a "
+                   b"text)\n")
+        cases = [
+            ("clean text", NICHI + b"\r\n" + HON + b"\x81\x40", b"2\r\n5\r\n25\r\n", b""),
+            ("a letter first", b"A" + TSUKI + NICHI, b"1\r\n1388\r\n", warning % 1),
+            ("a lone LF, then more", NICHI + b"\n" + HON + b"\nxy", b"1\r\n5\r\n", warning % 3),
+        ]
+        for name, text, expected, err in cases:
+            with self.subTest(name):
+                self.put("in.sjs", text)
+                self.assertEqual(self.scan("in.sjs", "out.lst"), (0, b"", err))
+                self.assertEqual(self.get("out.lst"), expected)
+
+    def test_complete_list_ends_the_scan(self):
+        table = b"".join(bytes.fromhex(line.split()[1][2:]) for line in TABLE_CODES)
+        everything = list_bytes(list(range(1, 1946)))
+        # A file is not read on: 64 GiB of sparse tail would take a minute.
+        with open(self.path("big.sjs"), "wb") as f:
+            f.write(table + b"A" + NICHI)
+            f.truncate(64 << 30)
+        self.assertEqual(self.scan("big.sjs", "out.lst"), (0, b"", b""))
+        self.assertEqual(self.get("out.lst"), everything)
+        os.remove(self.path("big.sjs"))
+        if OPTS.windows:
+            return
+        # A pipe is read to its end, so that its writer is not cut off.
+        self.put("table.sjs", table)
+        p = subprocess.run(["bash", "-c", "set -o pipefail; { cat table.sjs; head -c 50000000 /dev/zero; } | "
+                            "\"$0\" /dev/stdin out.lst", OPTS.scan], cwd=self.dir, capture_output=True,
+                           stdin=subprocess.DEVNULL, timeout=120)
+        self.assertEqual((p.returncode, p.stdout, p.stderr), (0, b"", b""))
+        self.assertEqual(self.get("out.lst"), everything)
 
 
 class ScanBadInput(Case):

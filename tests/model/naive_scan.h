@@ -1,6 +1,8 @@
 // The scan rules read as plainly as possible, for comparison with the real
 // scanner: pairs from the start, CR LF skipped, a linear search of the table
-// for the first unseen position with the pair's code.
+// for the first unseen position with the pair's code. Beside the list, the
+// first pair that is not a Shift_JIS double-byte character (lead 81-9F or
+// E0-FC, trail 40-7E or 80-FC) nor CR LF, met before the list is complete.
 #pragma once
 
 #include <cstddef>
@@ -11,26 +13,43 @@
 
 namespace kanjitest {
 
-inline std::vector<std::uint16_t> naive_scan(const unsigned char* bytes, std::size_t size)
+struct naive_result {
+    std::vector<std::uint16_t> positions;
+    // Counted from 1; 0 for none.
+    std::uint64_t odd_byte = 0;
+};
+
+inline naive_result naive_scan_all(const unsigned char* bytes, std::size_t size)
 {
     std::vector<bool> seen(kanji::kanji_count + 1, false);
-    std::vector<std::uint16_t> found;
+    naive_result r;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
+        if (r.positions.size() == static_cast<std::size_t>(kanji::kanji_count))
+            break;
         const unsigned b1 = bytes[i];
         const unsigned b2 = bytes[i + 1];
         if (b1 == 0x0D && b2 == 0x0A)
             continue;
+        const bool lead = (b1 >= 0x81 && b1 <= 0x9F) || (b1 >= 0xE0 && b1 <= 0xFC);
+        const bool trail = (b2 >= 0x40 && b2 <= 0x7E) || (b2 >= 0x80 && b2 <= 0xFC);
+        if (!(lead && trail) && r.odd_byte == 0)
+            r.odd_byte = i + 1;
         const unsigned code = b1 * 256 + b2;
         for (int p = 1; p <= kanji::kanji_count; ++p) {
             if (kanji::kanji_table[static_cast<std::size_t>(p - 1)] == code &&
                 !seen[static_cast<std::size_t>(p)]) {
                 seen[static_cast<std::size_t>(p)] = true;
-                found.push_back(static_cast<std::uint16_t>(p));
+                r.positions.push_back(static_cast<std::uint16_t>(p));
                 break;
             }
         }
     }
-    return found;
+    return r;
+}
+
+inline std::vector<std::uint16_t> naive_scan(const unsigned char* bytes, std::size_t size)
+{
+    return naive_scan_all(bytes, size).positions;
 }
 
 inline std::vector<std::uint16_t> naive_scan(const std::vector<unsigned char>& bytes)
