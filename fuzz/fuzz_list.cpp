@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "page.h"
+#include "hun.h"
+#include "list_reader.h"
+#include "page_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "page.h"
+#include "hun.h"
+#include "list_reader.h"
+#include "page_writer.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t used = 1 + 2 * count;
     const std::string_view bytes(reinterpret_cast<const char*>(data + used), size - used);
 
-    const std::string page = kanjipage::page_text({"t", "f"}, positions, kanjipage::parse_dictionary(bytes));
+    const std::string page = kanjipage::page_text({"t", "f"}, positions, kanjihun::parse_dictionary(bytes));
     check(page.find('\r') == std::string::npos);
 
     std::size_t rows = 0;
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t start = at + open.size();
             const std::size_t end = page.find("</TD>\n", start);
             check(end != std::string::npos);
-            check(unescaped_length(std::string_view(page).substr(start, end - start)) <= kanjipage::line_max);
+            check(unescaped_length(std::string_view(page).substr(start, end - start)) <= kanjihun::line_max);
             ++cells;
         }
     }

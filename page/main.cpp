@@ -3,7 +3,9 @@
 #include <string>
 
 #include "file_io.h"
-#include "page.h"
+#include "hun.h"
+#include "list_reader.h"
+#include "page_writer.h"
 
 int main(int argc, char** argv)
 {
@@ -25,8 +27,8 @@ int main(int argc, char** argv)
         kanjiio::report("kanjipage", list_path, reason);
         return 1;
     }
-    kanjipage::dictionary dict;
-    if (auto reason = kanjipage::read_dictionary("kanji.hun", dict); !reason.empty())
+    kanjihun::dictionary dict;
+    if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
         kanjiio::report("kanjipage", "kanji.hun", reason + "; the text cells stay empty");
 
     kanjiio::output_file page;

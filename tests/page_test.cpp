@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "page.h"
+#include "hun.h"
+#include "list_reader.h"
+#include "page_writer.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ TEST(Nonewline, AFullBufferStaysWithinIt)
 
 std::vector<std::string> lines_of(const std::string& bytes)
 {
-    return kanjipage::parse_dictionary(bytes).lines;
+    return kanjihun::parse_dictionary(bytes).lines;
 }
 
 TEST(Dictionary, Lines)
@@ -96,8 +98,8 @@ TEST(Dictionary, BlocksOfAnySizeGiveTheSameLines)
                               "after\n";
     const auto whole = lines_of(bytes);
     for (std::size_t block = 1; block < 8; ++block) {
-        kanjipage::dictionary dict;
-        kanjipage::dictionary_reader reader(dict);
+        kanjihun::dictionary dict;
+        kanjihun::dictionary_reader reader(dict);
         for (std::size_t at = 0; at < bytes.size(); at += block)
             reader.feed(reinterpret_cast<const unsigned char*>(bytes.data()) + at,
                         std::min(block, bytes.size() - at));
@@ -111,11 +113,11 @@ TEST(Dictionary, KeepsOnlyTheLinesRecordsUse)
     std::string bytes;
     for (int i = 1; i <= 6000; ++i)
         bytes += std::to_string(i) + "\n";
-    const auto dict = kanjipage::parse_dictionary(bytes);
-    ASSERT_EQ(dict.lines.size(), kanjipage::dictionary_lines);
-    EXPECT_EQ(kanjipage::dictionary_line(dict, 5835), "5835");
-    EXPECT_EQ(kanjipage::dictionary_line(dict, 5836), "");
-    EXPECT_EQ(kanjipage::dictionary_line(dict, 0), "");
+    const auto dict = kanjihun::parse_dictionary(bytes);
+    ASSERT_EQ(dict.lines.size(), kanjihun::dictionary_lines);
+    EXPECT_EQ(kanjihun::dictionary_line(dict, 5835), "5835");
+    EXPECT_EQ(kanjihun::dictionary_line(dict, 5836), "");
+    EXPECT_EQ(kanjihun::dictionary_line(dict, 0), "");
 }
 
 TEST(List, Parse)
@@ -164,12 +166,12 @@ TEST(Escape, MarkupCharactersOnly)
 }
 
 // A dictionary whose line n reads "Ln".
-kanjipage::dictionary numbered(int lines)
+kanjihun::dictionary numbered(int lines)
 {
     std::string bytes;
     for (int i = 1; i <= lines; ++i)
         bytes.append("L").append(std::to_string(i)).append("\r\n");
-    return kanjipage::parse_dictionary(bytes);
+    return kanjihun::parse_dictionary(bytes);
 }
 
 TEST(Page, Golden)
@@ -226,7 +228,7 @@ TEST(Page, RecordsPastTheEndAreEmptyAndLaterRowsUnaffected)
 
 TEST(Page, CellsAreCleanedCutAtNulAndEscaped)
 {
-    const auto dict = kanjipage::parse_dictionary("k\xE1v\xE9  \r\r\n<b>&amp;\na\0b\n"s);
+    const auto dict = kanjihun::parse_dictionary("k\xE1v\xE9  \r\r\n<b>&amp;\na\0b\n"s);
     const auto page = kanjipage::page_text({"t", {}}, {1}, dict);
     EXPECT_NE(page.find("<TD WIDTH=\"80\">kave</TD>\n<TD WIDTH=\"200\">&lt;b&gt;&amp;amp;</TD>\n"
                         "<TD WIDTH=\"400\">a</TD>\n"),
