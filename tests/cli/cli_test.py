@@ -14,6 +14,7 @@ import unittest
 OPTS = None
 
 SCAN_USAGE = b"Haszn\xe1lat: kanjiscan <input.sjs> <output.lst>\n"
+DICT_USAGE = b"Haszn\xe1lat: kanjidict <kanjidic> <kanji.hun> [own.hun]\n"
 PAGE_USAGE = b'Haszn\xe1lat: kanjipage <input.lst> <output.htm> ["kanji font name"]\n'
 
 NICHI, HON, TSUKI = b"\x93\xfa", b"\x96\x7b", b"\x8c\x8e"
@@ -26,15 +27,40 @@ SAMPLE_POSITIONS = [
     17, 180, 131,
 ]
 
-def table_codes():
-    """The table's positions and codes, from the test data: "position code"."""
+def table_characters():
+    """The table's 1,945 characters, from the test data."""
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "kanji_table.txt"),
               encoding="utf-8") as f:
-        chars = "".join(line.split(": ", 1)[1].strip() for line in f if ": " in line)
-    return ["%d 0x%s" % (p, c.encode("shift_jis").hex().upper()) for p, c in enumerate(chars, 1)]
+        return "".join(line.split(": ", 1)[1].strip() for line in f if ": " in line)
 
 
-TABLE_CODES = table_codes()
+TABLE_CHARS = table_characters()
+TABLE_CODES = ["%d 0x%s" % (p, c.encode("shift_jis").hex().upper()) for p, c in enumerate(TABLE_CHARS, 1)]
+
+
+def kanjidic_line(char, fields):
+    """A line in KANJIDIC's form: the kanji and its JIS code, then fields."""
+    euc = char.encode("euc_jp")
+    return euc + b" %02X%02X " % (euc[0] & 0x7F, euc[1] & 0x7F) + fields.encode("euc_jp") + b"\n"
+
+
+def fixture_kanjidic(leave_out=""):
+    """A KANJIDIC of every table kanji but those left out, written for the
+    tests: each kanji the on-reading カ, the kun-readings き.る and -っと, a
+    name reading, and a meaning naming the kanji's first position. Its
+    dictionary is fixture_lines()."""
+    lines = [b"# KANJIDIC-format fixture\n"]
+    for p, char in enumerate(TABLE_CHARS, 1):
+        if char not in leave_out and TABLE_CHARS.index(char) == p - 1:
+            lines.append(kanjidic_line(char, "U0000 B1 Yka4 カ き.る -っと T1 な {meaning %d} {of, it}" % p))
+    return b"".join(lines)
+
+
+def fixture_lines():
+    lines = []
+    for char in TABLE_CHARS:
+        lines += [b"KA", b"ki(ru), -tto", b"meaning %d, of, it" % (TABLE_CHARS.index(char) + 1)]
+    return lines
 
 HEAD = (b"<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n<TITLE>%s</TITLE>\n"
         b"<BODY>\n<TABLE BORDER=\"1\">\n")
@@ -224,6 +250,90 @@ class ScanCli(Case):
         self.assertEqual(self.get("out.lst"), everything)
 
 
+class DictCli(Case):
+    def dict(self, *args):
+        return self.run_program(OPTS.dict, *args)
+
+    def test_usage(self):
+        for args in [(), ("only",)]:
+            self.assertEqual(self.dict(*args), (255, DICT_USAGE, b""))
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_whole_dictionary(self):
+        self.put("kanjidic", fixture_kanjidic())
+        self.put("kanji.hun", b"old")
+        self.assertEqual(self.dict("kanjidic", "kanji.hun"), (0, b"", b""))
+        self.assertEqual(self.get("kanji.hun"), b"".join(line + b"\r\n" for line in fixture_lines()))
+
+    def test_own_lines_win(self):
+        self.put("kanjidic", fixture_kanjidic())
+        # Line 1 replaced, line 2 empty so generated, line 3 in Latin-2, a
+        # line of 300 bytes cut to 255, LF ends, and 0x1A ending the data.
+        self.put("own.hun", b"SAJAT\r\n\r\negy, \xe9n, \xf5\n" + b"h" * 300 + b"\n\x1amore\n")
+        self.assertEqual(self.dict("kanjidic", "out.hun", "own.hun"), (0, b"", b""))
+        expected = fixture_lines()
+        expected[0], expected[2], expected[3] = b"SAJAT", b"egy, \xe9n, \xf5", b"h" * 255
+        self.assertEqual(self.get("out.hun"), b"".join(line + b"\r\n" for line in expected))
+
+    def test_sample_dictionary_as_own_lines_and_the_page(self):
+        """The README's way to a whole dictionary: the sample's lines win,
+        the rest comes from KANJIDIC, and kanjipage reads the result."""
+        self.put("kanjidic", fixture_kanjidic())
+        sample = os.path.join(OPTS.samples, "kanji.hun")
+        self.assertEqual(self.dict("kanjidic", "kanji.hun", sample), (0, b"", b""))
+        with open(sample, "rb") as f:
+            own = f.read().split(b"\r\n")
+        lines = self.get("kanji.hun").split(b"\r\n")
+        self.assertEqual(len(lines), 5836)
+        for i, line in enumerate(fixture_lines()):
+            self.assertEqual(lines[i], own[i] if i < len(own) and own[i] else line, i + 1)
+        self.put("a.lst", b"3\r\n5\r\n1945\r\n14\r\n")
+        self.assertEqual(self.page("a.lst", "a.htm"), (0, b"", b""))
+        rows = self.get("a.htm").split(b"<TR>\n")[1:]
+        self.assertIn(b"<TD WIDTH=\"80\">NICHI, JITSU</TD>", rows[0])
+        self.assertIn(b"<TD WIDTH=\"400\">meaning 1945, of, it</TD>", rows[1])
+        # 百 (14): the sample leaves its kun-reading line empty, for KANJIDIC's.
+        self.assertIn(b"<TD WIDTH=\"80\">HYAKU</TD>\n<TD WIDTH=\"200\">ki(ru), -tto</TD>", rows[2])
+
+
+class DictBadInput(Case):
+    def test_not_kanjidic(self):
+        lacking = "not KANJIDIC, or not all of it: no entry for %d of the 1945 table positions"
+        with open(os.path.join(OPTS.samples, "sample.sjs"), "rb") as f:
+            sjis = f.read()
+        cases = [
+            ("empty", b"", lacking % 1945),
+            ("random bytes", bytes((i * 7919 + 13) % 256 for i in range(100000)), lacking % 1945),
+            ("a Shift_JIS text", sjis, lacking % 1945),
+            ("KANJIDIC without three kanji", fixture_kanjidic("\u4eba\u66a6\u7554"), lacking % 4),
+            ("lines with a wrong code", fixture_kanjidic().replace(b"\xbf\xcd 3F4D", b"\xbf\xcd 3F4E"), lacking % 1),
+        ]
+        for name, data, reason in cases:
+            with self.subTest(name):
+                self.put("kanjidic", data)
+                self.put("old.hun", b"old")
+                self.assert_failure(self.run_program(OPTS.dict, "kanjidic", "old.hun"), "kanjidict", "kanjidic", reason)
+                self.assertEqual(self.get("old.hun"), b"old")
+                self.assert_failure(self.run_program(OPTS.dict, "kanjidic", "new.hun"), "kanjidict", "kanjidic", reason)
+                self.assertFalse(os.path.exists(self.path("new.hun")))
+
+    def test_malformed_lines_are_skipped(self):
+        data = fixture_kanjidic()
+        self.put("kanjidic", b"garbage\n\xbf\xcd 3F4E {bad}\n\xff\xff\xff\n" + data)
+        self.assertEqual(self.run_program(OPTS.dict, "kanjidic", "out.hun"), (0, b"", b""))
+        self.assertEqual(self.get("out.hun"), b"".join(line + b"\r\n" for line in fixture_lines()))
+
+    def test_files(self):
+        self.check_file_failures("kanjidict", OPTS.dict, fixture_kanjidic())
+
+    def test_own_dictionary_that_cannot_be_read(self):
+        self.put("kanjidic", fixture_kanjidic())
+        self.put("old.hun", b"old")
+        self.assert_failure(self.run_program(OPTS.dict, "kanjidic", "old.hun", "missing.hun"), "kanjidict",
+                            "missing.hun", "No such file or directory")
+        self.assertEqual(self.get("old.hun"), b"old")
+
+
 class ScanBadInput(Case):
     def test_files(self):
         self.check_file_failures("kanjiscan", OPTS.scan, NICHI)
@@ -369,6 +479,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--scan", required=True)
     parser.add_argument("--page", required=True)
+    parser.add_argument("--dict", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--emulator", action="append", default=[])
     parser.add_argument("--windows", action="store_true")

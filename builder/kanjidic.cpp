@@ -1,0 +1,200 @@
+#include "kanjidic.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "file_io.h"
+
+namespace kanjidict {
+
+namespace {
+
+constexpr unsigned char lf = 0x0A;
+constexpr unsigned char cr = 0x0D;
+constexpr unsigned char hiragana_row = 0xA4;
+constexpr unsigned char katakana_row = 0xA5;
+// No real entry comes near this; a longer line is not KANJIDIC.
+constexpr std::size_t longest_line = 64 * 1024;
+
+int hex_digit(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// A meaning goes into a Latin-2 text file line by line: only printable
+// ASCII passes, so that no byte of it can end a line or the file's data.
+std::string printable(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c >= 0x20 && c < 0x7F)
+            out += c;
+    }
+    return out;
+}
+
+// The kana row of a reading's first kana, after an affix hyphen.
+unsigned char reading_row(std::string_view token)
+{
+    std::size_t i = token[0] == '-' ? 1 : 0;
+    if (i + 1 < token.size() && static_cast<unsigned char>(token[i]) >= 0x80)
+        return static_cast<unsigned char>(token[i]);
+    return 0;
+}
+
+} // namespace
+
+std::uint32_t jis_to_sjis(std::uint32_t jis)
+{
+    const std::uint32_t row = jis >> 8;
+    const std::uint32_t cell = jis & 0xFF;
+    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E)
+        return 0;
+    const std::uint32_t lead = (row + 1) / 2 + (row <= 0x5E ? 0x70 : 0xB0);
+    const std::uint32_t trail = row % 2 == 1 ? cell + (cell >= 0x60 ? 0x20 : 0x1F) : cell + 0x7E;
+    return lead << 8 | trail;
+}
+
+bool parse_line(std::string_view line, std::uint32_t& code, entry& e)
+{
+    // The kanji in EUC-JP, a space, its JIS code in four hex digits.
+    if (line.size() < 7 || line[2] != ' ' || (line.size() > 7 && line[7] != ' '))
+        return false;
+    std::uint32_t jis = 0;
+    for (std::size_t i = 3; i < 7; ++i) {
+        const int d = hex_digit(static_cast<unsigned char>(line[i]));
+        if (d < 0)
+            return false;
+        jis = jis << 4 | static_cast<std::uint32_t>(d);
+    }
+    // EUC-JP is the JIS code with the high bits set: the two must agree.
+    if (static_cast<unsigned char>(line[0]) != ((jis >> 8) | 0x80) ||
+        static_cast<unsigned char>(line[1]) != ((jis & 0xFF) | 0x80))
+        return false;
+    code = jis_to_sjis(jis);
+    if (code == 0)
+        return false;
+
+    e = entry{};
+    e.found = true;
+    bool names = false;
+    std::size_t i = 7;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '{') {
+            const std::size_t end = line.find('}', i);
+            if (end == std::string_view::npos)
+                return false;
+            std::string meaning = printable(line.substr(i + 1, end - i - 1));
+            if (!meaning.empty())
+                e.meanings.push_back(std::move(meaning));
+            i = end + 1;
+            continue;
+        }
+        std::size_t end = line.find(' ', i);
+        if (end == std::string_view::npos)
+            end = line.size();
+        const std::string_view token = line.substr(i, end - i);
+        i = end;
+        if (token == "T1" || token == "T2") {
+            names = true;
+            continue;
+        }
+        const unsigned char row = reading_row(token);
+        if (names || (row != katakana_row && row != hiragana_row))
+            continue;
+        (row == katakana_row ? e.on : e.kun).emplace_back(token);
+    }
+    return true;
+}
+
+int kanjidic::lacking() const
+{
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const entry& e) { return !e.found; }));
+}
+
+kanjidic_reader::kanjidic_reader(kanjidic& dic) : dic_(dic), position_of_(65536, 0)
+{
+    for (int p = kanji::kanji_count; p >= 1; --p) {
+        std::uint16_t& slot = position_of_[kanji::kanji_code(p)];
+        same_code_after_[static_cast<std::size_t>(p - 1)] = slot;
+        slot = static_cast<std::uint16_t>(p);
+    }
+}
+
+void kanjidic_reader::take_line()
+{
+    if (!line_.empty() && static_cast<unsigned char>(line_.back()) == cr)
+        line_.pop_back();
+    std::uint32_t code = 0;
+    entry e;
+    if (!too_long_ && parse_line(line_, code, e)) {
+        for (std::uint16_t p = position_of_[code]; p != 0; p = same_code_after_[p - 1u]) {
+            if (!dic_.entries[p - 1u].found)
+                dic_.entries[p - 1u] = e;
+        }
+    }
+    line_.clear();
+    too_long_ = false;
+}
+
+bool kanjidic_reader::feed(const unsigned char* data, std::size_t size)
+{
+    std::size_t i = 0;
+    while (i < size) {
+        const auto* end = static_cast<const unsigned char*>(std::memchr(data + i, lf, size - i));
+        const std::size_t segment = end ? static_cast<std::size_t>(end - (data + i)) : size - i;
+        if (!too_long_) {
+            if (line_.size() + segment > longest_line)
+                too_long_ = true;
+            else
+                line_.append(reinterpret_cast<const char*>(data + i), segment);
+        }
+        if (!end)
+            break;
+        take_line();
+        i += segment + 1;
+    }
+    return true;
+}
+
+void kanjidic_reader::finish()
+{
+    if (!line_.empty() || too_long_)
+        take_line();
+}
+
+std::string lacking_reason(int lacking)
+{
+    return "not KANJIDIC, or not all of it: no entry for " + std::to_string(lacking) + " of the " +
+           std::to_string(kanji::kanji_count) + " table positions";
+}
+
+kanjidic parse_kanjidic(std::string_view bytes)
+{
+    kanjidic dic;
+    kanjidic_reader reader(dic);
+    reader.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    reader.finish();
+    return dic;
+}
+
+std::string read_kanjidic(const std::string& path, kanjidic& dic)
+{
+    kanjidic_reader reader(dic);
+    std::string reason = kanjiio::read_blocks(
+        path, [&reader](const unsigned char* data, std::size_t size) { return reader.feed(data, size); });
+    reader.finish();
+    return reason;
+}
+
+} // namespace kanjidict

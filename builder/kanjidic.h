@@ -1,0 +1,74 @@
+// Reading KANJIDIC, the EUC-JP kanji dictionary: one kanji a line, the kanji,
+// its JIS X 0208 code in hex, index fields (ASCII letters and digits), the
+// readings (on-readings in katakana, kun-readings in hiragana, '.' before
+// the okurigana, '-' marking an affix), then after T1 or T2 the name
+// readings, and the meanings, each in braces. Lines opening with '#' are
+// comments; a line that does not have this form is skipped.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kanji_table.h"
+
+namespace kanjidict {
+
+// What a record is made of, each list in KANJIDIC's order, as KANJIDIC's
+// bytes (the readings in EUC-JP).
+struct entry {
+    bool found = false;
+    std::vector<std::string> on;
+    std::vector<std::string> kun;
+    std::vector<std::string> meanings;
+};
+
+// The Shift_JIS code of a JIS X 0208 code (row and cell bytes 0x21-0x7E),
+// or 0 when it is not one.
+std::uint32_t jis_to_sjis(std::uint32_t jis);
+
+// Parses one line without its line end. Returns false for a comment or a
+// line that is not a KANJIDIC entry; else sets code to the kanji's Shift_JIS
+// code and fills e.
+bool parse_line(std::string_view line, std::uint32_t& code, entry& e);
+
+// The entries of the table's positions, 暦 at both of its positions.
+struct kanjidic {
+    // Index 0 is position 1.
+    std::vector<entry> entries = std::vector<entry>(kanji::kanji_count);
+
+    // How many positions have no entry.
+    int lacking() const;
+};
+
+// Splits KANJIDIC into lines block by block and keeps the first entry of
+// each table kanji.
+class kanjidic_reader {
+public:
+    explicit kanjidic_reader(kanjidic& dic);
+    bool feed(const unsigned char* data, std::size_t size);
+    void finish();
+
+private:
+    void take_line();
+
+    kanjidic& dic_;
+    // Shift_JIS code to the first position holding it, and each position to
+    // the next one with the same code: 480 to 1534 for 暦.
+    std::vector<std::uint16_t> position_of_;
+    std::array<std::uint16_t, kanji::kanji_count> same_code_after_{};
+    std::string line_;
+    bool too_long_ = false;
+};
+
+// Why a file lacking entries for some table positions is refused.
+std::string lacking_reason(int lacking);
+
+kanjidic parse_kanjidic(std::string_view bytes);
+// Returns an empty string or the reason the file could not be read.
+std::string read_kanjidic(const std::string& path, kanjidic& dic);
+
+} // namespace kanjidict

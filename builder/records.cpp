@@ -1,0 +1,66 @@
+#include "records.h"
+
+#include <algorithm>
+
+#include "romaji.h"
+
+namespace kanjidict {
+
+std::string join_items(const std::vector<std::string>& items)
+{
+    std::string line;
+    for (const std::string& item : items) {
+        if (item.empty())
+            continue;
+        const std::size_t room = kanjihun::line_max - line.size();
+        if (line.empty()) {
+            line.assign(item, 0, std::min(item.size(), room));
+        } else if (item.size() + 2 <= room) {
+            line.append(", ").append(item);
+        } else {
+            break;
+        }
+    }
+    return line;
+}
+
+std::vector<std::string> record_lines(const entry& e)
+{
+    std::vector<std::string> on;
+    std::vector<std::string> kun;
+    for (const std::string& r : e.on)
+        on.push_back(romaji(r, true));
+    for (const std::string& r : e.kun)
+        kun.push_back(romaji(r, false));
+    return {join_items(on), join_items(kun), join_items(e.meanings)};
+}
+
+std::vector<std::string> dictionary_lines(const kanjidic& dic)
+{
+    std::vector<std::string> lines;
+    lines.reserve(kanjihun::dictionary_lines);
+    for (const entry& e : dic.entries) {
+        for (std::string& line : record_lines(e))
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void apply_own(std::vector<std::string>& lines, const kanjihun::dictionary& own)
+{
+    const std::size_t n = std::min(lines.size(), own.lines.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!own.lines[i].empty())
+            lines[i] = own.lines[i];
+    }
+}
+
+std::string hun_text(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text.append(line).append("\r\n");
+    return text;
+}
+
+} // namespace kanjidict

@@ -1,0 +1,188 @@
+// The dictionary builder's parts: the JIS to Shift_JIS arithmetic, the
+// romaji of readings, KANJIDIC lines written for these tests, and the
+// records with their 255-byte lines and the user's own lines.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <string>
+#include <vector>
+
+#include "hun.h"
+#include "kanjidic.h"
+#include "records.h"
+#include "romaji.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Test text is written in UTF-8 and given to the code in KANJIDIC's EUC-JP.
+std::string euc(std::string utf8)
+{
+    iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string out(utf8.size() * 2, '\0');
+    char* in_ptr = utf8.data();
+    std::size_t in_left = utf8.size();
+    char* out_ptr = out.data();
+    std::size_t out_left = out.size();
+    EXPECT_NE(iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left), static_cast<std::size_t>(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+TEST(Dict, JisToShiftJis)
+{
+    const struct {
+        std::uint32_t jis, sjis;
+    } cases[] = {
+        {0x3F4D, 0x906C}, // 人, odd row, cell below 0x60
+        {0x3021, 0x889F}, // 亜, even row
+        {0x3B6E, 0x8E8E}, // 試, odd row, cell from 0x60 on
+        {0x5E21, 0x9F9F}, // 沺, the last row below 0xE0 leads
+        {0x5F21, 0xE040}, // 漾, the first row with an 0xE0 lead
+        {0x7E7E, 0xEFFC},
+        {0x2121, 0x8140}, // the ideographic space
+        {0x2020, 0}, {0x7F21, 0}, {0x217F, 0}, {0x10000, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kanjidict::jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
+}
+
+TEST(Dict, Romaji)
+{
+    const struct {
+        const char* reading;
+        bool capitals;
+        const char* expected;
+    } cases[] = {
+        {"ジン", true, "JIN"},
+        {"ひと", false, "hito"},
+        {"ひと.つ", false, "hito(tsu)"},
+        {"ひと-", false, "hito-"},
+        {"-り", false, "-ri"},
+        {"あ.がる-", false, "a(garu)-"},
+        {"しちじつふ", false, "shichijitsufu"},
+        {"ぢづを", false, "jizuwo"},
+        {"コウ", true, "KOU"},
+        {"じゅう", false, "juu"},
+        {"ダース", true, "DAASU"},
+        {"ー", true, ""},
+        {"がっこう", false, "gakkou"},
+        {"まっちゃ", false, "matcha"},
+        {"かっ", false, "katsu"},
+        {"しゃしゅしょ", false, "shashusho"},
+        {"ちゃじょ", false, "chajo"},
+        {"きょりゃくにゅ", false, "kyoryakunyu"},
+        {"しんあい", false, "shin'ai"},
+        {"きんよう", false, "kin'you"},
+        {"ほんや", false, "hon'ya"},
+        {"ほんの", false, "honno"},
+        {"おん.", false, "on()"},
+        {"ティファ", true, "TIFA"},
+        {"ウィシェ", true, "WISHE"},
+        {"ゐゑ", false, "ie"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kanjidict::romaji(euc(c.reading), c.capitals), c.expected) << c.reading;
+    // Bytes that are not kana, '.' or '-' are dropped.
+    EXPECT_EQ(kanjidict::romaji("x"s + euc("か") + "\xA4" + "\x01", false), "ka");
+    EXPECT_EQ(kanjidict::romaji("\xA4\xFE\xA2\xA2", false), "");
+}
+
+TEST(Dict, ParseLine)
+{
+    std::uint32_t code = 0;
+    kanjidict::entry e;
+    ASSERT_TRUE(kanjidict::parse_line(euc("人 3F4D U4eba B9 Yren2 Win ジン ニン ひと -り T1 じ と {person} {one's}"),
+                                      code, e));
+    EXPECT_EQ(code, 0x906Cu);
+    EXPECT_EQ(e.on, (std::vector<std::string>{euc("ジン"), euc("ニン")}));
+    EXPECT_EQ(e.kun, (std::vector<std::string>{euc("ひと"), euc("-り")}));
+    EXPECT_EQ(e.meanings, (std::vector<std::string>{"person", "one's"}));
+
+    ASSERT_TRUE(kanjidict::parse_line(euc("一 306C B1 イチ {one} T2 かず {with spaces and, commas} ひと.つ"), code, e));
+    EXPECT_EQ(code, 0x88EAu);
+    EXPECT_EQ(e.kun, std::vector<std::string>{}) << "readings after T2 are name readings";
+    EXPECT_EQ(e.meanings, (std::vector<std::string>{"one", "with spaces and, commas"}));
+
+    ASSERT_TRUE(kanjidict::parse_line(euc("人 3F4D"), code, e));
+    EXPECT_TRUE(e.on.empty() && e.kun.empty() && e.meanings.empty());
+
+    // A meaning keeps only printable ASCII, so nothing in it can end a line.
+    ASSERT_TRUE(kanjidict::parse_line(euc("人 3F4D {a\x1A") + "\r\x80\xFF" + "b}", code, e));
+    EXPECT_EQ(e.meanings, std::vector<std::string>{"ab"});
+
+    const std::string malformed[] = {
+        "",
+        "# KANJIDIC comment line",
+        euc("人 3F4E ジン"),   // the code is not the kanji's
+        euc("人 3F4"),         // too short
+        euc("人 3F4DX ジン"),  // no space after the code
+        euc("人 3G4D ジン"),   // not hex
+        euc("人3F4D ジン"),    // no space after the kanji
+        euc("人 3F4D {open"),  // a meaning without its brace
+        "AB 4142 x",           // not EUC-JP
+    };
+    for (const std::string& line : malformed)
+        EXPECT_FALSE(kanjidict::parse_line(line, code, e)) << line;
+}
+
+TEST(Dict, ReaderKeepsTheFirstEntryOfEachTableKanjiAndSkipsMalformedLines)
+{
+    const std::string text = "# comment\n" + euc("人 3F4D ジン {person}\r\n") + "garbage\n" +
+                             euc("人 3F4D ニン {second}\n") + euc("暦 4E71 レキ こよみ {calendar}\n") +
+                             euc("唖 3022 ア {mute}\n") + euc("一 306C イチ {one}");
+    const auto dic = kanjidict::parse_kanjidic(text);
+    EXPECT_EQ(dic.lacking(), kanji::kanji_count - 4);
+    EXPECT_EQ(dic.entries[0].meanings, std::vector<std::string>{"person"});
+    EXPECT_EQ(dic.entries[1].meanings, std::vector<std::string>{"one"}) << "a last line without LF counts";
+    for (const int p : {480, 1534}) {
+        EXPECT_TRUE(dic.entries[p - 1].found) << p;
+        EXPECT_EQ(dic.entries[p - 1].kun, std::vector<std::string>{euc("こよみ")}) << p;
+    }
+    EXPECT_FALSE(dic.entries[2].found);
+    EXPECT_EQ(kanjidict::parse_kanjidic(std::string(100000, 'x') + "\n" + euc("人 3F4D")).lacking(),
+              kanji::kanji_count - 1);
+    EXPECT_EQ(kanjidict::parse_kanjidic("").lacking(), kanji::kanji_count);
+}
+
+TEST(Dict, JoinItemsEndsAtTheLastWholeItemThatFits)
+{
+    EXPECT_EQ(kanjidict::join_items({}), "");
+    EXPECT_EQ(kanjidict::join_items({"a", "", "b"}), "a, b");
+    const std::string i100(100, 'x');
+    const std::string i51(51, 'y');
+    // 100 + 2 + 100 + 2 + 51 = 255 fits exactly; one byte more does not.
+    EXPECT_EQ(kanjidict::join_items({i100, i100, i51}), i100 + ", " + i100 + ", " + i51);
+    EXPECT_EQ(kanjidict::join_items({i100, i100, i51 + "z", "q"}), i100 + ", " + i100);
+    EXPECT_EQ(kanjidict::join_items({std::string(300, 'w'), "q"}), std::string(255, 'w'));
+}
+
+TEST(Dict, RecordsAndOwnLines)
+{
+    std::uint32_t code = 0;
+    kanjidict::entry e;
+    ASSERT_TRUE(kanjidict::parse_line(euc("一 306C イチ イツ ひと- ひと.つ T1 かず {one} {one radical (no.1)}"), code, e));
+    EXPECT_EQ(kanjidict::record_lines(e),
+              (std::vector<std::string>{"ICHI, ITSU", "hito-, hito(tsu)", "one, one radical (no.1)"}));
+
+    kanjidict::kanjidic dic;
+    dic.entries[0] = e;
+    auto lines = kanjidict::dictionary_lines(dic);
+    ASSERT_EQ(lines.size(), kanjihun::dictionary_lines);
+    EXPECT_EQ(lines[0], "ICHI, ITSU");
+    EXPECT_EQ(lines[3], "");
+
+    const auto own = kanjihun::parse_dictionary("SAJAT\r\n\r\negy, \xE9n\r\n" + std::string(300, 'h') + "\n\x1Aignored\n");
+    kanjidict::apply_own(lines, own);
+    EXPECT_EQ(lines[0], "SAJAT");
+    EXPECT_EQ(lines[1], "hito-, hito(tsu)") << "an empty own line leaves the generated one";
+    EXPECT_EQ(lines[2], "egy, \xE9n");
+    EXPECT_EQ(lines[3], std::string(255, 'h'));
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(kanjidict::hun_text({"a", "", "b"}), "a\r\n\r\nb\r\n");
+}
+
+} // namespace
