@@ -24,6 +24,13 @@ std::string join_items(const std::vector<std::string>& items)
     return line;
 }
 
+// A line with nothing to say holds "-", as the sample dictionary writes for
+// a kanji with no reading of its own, so that no cell of a page is empty.
+std::string or_dash(std::string line)
+{
+    return line.empty() ? std::string("-") : line;
+}
+
 std::vector<std::string> record_lines(const entry& e)
 {
     std::vector<std::string> on;
@@ -32,7 +39,7 @@ std::vector<std::string> record_lines(const entry& e)
         on.push_back(romaji(r, true));
     for (const std::string& r : e.kun)
         kun.push_back(romaji(r, false));
-    return {join_items(on), join_items(kun), join_items(e.meanings)};
+    return {or_dash(join_items(on)), or_dash(join_items(kun)), or_dash(join_items(e.meanings))};
 }
 
 std::vector<std::string> dictionary_lines(const kanjidic& dic)

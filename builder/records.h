@@ -16,7 +16,7 @@ namespace kanjidict {
 // a first item that alone is too long is cut.
 std::string join_items(const std::vector<std::string>& items);
 
-// The three lines of one record.
+// The three lines of one record; a line without items holds "-".
 std::vector<std::string> record_lines(const entry& e);
 
 // All 5,835 lines, record by record.

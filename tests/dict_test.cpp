@@ -109,6 +109,7 @@ TEST(Dict, ParseLine)
 
     ASSERT_TRUE(kanjidict::parse_line(euc("人 3F4D"), code, e));
     EXPECT_TRUE(e.on.empty() && e.kun.empty() && e.meanings.empty());
+    EXPECT_EQ(kanjidict::record_lines(e), (std::vector<std::string>{"-", "-", "-"}));
 
     // A meaning keeps only printable ASCII, so nothing in it can end a line.
     ASSERT_TRUE(kanjidict::parse_line(euc("人 3F4D {a\x1A") + "\r\x80\xFF" + "b}", code, e));
@@ -173,7 +174,7 @@ TEST(Dict, RecordsAndOwnLines)
     auto lines = kanjidict::dictionary_lines(dic);
     ASSERT_EQ(lines.size(), kanjihun::dictionary_lines);
     EXPECT_EQ(lines[0], "ICHI, ITSU");
-    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[3], "-") << "no entry, nothing to say";
 
     const auto own = kanjihun::parse_dictionary("SAJAT\r\n\r\negy, \xE9n\r\n" + std::string(300, 'h') + "\n\x1Aignored\n");
     kanjidict::apply_own(lines, own);
@@ -181,7 +182,7 @@ TEST(Dict, RecordsAndOwnLines)
     EXPECT_EQ(lines[1], "hito-, hito(tsu)") << "an empty own line leaves the generated one";
     EXPECT_EQ(lines[2], "egy, \xE9n");
     EXPECT_EQ(lines[3], std::string(255, 'h'));
-    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[4], "-");
     EXPECT_EQ(kanjidict::hun_text({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 

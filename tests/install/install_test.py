@@ -9,7 +9,8 @@ import subprocess
 import sys
 import tempfile
 
-EXPECTED = ["bin/kanjiscan", "bin/kanjipage", "share/man/man1/kanjiscan.1", "share/man/man1/kanjipage.1"]
+EXPECTED = ["bin/kanjiscan", "bin/kanjipage", "bin/kanjidict", "share/man/man1/kanjiscan.1",
+            "share/man/man1/kanjipage.1", "share/man/man1/kanjidict.1"]
 
 
 def main():
@@ -20,7 +21,7 @@ def main():
         for name in EXPECTED:
             if not os.path.isfile(os.path.join(prefix, name)):
                 failures.append(f"{name} is not installed")
-        for program in ["kanjiscan", "kanjipage"]:
+        for program in ["kanjiscan", "kanjipage", "kanjidict"]:
             path = os.path.join(prefix, "bin", program)
             if os.path.isfile(path):
                 p = subprocess.run([path], capture_output=True, stdin=subprocess.DEVNULL)
@@ -31,7 +32,7 @@ def main():
             print("man is not installed: the rendering check is left out (apt-get install man-db)")
         else:
             env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
-            for page in EXPECTED[2:]:
+            for page in EXPECTED[3:]:
                 p = subprocess.run([man, "--warnings", "-l", os.path.join(prefix, page)], env=env,
                                    capture_output=True, stdin=subprocess.DEVNULL)
                 if p.returncode != 0 or p.stderr:

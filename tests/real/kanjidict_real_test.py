@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""kanjidict on the real KANJIDIC of Debian's kanjidic package: its 5,835
+lines follow the dictionary's rules, every reading's romaji agrees with
+kakasi's (but for the deliberate differences listed below), and a real
+Japanese text (manpages-ja, prepared as the README says), scanned and
+written as a page with the generated dictionary, has all three text cells
+of every row filled.
+
+Exits 77 (skipped) where KANJIDIC, kakasi or the text's tools are missing,
+unless the variable CI is set."""
+
+import argparse
+import glob
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+OPTS = None
+KANJIDIC = "/usr/share/edict/kanjidic"
+MAN_PAGES = "/usr/share/man/ja/man1/*.gz"
+LINE_MAX = 255
+
+# Where this project's romaji differ from kakasi's on purpose: the reading,
+# kakasi's romaji, ours, and why.
+DIFFERENCES = {
+    "ダース": ("da^su", "DAASU", "ー repeats the vowel before it; kakasi writes a caret"),
+    "デシメートル": ("deshime^toru", "DESHIMEETORU", "ー repeats the vowel before it; kakasi writes a caret"),
+    "いわ.んや": ("iwa.nya", "iwa(n'ya)", "ん before y is n', else iwanya would read as いわにゃ"),
+}
+
+
+def table_characters():
+    with open(OPTS.table, encoding="utf-8") as f:
+        chars = "".join(line.split(": ", 1)[1].strip() for line in f if ": " in line)
+    assert len(chars) == 1945
+    return chars
+
+
+def kanjidic_entries():
+    """Each kanji's first KANJIDIC line, decoded by Python's EUC-JP codec."""
+    entries = {}
+    with open(KANJIDIC, "rb") as f:
+        for raw in f.read().split(b"\n"):
+            if raw and not raw.startswith(b"#"):
+                line = raw.decode("euc_jp").rstrip("\r")
+                entries.setdefault(line[0], line)
+    return entries
+
+
+def is_kana(char):
+    return "\u3041" <= char <= "\u30fe"
+
+
+def fields(line):
+    """On-readings, kun-readings and meanings, in KANJIDIC's order."""
+    meanings = re.findall(r"\{([^}]*)\}", line)
+    on, kun = [], []
+    for token in re.sub(r"\{[^}]*\}", " ", line).split()[2:]:
+        if token in ("T1", "T2"):
+            break
+        kana = token.lstrip("-")
+        if kana and is_kana(kana[0]):
+            (on if "\u30a1" <= kana[0] <= "\u30fe" else kun).append(token)
+    return on, kun, meanings
+
+
+def kakasi(readings):
+    """kakasi's romaji of each reading, one call for all of them."""
+    text = "".join(r + "\n" for r in readings).encode("euc_jp")
+    out = subprocess.run(["kakasi", "-Ka", "-Ha"], input=text, capture_output=True, check=True).stdout
+    result = out.decode("euc_jp").split("\n")[:len(readings)]
+    assert len(result) == len(readings)
+    return dict(zip(readings, result))
+
+
+def expected_romaji(reading, kakasi_romaji):
+    """kakasi's romaji in the record's form: the okurigana after '.' in
+    parentheses (before a closing affix hyphen), on-readings in capitals."""
+    if reading in DIFFERENCES:
+        theirs, ours, _ = DIFFERENCES[reading]
+        assert kakasi_romaji == theirs, (reading, kakasi_romaji)
+        return ours
+    r = kakasi_romaji
+    if "." in r:
+        head, tail = r.split(".", 1)
+        r = head + "(" + (tail[:-1] + ")-" if tail.endswith("-") else tail + ")")
+    return r.upper() if "\u30a1" <= reading.lstrip("-")[0] <= "\u30fe" else r
+
+
+def join(items):
+    """Items joined by ", " up to the last whole one within 255 bytes."""
+    line = ""
+    for item in items:
+        candidate = item if not line else line + ", " + item
+        if len(candidate) > LINE_MAX:
+            break
+        line = candidate
+    return line or "-"
+
+
+class RealKanjidic(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls._tmp = tempfile.TemporaryDirectory()
+        cls.dir = cls._tmp.name
+        p = subprocess.run([OPTS.dict, KANJIDIC, "kanji.hun"], cwd=cls.dir, capture_output=True,
+                           stdin=subprocess.DEVNULL, timeout=120)
+        cls.result = (p.returncode, p.stdout, p.stderr)
+        with open(os.path.join(cls.dir, "kanji.hun"), "rb") as f:
+            cls.hun = f.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    def test_layout(self):
+        self.assertEqual(self.result, (0, b"", b""))
+        self.assertTrue(self.hun.endswith(b"\r\n"))
+        lines = self.hun[:-2].split(b"\r\n")
+        self.assertEqual(len(lines), 5835)
+        for n, line in enumerate(lines, 1):
+            self.assertLessEqual(len(line), LINE_MAX, n)
+            self.assertTrue(all(0x20 <= b < 0x7F for b in line), n)
+            self.assertNotEqual(line, b"", n)
+
+    def test_records_as_learners_know_them(self):
+        lines = self.hun.split(b"\r\n")
+        self.assertEqual(lines[0:3], [b"JIN, NIN", b"hito, -ri, -to", b"person"])
+        self.assertEqual(lines[3:6], [b"ICHI, ITSU", b"hito-, hito(tsu)", b"one, one radical (no.1)"])
+        self.assertEqual(lines[3 * 479:3 * 480], lines[3 * 1533:3 * 1534], "both records of 暦")
+
+    def test_every_record_against_kakasi(self):
+        entries = kanjidic_entries()
+        chars = table_characters()
+        parsed = [fields(entries[c]) for c in chars]
+        romaji = kakasi(sorted({r for on, kun, _ in parsed for r in on + kun}))
+        lines = self.hun.decode("ascii").split("\r\n")
+        for p, (on, kun, meanings) in enumerate(parsed, 1):
+            expected = [join([expected_romaji(r, romaji[r]) for r in on]),
+                        join([expected_romaji(r, romaji[r]) for r in kun]),
+                        join(meanings)]
+            self.assertEqual(lines[3 * p - 3:3 * p], expected, "position %d, %s" % (p, chars[p - 1]))
+
+    def test_real_text_page_has_every_cell_filled(self):
+        if not glob.glob(MAN_PAGES) or shutil.which("uconv") is None:
+            self.fail_or_skip("the manual pages of manpages-ja and uconv")
+        with open(os.path.join(self.dir, "text.txt"), "wb") as out:
+            for page in sorted(glob.glob(MAN_PAGES)):
+                with gzip.open(page) as f:
+                    out.write(f.read())
+        with open(OPTS.readme, encoding="utf-8") as f:
+            block = re.search(r"```sh\n(.*?)```", f.read().split("### Preparing a text", 1)[1], re.S).group(1)
+        prepare = [line for line in block.splitlines() if line.startswith("uconv ")][0]
+        subprocess.run(["sh", "-c", prepare], cwd=self.dir, check=True)
+        for cmd in ([OPTS.scan, "text.sjs", "text.lst"], [OPTS.page, "text.lst", "text.htm"]):
+            p = subprocess.run(cmd, cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+            self.assertEqual((p.returncode, p.stdout, p.stderr), (0, b"", b""), cmd)
+        with open(os.path.join(self.dir, "text.lst"), "rb") as f:
+            count = int(f.read().split()[0])
+        with open(os.path.join(self.dir, "text.htm"), "rb") as f:
+            page = f.read()
+        rows = page.split(b"<TR>\n")[1:]
+        self.assertEqual(len(rows), count)
+        self.assertGreater(count, 900)
+        for n, row in enumerate(rows, 1):
+            cells = re.findall(rb'<TD WIDTH="(?:80|200|400)">([^<]*)</TD>', row)
+            self.assertEqual(len(cells), 3, n)
+            self.assertTrue(all(cells), (n, row))
+
+    def fail_or_skip(self, what):
+        if os.environ.get("CI"):
+            self.fail(what + " are missing")
+        self.skipTest(what + " are missing")
+
+
+def main():
+    global OPTS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dict", required=True)
+    parser.add_argument("--scan", required=True)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--readme", required=True)
+    parser.add_argument("--table", required=True)
+    OPTS, rest = parser.parse_known_args()
+    missing = [tool for tool in ["kakasi"] if shutil.which(tool) is None]
+    if not os.path.exists(KANJIDIC):
+        missing.append(KANJIDIC)
+    if missing:
+        print("missing: " + ", ".join(missing) + " (apt-get install kanjidic kakasi)")
+        return 1 if os.environ.get("CI") else 77
+    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
