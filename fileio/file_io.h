@@ -28,6 +28,14 @@ std::string read_blocks(const std::string& path, const block_sink& sink, after_s
 
 // An output file written through a buffer. Nothing is created or truncated
 // until open() is called, so callers read and check all input first.
+//
+// A regular file, or one that does not exist yet, is replaced whole or not
+// at all: the bytes go to a new file beside it (the old file's permission
+// bits, or 0666 less the umask), which close() syncs to disk and renames
+// over it; on any failure the new file is removed and the old one stays.
+// For a symlink its target is replaced. Anything else (a device, a FIFO,
+// /dev/stdout), or a file in a folder that takes no new file, is written in
+// place.
 class output_file {
 public:
     output_file() = default;
@@ -38,16 +46,20 @@ public:
     // Each returns an empty string on success, else the reason.
     std::string open(const std::string& path);
     std::string write(std::string_view bytes);
+    // Flushes and closes; a replacement then takes the output's name.
     std::string close();
 
 private:
+    std::string open_in_place(const std::string& path);
     std::string flush();
 
     int fd_ = -1;
     std::string buffer_;
+    std::string target_; // the file the output replaces
+    std::string temp_;   // the new file beside it until it is renamed, or empty
 };
 
-// Creates or truncates path and writes bytes to it, checking the close.
+// Writes bytes as the output at path, replacing it whole, checking the close.
 std::string write_file(const std::string& path, std::string_view bytes);
 
 // Puts the standard streams into binary mode where the platform has a text mode.

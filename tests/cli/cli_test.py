@@ -462,6 +462,119 @@ class PageBadInput(Case):
                 self.assertEqual(self.get("a.htm"), HEAD % b"a.lst" + row(b"\x90\x6c", escaped) + TAIL)
 
 
+class ReplaceCli(Case):
+    """Outputs are replaced whole or not at all."""
+
+    def setUp(self):
+        super().setUp()
+        self.posix_only()
+        self.put("kanji.hun", numbered_dictionary(5835))
+        self.put("full.lst", list_bytes(list(range(1, 1946))))
+        self.put("table.sjs", b"".join(bytes.fromhex(line.split()[1][2:]) for line in TABLE_CODES))
+        self.put("kanjidic", fixture_kanjidic())
+
+    def runs(self, target):
+        """Each program with a large output to target."""
+        return [("kanjiscan", [OPTS.scan, "table.sjs", target]),
+                ("kanjipage", [OPTS.page, "full.lst", target]),
+                ("kanjidict", [OPTS.dict, "kanjidic", target])]
+
+    def test_a_full_disk_leaves_the_old_output(self):
+        if os.geteuid() != 0:
+            if os.environ.get("CI"):
+                self.fail("mounting a small file system needs root")
+            self.skipTest("mounting a small file system needs root")
+        fs = self.path("fs")
+        os.mkdir(fs)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", fs], check=True)
+        try:
+            for program, cmd in self.runs("fs/old"):
+                with self.subTest(program):
+                    with open(os.path.join(fs, "old"), "wb") as f:
+                        f.write(b"old output")
+                    os.chmod(os.path.join(fs, "old"), 0o640)
+                    fill(os.path.join(fs, "filler"), room=4096)
+                    self.assert_failure(self.run_program(*cmd), program, "fs/old", "No space left on device")
+                    self.assertEqual(self.get("fs/old"), b"old output")
+                    self.assertEqual(sorted(os.listdir(fs)), ["filler", "old"], "no temporary file is left")
+                    os.remove(os.path.join(fs, "filler"))
+                    # With room the same run replaces it, keeping its mode.
+                    self.assertEqual(self.run_program(*cmd), (0, b"", b""))
+                    self.assertGreater(len(self.get("fs/old")), 4096)
+                    self.assertEqual(os.stat(os.path.join(fs, "old")).st_mode & 0o7777, 0o640)
+                    self.assertEqual(sorted(os.listdir(fs)), ["old"])
+        finally:
+            subprocess.run(["umount", fs], check=True)
+
+    def test_modes(self):
+        old = os.umask(0o027)
+        try:
+            for program, cmd in self.runs("out"):
+                with self.subTest(program):
+                    if os.path.exists(self.path("out")):
+                        os.remove(self.path("out"))
+                    self.assertEqual(self.run_program(*cmd)[0], 0)
+                    self.assertEqual(os.stat(self.path("out")).st_mode & 0o7777, 0o640, "0666 less the umask")
+                    os.chmod(self.path("out"), 0o604)
+                    self.assertEqual(self.run_program(*cmd)[0], 0)
+                    self.assertEqual(os.stat(self.path("out")).st_mode & 0o7777, 0o604, "the old file's mode")
+        finally:
+            os.umask(old)
+
+    def test_symlinked_output_stays_a_link(self):
+        os.mkdir(self.path("real"))
+        self.put("real/target.lst", b"old")
+        os.symlink("real/target.lst", self.path("link.lst"))
+        self.assertEqual(self.scan("table.sjs", "link.lst"), (0, b"", b""))
+        self.assertTrue(os.path.islink(self.path("link.lst")))
+        self.assertEqual(self.get("real/target.lst"), self.get("full.lst"))
+        self.assertEqual(os.listdir(self.path("real")), ["target.lst"])
+
+    def test_standard_output(self):
+        self.assertEqual(self.scan("table.sjs", "/dev/stdout"), (0, self.get("full.lst"), b""))
+        # Redirected to a file, the shell's file is written in place.
+        with open(self.path("redirect"), "wb") as out:
+            p = subprocess.run([OPTS.scan, "table.sjs", "/dev/stdout"], cwd=self.dir, stdout=out,
+                               stdin=subprocess.DEVNULL)
+        self.assertEqual(p.returncode, 0)
+        self.assertEqual(self.get("redirect"), self.get("full.lst"))
+
+    def test_folder_that_takes_no_new_file(self):
+        """The file is writable, its folder is not: written in place."""
+        os.mkdir(self.path("ro"))
+        self.put("ro/out.lst", b"old")
+        prefix = []
+        if os.geteuid() == 0:
+            # Root writes into any folder: run as nobody, who owns the file.
+            os.chmod(self.dir, 0o755)
+            for name in ["table.sjs", "ro"]:
+                os.chmod(self.path(name), 0o755)
+            os.chown(self.path("ro/out.lst"), 65534, 65534)
+            prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        else:
+            os.chmod(self.path("ro"), 0o555)
+        try:
+            p = subprocess.run(prefix + [OPTS.scan, "table.sjs", "ro/out.lst"], cwd=self.dir, capture_output=True,
+                               stdin=subprocess.DEVNULL)
+            self.assertEqual((p.returncode, p.stdout, p.stderr), (0, b"", b""))
+            self.assertEqual(self.get("ro/out.lst"), self.get("full.lst"))
+            self.assertEqual(os.listdir(self.path("ro")), ["out.lst"])
+        finally:
+            os.chmod(self.path("ro"), 0o755)
+
+
+def fill(path, room):
+    """Fills the file system of path, then frees room bytes of it."""
+    with open(path, "wb", buffering=0) as f:
+        try:
+            while True:
+                f.write(b"\0" * 4096)
+        except OSError:
+            pass
+    size = os.path.getsize(path)
+    os.truncate(path, max(0, size - room))
+
+
 def start_wine(emulator, program):
     """Starts Wine once, detached from our output pipes, and keeps its server
     up across the runs: each run then costs milliseconds, and Wine's
