@@ -9,8 +9,8 @@ import subprocess
 import sys
 import tempfile
 
-EXPECTED = ["bin/kanjiscan", "bin/kanjipage", "bin/kanjidict", "share/man/man1/kanjiscan.1",
-            "share/man/man1/kanjipage.1", "share/man/man1/kanjidict.1"]
+EXPECTED = ["bin/kanjiscan", "bin/kanjipage", "bin/kanjidict", "share/man/man1/kanjiscan.1.gz",
+            "share/man/man1/kanjipage.1.gz", "share/man/man1/kanjidict.1.gz"]
 
 
 def main():

@@ -1,0 +1,82 @@
+# What an install holds, and the packages made of it: a .deb on Debian
+# (the programs in /usr/bin, man pages gzipped, README and copyright in
+# /usr/share/doc/kanjitools) and a .zip for Windows (the .exe files, the
+# README, LICENSE, the man pages as plain text and the samples).
+set(KANJI_PACKAGE_NAME kanjitools)
+set(kanji_man_pages kanjiscan kanjipage kanjidict)
+
+if(WIN32)
+    set(kanji_doc_dir .)
+    # The man pages as plain text, rendered here by groff.
+    find_program(KANJI_GROFF groff REQUIRED)
+    foreach(page ${kanji_man_pages})
+        set(text ${CMAKE_BINARY_DIR}/man/${page}.txt)
+        add_custom_command(OUTPUT ${text}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+            COMMAND ${KANJI_GROFF} -man -Tutf8 -P-cbou ${CMAKE_SOURCE_DIR}/man/${page}.1 > ${text}
+            DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 VERBATIM)
+        list(APPEND kanji_man_outputs ${text})
+    endforeach()
+    install(FILES ${kanji_man_outputs} DESTINATION man)
+    install(FILES samples/sample.sjs samples/kanji.hun DESTINATION samples)
+    install(FILES README.md LICENSE DESTINATION ${kanji_doc_dir})
+else()
+    set(kanji_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KANJI_PACKAGE_NAME})
+    # Gzipped man pages, as Debian ships them; -n keeps the bytes the same
+    # from build to build.
+    find_program(KANJI_GZIP gzip REQUIRED)
+    foreach(page ${kanji_man_pages})
+        set(gz ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+        add_custom_command(OUTPUT ${gz}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+            COMMAND ${KANJI_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/man/${page}.1 > ${gz}
+            DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 VERBATIM)
+        list(APPEND kanji_man_outputs ${gz})
+    endforeach()
+    install(FILES ${kanji_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+    # Debian's copyright file, in its machine-readable form, from LICENSE.
+    file(READ ${CMAKE_SOURCE_DIR}/LICENSE kanji_license)
+    string(REGEX REPLACE "^MIT License\n\nCopyright \\(c\\) ([^\n]*)\n\n" "" kanji_license_body "${kanji_license}")
+    string(REGEX MATCH "Copyright \\(c\\) [^\n]*" kanji_copyright_line "${kanji_license}")
+    string(REPLACE "Copyright (c) " "" KANJI_COPYRIGHT "${kanji_copyright_line}")
+    string(REGEX REPLACE "\n+$" "" kanji_license_body "${kanji_license_body}")
+    string(REPLACE "\n\n" "\n.\n" kanji_license_body "${kanji_license_body}")
+    string(REPLACE "\n" "\n " KANJI_LICENSE_TEXT " ${kanji_license_body}")
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+    set(changelog_gz ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+    add_custom_command(OUTPUT ${changelog_gz}
+        COMMAND ${KANJI_GZIP} -9n -c ${CMAKE_BINARY_DIR}/debian/changelog > ${changelog_gz}
+        DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog VERBATIM)
+    list(APPEND kanji_man_outputs ${changelog_gz})
+    install(FILES README.md ${CMAKE_BINARY_DIR}/debian/copyright ${changelog_gz} DESTINATION ${kanji_doc_dir})
+endif()
+add_custom_target(kanji_docs ALL DEPENDS ${kanji_man_outputs})
+
+set(CPACK_PACKAGE_NAME ${KANJI_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The kanjitools authors")
+set(CPACK_PACKAGE_CONTACT "kanjitools maintainers <maintainers@kanjitools.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tools that list and teach the kanji of a Japanese text")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_SYSTEM_NAME win64)
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION text)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kanjitools.invalid/")
+    # The synopsis line comes from the summary; this is the text below it.
+    set(CPACK_PACKAGE_DESCRIPTION
+        "kanjiscan lists which of a fixed table of 1,945 kanji a Shift_JIS text
+holds, in order of first appearance; kanjipage turns such a list and a
+kanji dictionary into an HTML study page; kanjidict builds a whole
+dictionary from KANJIDIC.")
+endif()
+include(CPack)

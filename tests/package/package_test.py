@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Makes the build's package with CPack in a temporary folder and checks it
+as a user gets it: the .deb unpacked with dpkg-deb, its fields and files,
+the programs run from it, and lintian's verdict where lintian is installed;
+or the Windows .zip listed, with the files a Windows user needs."""
+
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+PROGRAMS = ["kanjiscan", "kanjipage", "kanjidict"]
+
+
+def make_package(cpack, build, generator, out):
+    subprocess.run([cpack, "-G", generator, "-B", out, "--config", os.path.join(build, "CPackConfig.cmake")],
+                   check=True, stdout=subprocess.DEVNULL)
+    found = glob.glob(os.path.join(out, "*.deb" if generator == "DEB" else "*.zip"))
+    if len(found) != 1:
+        sys.exit(f"expected one package in {out}, found {found}")
+    return found[0]
+
+
+def check_deb(deb, work, failures):
+    fields = {}
+    for name in ["Package", "Version", "Maintainer", "Section", "Description", "Depends", "Architecture"]:
+        p = subprocess.run(["dpkg-deb", "-f", deb, name], capture_output=True, text=True)
+        fields[name] = p.stdout.strip()
+        if not fields[name]:
+            failures.append(f"the .deb has no {name} field")
+    if fields.get("Package") != "kanjitools" or fields.get("Version") != "1.0":
+        failures.append(f"package and version are {fields.get('Package')} {fields.get('Version')}")
+    if "libc6" not in fields.get("Depends", ""):
+        failures.append(f"Depends does not name libc6: {fields.get('Depends')!r}")
+    root = os.path.join(work, "root")
+    subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+    expected = [f"usr/bin/{p}" for p in PROGRAMS] + [f"usr/share/man/man1/{p}.1.gz" for p in PROGRAMS] + [
+        "usr/share/doc/kanjitools/README.md", "usr/share/doc/kanjitools/copyright",
+        "usr/share/doc/kanjitools/changelog.gz"]
+    for name in expected:
+        if not os.path.isfile(os.path.join(root, name)):
+            failures.append(f"{name} is not in the .deb")
+    with open(os.path.join(root, "usr/share/doc/kanjitools/copyright"), encoding="utf-8") as f:
+        if "Permission is hereby granted" not in f.read():
+            failures.append("the copyright file does not hold the licence")
+    for program in PROGRAMS:
+        p = subprocess.run([os.path.join(root, "usr/bin", program)], capture_output=True, stdin=subprocess.DEVNULL)
+        if p.returncode != 255 or not p.stdout.startswith(b"Haszn\xe1lat: " + program.encode()):
+            failures.append(f"the packaged {program} does not print its usage")
+    # The packaged scanner at work: 日本日 gives 5 and 25.
+    with open(os.path.join(work, "in.sjs"), "wb") as f:
+        f.write(b"\x93\xfa\x96\x7b\x93\xfa")
+    p = subprocess.run([os.path.join(root, "usr/bin/kanjiscan"), "in.sjs", "out.lst"], cwd=work,
+                       capture_output=True, stdin=subprocess.DEVNULL)
+    with open(os.path.join(work, "out.lst"), "rb") as f:
+        if p.returncode != 0 or f.read() != b"2\r\n5\r\n25\r\n":
+            failures.append("the packaged kanjiscan does not scan")
+    lintian = shutil.which("lintian")
+    if lintian is None:
+        print("lintian is not installed: its check is left out (apt-get install lintian)")
+        return
+    p = subprocess.run([lintian, "--display-level", ">=warning", deb], capture_output=True, text=True)
+    print("lintian:", p.stdout.strip() or "no errors or warnings")
+    errors = [line for line in p.stdout.splitlines() if line.startswith("E:")]
+    failures += [f"lintian: {line}" for line in errors]
+
+
+def check_zip(archive, failures):
+    with zipfile.ZipFile(archive) as z:
+        names = z.namelist()
+    # Everything sits in one top folder named after the package.
+    top = {name.split("/", 1)[0] for name in names}
+    if len(top) != 1:
+        failures.append(f"the archive has more than one top folder: {sorted(top)}")
+        return
+    inside = {name.split("/", 1)[1] for name in names if "/" in name}
+    expected = [f"{p}.exe" for p in PROGRAMS] + [f"man/{p}.txt" for p in PROGRAMS] + [
+        "README.md", "LICENSE", "samples/sample.sjs", "samples/kanji.hun"]
+    for name in expected:
+        if name not in inside:
+            failures.append(f"{name} is not in {os.path.basename(archive)}")
+
+
+def main():
+    cpack, build, generator = sys.argv[1], sys.argv[2], sys.argv[3]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="kanji-package-") as work:
+        package = make_package(cpack, build, generator, os.path.join(work, "out"))
+        print("made", os.path.basename(package))
+        if generator == "DEB":
+            check_deb(package, work, failures)
+        else:
+            check_zip(package, failures)
+    for failure in failures:
+        print("FAIL: " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
