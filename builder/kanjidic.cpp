@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "euc_jp.h"
 #include "file_io.h"
 
 namespace kanjidict {
@@ -11,8 +12,6 @@ namespace {
 
 constexpr unsigned char lf = 0x0A;
 constexpr unsigned char cr = 0x0D;
-constexpr unsigned char hiragana_row = 0xA4;
-constexpr unsigned char katakana_row = 0xA5;
 // No real entry comes near this; a longer line is not KANJIDIC.
 constexpr std::size_t longest_line = 64 * 1024;
 
@@ -183,7 +182,7 @@ kanjidic parse_kanjidic(std::string_view bytes)
 {
     kanjidic dic;
     kanjidic_reader reader(dic);
-    reader.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    kanjiio::feed_bytes(reader, bytes);
     reader.finish();
     return dic;
 }
@@ -191,8 +190,7 @@ kanjidic parse_kanjidic(std::string_view bytes)
 std::string read_kanjidic(const std::string& path, kanjidic& dic)
 {
     kanjidic_reader reader(dic);
-    std::string reason = kanjiio::read_blocks(
-        path, [&reader](const unsigned char* data, std::size_t size) { return reader.feed(data, size); });
+    std::string reason = kanjiio::read_into(path, reader);
     reader.finish();
     return reason;
 }

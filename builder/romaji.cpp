@@ -4,16 +4,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "euc_jp.h"
+
 namespace kanjidict {
 
 namespace {
-
-// EUC-JP puts hiragana in row 0xA4 and katakana in row 0xA5, with the same
-// trail byte for the same sound; ー is 0xA1 0xBC.
-constexpr unsigned char hiragana_row = 0xA4;
-constexpr unsigned char katakana_row = 0xA5;
-constexpr unsigned char symbol_row = 0xA1;
-constexpr unsigned char long_mark = 0xBC;
 
 // Small kana that change the syllable before them.
 constexpr unsigned char small_tsu = 0xC3;

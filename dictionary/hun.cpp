@@ -70,7 +70,7 @@ dictionary parse_dictionary(std::string_view bytes)
 {
     dictionary dict;
     dictionary_reader reader(dict);
-    reader.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    kanjiio::feed_bytes(reader, bytes);
     reader.finish();
     return dict;
 }
@@ -79,8 +79,7 @@ std::string read_dictionary(const std::string& path, dictionary& dict)
 {
     dict.lines.clear();
     dictionary_reader reader(dict);
-    std::string reason = kanjiio::read_blocks(
-        path, [&reader](const unsigned char* data, std::size_t size) { return reader.feed(data, size); });
+    std::string reason = kanjiio::read_into(path, reader);
     reader.finish();
     if (!reason.empty())
         dict.lines.clear();

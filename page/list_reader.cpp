@@ -108,7 +108,7 @@ std::string list_reader::finish()
 std::string parse_list(std::string_view text, std::vector<std::uint16_t>& positions)
 {
     list_reader reader;
-    reader.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    kanjiio::feed_bytes(reader, text);
     std::string reason = reader.finish();
     positions = std::move(reader.positions);
     return reason;
@@ -117,8 +117,7 @@ std::string parse_list(std::string_view text, std::vector<std::uint16_t>& positi
 std::string read_list(const std::string& path, std::vector<std::uint16_t>& positions)
 {
     list_reader reader;
-    std::string reason = kanjiio::read_blocks(
-        path, [&reader](const unsigned char* data, std::size_t size) { return reader.feed(data, size); });
+    std::string reason = kanjiio::read_into(path, reader);
     if (reason.empty())
         reason = reader.finish();
     positions = std::move(reader.positions);

@@ -3,12 +3,12 @@
 // records with their 255-byte lines and the user's own lines.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <string>
 #include <vector>
 
 #include "hun.h"
 #include "kanjidic.h"
+#include "model/recode.h"
 #include "records.h"
 #include "romaji.h"
 
@@ -19,17 +19,7 @@ using namespace std::string_literals;
 // Test text is written in UTF-8 and given to the code in KANJIDIC's EUC-JP.
 std::string euc(std::string utf8)
 {
-    iconv_t cd = iconv_open("EUC-JP", "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string out(utf8.size() * 2, '\0');
-    char* in_ptr = utf8.data();
-    std::size_t in_left = utf8.size();
-    char* out_ptr = out.data();
-    std::size_t out_left = out.size();
-    EXPECT_NE(iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left), static_cast<std::size_t>(-1)) << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
+    return kanjitest::from_utf8("EUC-JP", std::move(utf8));
 }
 
 TEST(Dict, JisToShiftJis)

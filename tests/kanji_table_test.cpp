@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iconv.h>
 #include <sstream>
 #include <string>
 
 #include "kanji_table.h"
+#include "model/recode.h"
 
 namespace {
 
@@ -28,17 +28,7 @@ std::string table_characters_utf8()
 
 std::string to_shift_jis(std::string utf8)
 {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string out(utf8.size() * 2, '\0');
-    char* in_ptr = utf8.data();
-    std::size_t in_left = utf8.size();
-    char* out_ptr = out.data();
-    std::size_t out_left = out.size();
-    EXPECT_NE(iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left), static_cast<std::size_t>(-1));
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
+    return kanjitest::from_utf8("SHIFT_JIS", std::move(utf8));
 }
 
 TEST(KanjiTable, EncodingTheCharactersGivesTheCodesInOrder)

@@ -10,8 +10,6 @@ Exits 77 (skipped) where KANJIDIC, kakasi or the text's tools are missing,
 unless the variable CI is set."""
 
 import argparse
-import glob
-import gzip
 import os
 import re
 import shutil
@@ -20,9 +18,10 @@ import sys
 import tempfile
 import unittest
 
+import realdata
+
 OPTS = None
 KANJIDIC = "/usr/share/edict/kanjidic"
-MAN_PAGES = "/usr/share/man/ja/man1/*.gz"
 LINE_MAX = 255
 
 # Where this project's romaji differ from kakasi's on purpose: the reading,
@@ -32,13 +31,6 @@ DIFFERENCES = {
     "デシメートル": ("deshime^toru", "DESHIMEETORU", "ー repeats the vowel before it; kakasi writes a caret"),
     "いわ.んや": ("iwa.nya", "iwa(n'ya)", "ん before y is n', else iwanya would read as いわにゃ"),
 }
-
-
-def table_characters():
-    with open(OPTS.table, encoding="utf-8") as f:
-        chars = "".join(line.split(": ", 1)[1].strip() for line in f if ": " in line)
-    assert len(chars) == 1945
-    return chars
 
 
 def kanjidic_entries():
@@ -136,7 +128,7 @@ class RealKanjidic(unittest.TestCase):
 
     def test_every_record_against_kakasi(self):
         entries = kanjidic_entries()
-        chars = table_characters()
+        chars = realdata.table_characters(OPTS.table)
         parsed = [fields(entries[c]) for c in chars]
         romaji = kakasi(sorted({r for on, kun, _ in parsed for r in on + kun}))
         lines = self.hun.decode("ascii").split("\r\n")
@@ -147,16 +139,10 @@ class RealKanjidic(unittest.TestCase):
             self.assertEqual(lines[3 * p - 3:3 * p], expected, "position %d, %s" % (p, chars[p - 1]))
 
     def test_real_text_page_has_every_cell_filled(self):
-        if not glob.glob(MAN_PAGES) or shutil.which("uconv") is None:
+        if not realdata.have_man_pages() or shutil.which("uconv") is None:
             self.fail_or_skip("the manual pages of manpages-ja and uconv")
-        with open(os.path.join(self.dir, "text.txt"), "wb") as out:
-            for page in sorted(glob.glob(MAN_PAGES)):
-                with gzip.open(page) as f:
-                    out.write(f.read())
-        with open(OPTS.readme, encoding="utf-8") as f:
-            block = re.search(r"```sh\n(.*?)```", f.read().split("### Preparing a text", 1)[1], re.S).group(1)
-        prepare = [line for line in block.splitlines() if line.startswith("uconv ")][0]
-        subprocess.run(["sh", "-c", prepare], cwd=self.dir, check=True)
+        realdata.write_man_pages_text(os.path.join(self.dir, "text.txt"))
+        subprocess.run(["sh", "-c", realdata.readme_commands(OPTS.readme)[0]], cwd=self.dir, check=True)
         for cmd in ([OPTS.scan, "text.sjs", "text.lst"], [OPTS.page, "text.lst", "text.htm"]):
             p = subprocess.run(cmd, cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
             self.assertEqual((p.returncode, p.stdout, p.stderr), (0, b"", b""), cmd)
@@ -190,11 +176,7 @@ def main():
     missing = [tool for tool in ["kakasi"] if shutil.which(tool) is None]
     if not os.path.exists(KANJIDIC):
         missing.append(KANJIDIC)
-    if missing:
-        print("missing: " + ", ".join(missing) + " (apt-get install kanjidic kakasi)")
-        return 1 if os.environ.get("CI") else 77
-    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
-    return 0 if result.wasSuccessful() else 1
+    return realdata.run(missing, "kanjidic kakasi", rest)
 
 
 if __name__ == "__main__":

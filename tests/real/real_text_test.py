@@ -10,40 +10,27 @@ Exits 77 (skipped) where uconv, iconv or the manual pages are missing,
 unless the variable CI is set."""
 
 import argparse
-import glob
-import gzip
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
+import realdata
+
 OPTS = None
-MAN_PAGES = "/usr/share/man/ja/man1/*.gz"
 
 WARNING = (b"kanjiscan: %s: byte %d starts a pair that is neither a double-byte character nor CR LF: "
            b"single-byte characters shift the pairs after them, so the list may miss kanji or hold wrong "
            b"ones (\"Preparing a text\" in kanjiscan(1) and the README shows how to prepare a text)\n")
 
 
-def table_characters():
-    """The 1,945 characters of the table, from the test data, in order."""
-    chars = ""
-    with open(OPTS.table, encoding="utf-8") as f:
-        for line in f:
-            if ": " in line:
-                chars += line.split(": ", 1)[1].strip()
-    assert len(chars) == 1945, len(chars)
-    return chars
-
-
 def decoded_positions(sjis):
     """The list a reader expects: the text decoded by Python's codec, each
     table character at its first appearance (the second 暦 taking 1534)."""
     slots = {}
-    for position, char in enumerate(table_characters(), 1):
+    for position, char in enumerate(realdata.table_characters(OPTS.table), 1):
         slots.setdefault(char, []).append(position)
     found = []
     for char in sjis.decode("shift_jis"):
@@ -69,25 +56,12 @@ def list_bytes(positions):
     return b"".join(b"%d\r\n" % n for n in [len(positions)] + positions)
 
 
-def readme_commands():
-    """The preparing commands of the README, in the order it shows them."""
-    with open(OPTS.readme, encoding="utf-8") as f:
-        readme = f.read()
-    section = readme.split("### Preparing a text", 1)[1]
-    block = re.search(r"```sh\n(.*?)```", section, re.S).group(1)
-    return [line for line in block.splitlines() if line.startswith("uconv ")]
-
-
 class RealText(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls._tmp = tempfile.TemporaryDirectory()
         cls.dir = cls._tmp.name
-        pages = sorted(glob.glob(MAN_PAGES))
-        with open(os.path.join(cls.dir, "text.txt"), "wb") as out:
-            for page in pages:
-                with gzip.open(page) as f:
-                    out.write(f.read())
+        realdata.write_man_pages_text(os.path.join(cls.dir, "text.txt"))
 
     @classmethod
     def tearDownClass(cls):
@@ -109,7 +83,7 @@ class RealText(unittest.TestCase):
         return p.returncode, p.stdout, p.stderr
 
     def test_prepared_utf8_text_scans_as_decoded(self):
-        self.shell(readme_commands()[0])
+        self.shell(realdata.readme_commands(OPTS.readme)[0])
         prepared = self.get("text.sjs")
         self.assertEqual(first_odd_byte(prepared), 0)
         self.assertEqual(self.scan("text.sjs", "text.lst"), (0, b"", b""))
@@ -132,7 +106,7 @@ class RealText(unittest.TestCase):
     def test_prepared_shift_jis_text_scans_as_decoded(self):
         os.makedirs(self.path("sjis"), exist_ok=True)
         self.shell("iconv -c -f UTF-8 -t SHIFT_JIS text.txt > sjis/text.sjs")
-        self.shell("cd sjis && " + readme_commands()[1])
+        self.shell("cd sjis && " + realdata.readme_commands(OPTS.readme)[1])
         prepared = self.get("sjis/prepared.sjs")
         self.assertEqual(first_odd_byte(prepared), 0)
         self.assertEqual(self.scan("sjis/prepared.sjs", "sjis/prepared.lst"), (0, b"", b""))
@@ -147,13 +121,9 @@ def main():
     parser.add_argument("--table", required=True)
     OPTS, rest = parser.parse_known_args()
     missing = [tool for tool in ["uconv", "iconv"] if shutil.which(tool) is None]
-    if not glob.glob(MAN_PAGES):
+    if not realdata.have_man_pages():
         missing.append("the manual pages of manpages-ja")
-    if missing:
-        print("missing: " + ", ".join(missing) + " (apt-get install icu-devtools manpages-ja)")
-        return 1 if os.environ.get("CI") else 77
-    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
-    return 0 if result.wasSuccessful() else 1
+    return realdata.run(missing, "icu-devtools manpages-ja", rest)
 
 
 if __name__ == "__main__":

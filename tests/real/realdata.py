@@ -1,0 +1,51 @@
+"""What the real-data tests share: the table's characters, the Japanese
+manual pages of manpages-ja as one UTF-8 text, the README's preparing
+commands, and the rule that a test whose packages are missing is skipped
+(exit status 77) except under CI."""
+
+import glob
+import gzip
+import os
+import re
+import sys
+import unittest
+
+MAN_PAGES = "/usr/share/man/ja/man1/*.gz"
+
+
+def table_characters(path):
+    """The 1,945 characters of the table, from the test data, in order."""
+    with open(path, encoding="utf-8") as f:
+        chars = "".join(line.split(": ", 1)[1].strip() for line in f if ": " in line)
+    assert len(chars) == 1945, len(chars)
+    return chars
+
+
+def have_man_pages():
+    return bool(glob.glob(MAN_PAGES))
+
+
+def write_man_pages_text(path):
+    """The section 1 pages, in name order, as one text nobody here wrote."""
+    with open(path, "wb") as out:
+        for page in sorted(glob.glob(MAN_PAGES)):
+            with gzip.open(page) as f:
+                out.write(f.read())
+
+
+def readme_commands(readme):
+    """The commands of the README's "Preparing a text", in its order: the
+    one for a UTF-8 text, then the one for a Shift_JIS text."""
+    with open(readme, encoding="utf-8") as f:
+        section = f.read().split("### Preparing a text", 1)[1]
+    block = re.search(r"```sh\n(.*?)```", section, re.S).group(1)
+    return [line for line in block.splitlines() if line.startswith("uconv ")]
+
+
+def run(missing, install, rest):
+    """Runs the module's tests, or skips them all when something is missing."""
+    if missing:
+        print("missing: " + ", ".join(missing) + f" (apt-get install {install})")
+        return 1 if os.environ.get("CI") else 77
+    result = unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    return 0 if result.wasSuccessful() else 1
