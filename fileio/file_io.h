@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,36 @@ enum class after_stop {
 // Reads the file in large blocks, in binary mode, handing each to sink.
 // Returns an empty string on success, else the reason of the failure.
 std::string read_blocks(const std::string& path, const block_sink& sink, after_stop rest = after_stop::close);
+
+// An input opened for reads at any offset, which several threads may make at
+// once (pread); for the chunks of a large regular file.
+class input_file {
+public:
+    input_file() = default;
+    input_file(const input_file&) = delete;
+    input_file& operator=(const input_file&) = delete;
+    ~input_file();
+
+    std::string open(const std::string& path);
+    // A regular file whose size is known, which read_at can read in parts.
+    bool regular() const { return regular_; }
+    std::uint64_t size() const { return size_; }
+    // Reads up to size bytes at offset; got is 0 at the end of the file.
+    std::string read_at(std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) const;
+
+    // Whether read_at may be called from several threads at once here.
+    static constexpr bool reads_in_parallel =
+#ifdef _WIN32
+        false;
+#else
+        true;
+#endif
+
+private:
+    int fd_ = -1;
+    bool regular_ = false;
+    std::uint64_t size_ = 0;
+};
 
 // Hands the file at path, block by block, to a reader of an input format:
 // any object whose feed(data, size) returns false once it needs no more.

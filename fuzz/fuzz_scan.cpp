@@ -1,13 +1,16 @@
 // Arbitrary bytes, fed to the scanner in blocks whose sizes the fuzzer also
-// chooses, must scan exactly as the naive model scans the whole input: the
-// same list and the same first odd pair.
+// chooses, and scanned in as many chunks as it chooses, must scan exactly as
+// the naive model scans the whole input: the same list and the same first
+// odd pair.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "model/naive_scan.h"
+#include "chunks.h"
 #include "scan.h"
 
 namespace {
@@ -49,6 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto expected = kanjitest::naive_scan_all(text, text_size);
     if (!same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block), expected) ||
         !same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block_scalar), expected))
+        std::abort();
+
+    // The first byte's high bits choose up to eight chunks, cut where the
+    // block sizes say; chunks are read in blocks of a few bytes, so that
+    // a chunk learns part-way that the list is complete.
+    const int chunks = 1 + (data[0] >> 4) % 8;
+    std::vector<std::uint64_t> cuts{0};
+    for (int k = 1; k < chunks; ++k) {
+        const std::uint64_t cut = count == 0 ? 0 : data[1 + static_cast<std::size_t>(k) % count] * 64u % (text_size + 1);
+        cuts.push_back(std::max(cuts.back(), cut & ~std::uint64_t{1}));
+    }
+    cuts.push_back(text_size);
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    kanjiscan::scan_chunks_in_memory(*sc, text, text_size, cuts, false, 2 + data[0] % 64);
+    if (!same({sc->recorded, sc->odd_byte}, expected))
         std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "chunks.h"
 #include "file_io.h"
 
 namespace kanjiscan {
@@ -45,6 +46,7 @@ inline void take_pair(scanner& sc, std::size_t index, std::uint64_t pair_offset)
     }
     sc.seen[p - 1u] = true;
     sc.recorded.push_back(p);
+    sc.record_offsets.push_back(pair_offset);
     // Positions of one code are recorded lowest first, so the one after p
     // is the next unseen one.
     sc.next[index] = sc.same_code_after[p - 1u];
@@ -74,13 +76,14 @@ void take_pairs(scanner& sc, const unsigned char* data, std::size_t i, std::size
 
 } // namespace
 
-void scan_start(scanner& sc)
+void scan_start(scanner& sc, std::uint64_t start)
 {
     sc.seen.fill(false);
     sc.next.fill(0);
     sc.recorded.clear();
+    sc.record_offsets.clear();
     sc.carry = -1;
-    sc.offset = 0;
+    sc.offset = start;
     sc.odd_byte = 0;
     for (unsigned b1 = 0; b1 < 256; ++b1) {
         for (unsigned b2 = 0; b2 < 256; ++b2) {
@@ -97,6 +100,11 @@ void scan_start(scanner& sc)
         sc.same_code_after[static_cast<std::size_t>(p - 1)] = slot;
         slot = static_cast<std::uint16_t>(p);
     }
+}
+
+void replay(scanner& sc, std::uint16_t p, std::uint64_t offset)
+{
+    take_pair(sc, index_of(kanji::lead_byte(p), kanji::trail_byte(p)), offset);
 }
 
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
@@ -147,7 +155,7 @@ std::string odd_pair_warning(std::uint64_t odd_byte)
            "text\" in kanjiscan(1) and the README shows how to prepare a text)";
 }
 
-std::string scan_file(const std::string& path, scanner& sc)
+std::string scan_stream(const std::string& path, scanner& sc)
 {
     scan_start(sc);
     // A pipe is still read to its end once the list is complete, so that the
@@ -159,6 +167,25 @@ std::string scan_file(const std::string& path, scanner& sc)
             return !sc.complete();
         },
         kanjiio::after_stop::drain_stream);
+}
+
+} // namespace kanjiscan
+
+namespace kanjiscan {
+
+std::string scan_file(const std::string& path, scanner& sc)
+{
+    kanjiio::input_file in;
+    if (auto reason = in.open(path); !reason.empty())
+        return reason;
+    const int chunks = useful_chunks();
+    if (!kanjiio::input_file::reads_in_parallel || !in.regular() || in.size() < parallel_threshold || chunks < 2)
+        return scan_stream(path, sc);
+    return scan_chunks(sc, chunk_cuts(in.size(), chunks),
+                       [&in](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
+                           return in.read_at(offset, data, size, got);
+                       },
+                       true);
 }
 
 } // namespace kanjiscan

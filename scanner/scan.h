@@ -46,8 +46,10 @@ struct scanner {
     // For each position, the next position holding the same code, or 0
     // (only 暦 has one: 480 is followed by 1534).
     std::array<std::uint16_t, kanji::kanji_count> same_code_after{};
-    // Recorded positions in order of first appearance.
+    // Recorded positions in order of first appearance, and the offset of
+    // the pair that recorded each.
     std::vector<std::uint16_t> recorded;
+    std::vector<std::uint64_t> record_offsets;
     // The first byte of a pair whose second byte is in the next block.
     int carry = -1;
     // Bytes of the input taken before the current block.
@@ -63,8 +65,9 @@ struct scanner {
 // Marks an odd pair in next[]; above every position.
 inline constexpr std::uint16_t odd_pair = 0xFFFF;
 
-// Clears the flags and the record and prepares the lookup.
-void scan_start(scanner& sc);
+// Clears the flags and the record and prepares the lookup, for input whose
+// first byte stands at offset start of the file (an even offset).
+void scan_start(scanner& sc, std::uint64_t start = 0);
 
 // Scans one block of the input; blocks may end in the middle of a pair.
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size);
@@ -72,14 +75,22 @@ void scan_block(scanner& sc, const unsigned char* data, std::size_t size);
 // kernel that the fast one must agree with.
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size);
 
+// Takes the code of position p as met by a pair at offset, as the scan would:
+// records the code's first unseen position, if any. The merge of chunks
+// replays the records of each chunk with it.
+void replay(scanner& sc, std::uint16_t p, std::uint64_t offset);
+
 // The list file's bytes: the count, then one position a line, CR LF ends.
 std::string list_text(const std::vector<std::uint16_t>& positions);
 
 // The warning for a text whose pairs left the characters at odd_byte.
 std::string odd_pair_warning(std::uint64_t odd_byte);
 
-// Scans the file at path, stopping once the list is complete. Returns an
-// empty string or the reason of a failure.
+// Scans the file at path, stopping once the list is complete: a large
+// regular file in chunks on every hardware thread, anything else in one
+// stream. Returns an empty string or the reason of a failure.
 std::string scan_file(const std::string& path, scanner& sc);
+// The one-stream scan, for any input.
+std::string scan_stream(const std::string& path, scanner& sc);
 
 } // namespace kanjiscan

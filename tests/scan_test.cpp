@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "model/naive_scan.h"
+#include "chunks.h"
 #include "scan.h"
 
 namespace {
@@ -172,41 +175,61 @@ TEST(Scan, EveryPairMatchesTheModel)
     }
 }
 
-// Random texts of table kanji, CR LF, single bytes and kana, fed in random
-// blocks (odd sizes included), must scan as the model scans them whole.
+// A random text of table kanji, CR LF, single bytes and kana. Few distinct
+// kanji per text, so that repeats and koyomi matter; single bytes rare in
+// some texts, so that the first odd pair falls anywhere, and absent in
+// others; and in some texts every table kanji, shuffled in among the rest,
+// so that the list completes somewhere.
+bytes random_text(std::mt19937& rng, int round)
+{
+    bytes input;
+    const int tokens = std::uniform_int_distribution<int>(0, 3000)(rng);
+    const int spread = std::uniform_int_distribution<int>(1, kanji::kanji_count)(rng);
+    const int single_bytes = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? 0 : 1 + round % 200;
+    std::vector<int> whole_table;
+    if (round % 4 == 3) {
+        for (int p = 1; p <= kanji::kanji_count; ++p)
+            whole_table.push_back(p);
+        std::shuffle(whole_table.begin(), whole_table.end(), rng);
+    }
+    const std::size_t table_from = whole_table.empty() ? 0 : rng() % static_cast<std::size_t>(tokens + 1);
+    for (int t = 0; t < tokens || !whole_table.empty(); ++t) {
+        if (static_cast<std::size_t>(t) >= table_from && !whole_table.empty() && rng() % 2 == 0) {
+            const bytes k = kanji(whole_table.back());
+            whole_table.pop_back();
+            input.insert(input.end(), k.begin(), k.end());
+            continue;
+        }
+        int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+        if ((kind == 4 || kind == 5) && (single_bytes == 0 || static_cast<int>(rng() % single_bytes) != 0))
+            kind = 6;
+        switch (kind) {
+        case 0:
+        case 1:
+        case 2: {
+            const int p = std::uniform_int_distribution<int>(1, spread)(rng);
+            const bytes k = kanji(rng() % 8 == 0 ? 480 : p);
+            input.insert(input.end(), k.begin(), k.end());
+            break;
+        }
+        case 3: input.insert(input.end(), crlf.begin(), crlf.end()); break;
+        case 4:
+            input.push_back(static_cast<unsigned char>(rng() % 2 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F));
+            break;
+        case 5: input.push_back(static_cast<unsigned char>(rng())); break;
+        default: input.push_back(0x82); input.push_back(static_cast<unsigned char>(0x9F + rng() % 0x53));
+        }
+    }
+    return input;
+}
+
+// Random texts fed in random blocks (odd sizes included) must scan as the
+// model scans them whole.
 TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
 {
     std::mt19937 rng(20261215);
     for (int round = 0; round < 300; ++round) {
-        bytes input;
-        const int tokens = std::uniform_int_distribution<int>(0, 3000)(rng);
-        // Few distinct kanji per text, so that repeats and koyomi matter.
-        const int spread = std::uniform_int_distribution<int>(1, kanji::kanji_count)(rng);
-        // Single bytes are rare in some texts, so that the first odd pair
-        // falls anywhere, and absent in others.
-        const int single_bytes = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? 0 : 1 + round % 200;
-        for (int t = 0; t < tokens; ++t) {
-            int kind = std::uniform_int_distribution<int>(0, 9)(rng);
-            if ((kind == 4 || kind == 5) && (single_bytes == 0 || static_cast<int>(rng() % single_bytes) != 0))
-                kind = 6;
-            switch (kind) {
-            case 0:
-            case 1:
-            case 2: {
-                const int p = std::uniform_int_distribution<int>(1, spread)(rng);
-                const bytes k = kanji(rng() % 8 == 0 ? 480 : p);
-                input.insert(input.end(), k.begin(), k.end());
-                break;
-            }
-            case 3: input.insert(input.end(), crlf.begin(), crlf.end()); break;
-            case 4:
-                input.push_back(
-                    static_cast<unsigned char>(rng() % 2 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F));
-                break;
-            case 5: input.push_back(static_cast<unsigned char>(rng())); break;
-            default: input.push_back(0x82); input.push_back(static_cast<unsigned char>(0x9F + rng() % 0x53));
-            }
-        }
+        const bytes input = random_text(rng, round);
         std::vector<std::size_t> blocks;
         for (std::size_t left = input.size(); left > 0;) {
             const std::size_t n =
@@ -218,6 +241,107 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
         ASSERT_TRUE(scan_all(input, blocks) == expected) << "round " << round;
         ASSERT_TRUE(scan_all(input, blocks, kanjiscan::scan_block_scalar) == expected) << "round " << round;
     }
+}
+
+kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std::uint64_t>& cuts, bool threads,
+                                       std::size_t block)
+{
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    kanjiscan::scan_chunks_in_memory(*sc, input.data(), input.size(), cuts, threads, block);
+    return {sc->recorded, sc->odd_byte};
+}
+
+// Random texts cut into chunks at random even offsets (empty chunks and an
+// odd last chunk included), on threads and one after another, read in
+// small blocks so that a chunk learns of a complete list part-way.
+TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
+{
+    std::mt19937 rng(20261216);
+    for (int round = 0; round < 400; ++round) {
+        const bytes input = random_text(rng, round);
+        const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
+        const int chunks = 1 + round % 8;
+        std::vector<std::uint64_t> cuts{0};
+        for (int k = 1; k < chunks; ++k)
+            cuts.push_back(input.size() < 2 ? 0 : (rng() % (input.size() + 1)) & ~std::uint64_t{1});
+        std::sort(cuts.begin(), cuts.end());
+        cuts.push_back(input.size());
+        const std::size_t block = 2 + rng() % 600;
+        for (const bool threads : {false, true}) {
+            ASSERT_TRUE(scan_in_chunks(input, cuts, threads, block) == expected)
+                << "round " << round << (threads ? " on threads" : " in turn");
+        }
+        ASSERT_TRUE(scan_in_chunks(input, kanjiscan::chunk_cuts(input.size(), chunks), true, 128 * 1024) == expected)
+            << "round " << round << ", even cuts";
+    }
+}
+
+TEST(Chunks, Cases)
+{
+    bytes table;
+    for (int p = 1; p <= kanji::kanji_count; ++p) {
+        const bytes k = kanji(p);
+        table.insert(table.end(), k.begin(), k.end());
+    }
+    const bytes first_half(table.begin(), table.begin() + 2000);
+    const bytes second_half(table.begin() + 2000, table.end());
+    const std::uint64_t half = first_half.size();
+    const struct {
+        const char* name;
+        bytes input;
+        std::vector<std::uint64_t> cuts; // the inner cuts
+        std::size_t positions;
+        std::uint64_t odd_byte;
+        std::uint16_t first;
+    } cases[] = {
+        {"a cut between the two koyomi", cat({koyomi, koyomi, koyomi}), {2}, 2, 0, 480},
+        {"a cut after both koyomi", cat({koyomi, koyomi, koyomi}), {4}, 2, 0, 480},
+        {"the odd pair in a later chunk counts", cat({hon, nichi, {'A'}, nichi}), {2}, 2, 5, 25},
+        {"the first odd pair of the whole wins", cat({hon, {'A', 'B'}, nichi, {'C', 'D'}}), {4}, 2, 3, 25},
+        {"the list completes in a later chunk; an odd pair after it is not reported",
+         cat({hon, table, {'A'}, nichi}), {2, 2 + 2 * half}, 1945, 0, 25},
+        {"the list completes across chunks", cat({first_half, second_half, {'A', 'B'}}), {half}, 1945, 0, 1},
+        {"the list completes across chunks, an odd pair before the end", cat({first_half, {'x', 'y'}, second_half}),
+         {half, half + 2}, 1945, half + 1, 1},
+        {"empty chunks", cat({nichi, hon}), {0, 0, 2, 2, 4}, 2, 0, 5},
+        {"an odd length: the lone last byte is dropped", cat({nichi, hon, {0x93}}), {2, 4}, 2, 0, 5},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint64_t> cuts{0};
+        cuts.insert(cuts.end(), c.cuts.begin(), c.cuts.end());
+        cuts.push_back(c.input.size());
+        const auto expected = kanjitest::naive_scan_all(c.input.data(), c.input.size());
+        ASSERT_EQ(expected.positions.size(), c.positions) << c.name;
+        ASSERT_EQ(expected.odd_byte, c.odd_byte) << c.name;
+        ASSERT_EQ(expected.positions.front(), c.first) << c.name;
+        for (const bool threads : {false, true}) {
+            for (const std::size_t block : {std::size_t{2}, std::size_t{7}, std::size_t{128 * 1024}})
+                EXPECT_TRUE(scan_in_chunks(c.input, cuts, threads, block) == expected) << c.name << " " << block;
+        }
+    }
+}
+
+// A chunk that cannot be read fails the scan with its reason.
+TEST(Chunks, AFailedReadIsReported)
+{
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    const auto reason = kanjiscan::scan_chunks(
+        *sc, {0, 1000, 2000},
+        [](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
+            got = size;
+            std::memset(data, 0x82, size);
+            return offset >= 1000 ? std::string("Input/output error") : std::string();
+        },
+        true);
+    EXPECT_EQ(reason, "Input/output error");
+}
+
+TEST(Chunks, CutsAreEvenAndCoverTheInput)
+{
+    EXPECT_EQ(kanjiscan::chunk_cuts(0, 2), (std::vector<std::uint64_t>{0, 0, 0}));
+    EXPECT_EQ(kanjiscan::chunk_cuts(11, 2), (std::vector<std::uint64_t>{0, 4, 11}));
+    EXPECT_EQ(kanjiscan::chunk_cuts(100, 3), (std::vector<std::uint64_t>{0, 32, 66, 100}));
+    EXPECT_EQ(kanjiscan::chunk_cuts(100, 1), (std::vector<std::uint64_t>{0, 100}));
 }
 
 } // namespace

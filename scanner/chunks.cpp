@@ -1,0 +1,250 @@
+#include "chunks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace kanjiscan {
+
+namespace {
+
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+struct chunk {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    // The first chunk scans into the caller's scanner, which is the merge's
+    // starting state; the others get their own once they start.
+    scanner* sc = nullptr;
+    std::unique_ptr<scanner> own;
+    std::string reason;
+    std::atomic<bool> finished{false};
+};
+
+struct run {
+    std::vector<chunk>& chunks;
+    const range_reader& read;
+    std::size_t block;
+    // Called once the first chunk has scanned its first block without
+    // completing the list: only then are the other chunks' threads worth
+    // starting.
+    std::function<void()> start_others;
+    // The first chunk at whose current offset the list is known to be
+    // complete: the chunks after it need not be read.
+    std::atomic<std::size_t> complete_in{none};
+};
+
+void note_complete(run& r, std::size_t k)
+{
+    std::size_t seen = r.complete_in.load();
+    while (k < seen && !r.complete_in.compare_exchange_weak(seen, k)) {
+    }
+}
+
+// Whether chunk k's records so far, with those of the finished chunks
+// before it, hold every position: each code met as often as it stands in
+// the table (暦 twice), counting each chunk's own first occurrences.
+bool complete_with_earlier(const std::vector<chunk>& chunks, std::size_t k)
+{
+    const scanner& own = *chunks[k].sc;
+    std::array<bool, kanji::kanji_count> later{};
+    for (int p = 1; p <= kanji::kanji_count; ++p) {
+        if (const std::uint16_t q = own.same_code_after[static_cast<std::size_t>(p - 1)]; q != 0)
+            later[q - 1u] = true;
+    }
+    for (int head = 1; head <= kanji::kanji_count; ++head) {
+        if (later[static_cast<std::size_t>(head - 1)])
+            continue;
+        int needed = 0;
+        int met = 0;
+        for (std::uint16_t q = static_cast<std::uint16_t>(head); q != 0; q = own.same_code_after[q - 1u]) {
+            ++needed;
+            for (std::size_t j = 0; j <= k; ++j)
+                met += chunks[j].sc->seen[q - 1u] ? 1 : 0;
+        }
+        if (met < needed)
+            return false;
+    }
+    return true;
+}
+
+void scan_one_chunk(run& r, std::size_t k)
+{
+    chunk& c = r.chunks[k];
+    if (k > r.complete_in.load()) {
+        // Nothing here can change the list: not even its state is needed.
+        c.finished.store(true);
+        return;
+    }
+    if (c.sc == nullptr) {
+        c.own = std::make_unique<scanner>();
+        c.sc = c.own.get();
+    }
+    scanner& sc = *c.sc;
+    scan_start(sc, c.begin);
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[r.block]);
+    bool earlier_finished = k == 0;
+    for (std::uint64_t at = c.begin; at < c.end;) {
+        if (k > r.complete_in.load())
+            break;
+        std::size_t got = 0;
+        c.reason = r.read(at, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(r.block, c.end - at)), got);
+        if (!c.reason.empty() || got == 0)
+            break;
+        scan_block(sc, buffer.get(), got);
+        at += got;
+        if (sc.complete()) {
+            note_complete(r, k);
+            break;
+        }
+        if (k == 0 && r.start_others) {
+            r.start_others();
+            r.start_others = nullptr;
+        }
+        if (!earlier_finished) {
+            earlier_finished = std::all_of(r.chunks.begin(), r.chunks.begin() + static_cast<std::ptrdiff_t>(k),
+                                           [](const chunk& e) { return e.finished.load(); });
+        }
+        if (k > 0 && earlier_finished && complete_with_earlier(r.chunks, k)) {
+            note_complete(r, k);
+            break;
+        }
+    }
+    c.finished.store(true);
+}
+
+// Replays the later chunks' records in file order into sc, the state that
+// the first chunk left.
+void merge(scanner& sc, const std::vector<chunk>& chunks)
+{
+    for (std::size_t k = 1; k < chunks.size() && !sc.complete() && chunks[k].sc != nullptr; ++k) {
+        const scanner& part = *chunks[k].sc;
+        // The chunk's first odd pair counts if the list is not complete
+        // before it.
+        auto take_odd_before = [&](std::uint64_t offset) {
+            if (part.odd_byte != 0 && sc.odd_byte == 0 && !sc.complete() && part.odd_byte - 1 < offset)
+                sc.odd_byte = part.odd_byte;
+        };
+        for (std::size_t i = 0; i < part.recorded.size() && !sc.complete(); ++i) {
+            take_odd_before(part.record_offsets[i]);
+            replay(sc, part.recorded[i], part.record_offsets[i]);
+        }
+        take_odd_before(UINT64_MAX);
+    }
+}
+
+#ifndef _WIN32
+void* thread_main(void* arg);
+
+struct thread_job {
+    run* r;
+    std::size_t k;
+};
+
+void* thread_main(void* arg)
+{
+    auto* job = static_cast<thread_job*>(arg);
+    scan_one_chunk(*job->r, job->k);
+    return nullptr;
+}
+#endif
+
+} // namespace
+
+std::vector<std::uint64_t> chunk_cuts(std::uint64_t size, int chunks)
+{
+    std::vector<std::uint64_t> cuts{0};
+    const auto n = static_cast<std::uint64_t>(std::max(chunks, 1));
+    for (std::uint64_t i = 1; i < n; ++i)
+        cuts.push_back(size / n * i & ~std::uint64_t{1});
+    cuts.push_back(size);
+    return cuts;
+}
+
+std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
+                        bool threads, std::size_t block)
+{
+    std::vector<chunk> chunks(cuts.size() - 1);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        chunks[k].begin = cuts[k];
+        chunks[k].end = cuts[k + 1];
+    }
+    if (chunks.empty()) {
+        scan_start(sc);
+        return {};
+    }
+    chunks[0].sc = &sc;
+    run r{chunks, read, block, nullptr};
+    std::vector<bool> started(chunks.size(), false);
+#ifndef _WIN32
+    // Threads by the system's own call, whose failure is a status to act
+    // on: a chunk whose thread cannot start is scanned here afterwards.
+    std::vector<thread_job> jobs(chunks.size());
+    std::vector<pthread_t> ids(chunks.size());
+    if (threads) {
+        r.start_others = [&] {
+            for (std::size_t k = 1; k < chunks.size(); ++k) {
+                jobs[k] = {&r, k};
+                started[k] = pthread_create(&ids[k], nullptr, thread_main, &jobs[k]) == 0;
+            }
+        };
+    }
+#else
+    (void)threads;
+#endif
+    scan_one_chunk(r, 0);
+    for (std::size_t k = 1; k < chunks.size(); ++k) {
+#ifndef _WIN32
+        if (started[k]) {
+            pthread_join(ids[k], nullptr);
+            continue;
+        }
+#endif
+        scan_one_chunk(r, k);
+    }
+
+    for (const chunk& c : chunks) {
+        if (!c.reason.empty())
+            return c.reason;
+    }
+    merge(sc, chunks);
+    sc.offset = cuts.back();
+    return {};
+}
+
+void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,
+                           const std::vector<std::uint64_t>& cuts, bool threads, std::size_t block)
+{
+    scan_chunks(
+        sc, cuts,
+        [data, size](std::uint64_t offset, unsigned char* out, std::size_t want, std::size_t& got) {
+            got = offset < size ? std::min<std::size_t>(want, size - static_cast<std::size_t>(offset)) : 0;
+            if (got > 0)
+                std::memcpy(out, data + offset, got);
+            return std::string();
+        },
+        threads, block);
+}
+
+int useful_chunks()
+{
+#ifdef __linux__
+    // The processors this process may run on (taskset, cpusets), and one
+    // system call where counting the machine's reads a file of /sys.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::clamp(CPU_COUNT(&set), 1, 64);
+#endif
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+}
+
+} // namespace kanjiscan
