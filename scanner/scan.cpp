@@ -5,6 +5,9 @@
 
 #include "chunks.h"
 #include "file_io.h"
+#if KANJI_VECTOR_KERNEL
+#include "kernel_avx512.h"
+#endif
 
 namespace kanjiscan {
 
@@ -102,6 +105,13 @@ void scan_start(scanner& sc, std::uint64_t start)
     }
 }
 
+#if KANJI_VECTOR_KERNEL
+bool vector_kernel_available()
+{
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
+}
+#endif
+
 void replay(scanner& sc, std::uint16_t p, std::uint64_t offset)
 {
     take_pair(sc, index_of(kanji::lead_byte(p), kanji::trail_byte(p)), offset);
@@ -116,6 +126,19 @@ void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 {
     std::size_t i = take_carry(sc, data, size);
+#if KANJI_VECTOR_KERNEL
+    // The vector kernel passes over the stretches where nothing can happen;
+    // the plain one takes each remaining stretch pair by pair, in order.
+    static const bool vector = vector_kernel_available();
+    while (vector && size - i >= vector_stretch) {
+        const bool marks = sc.odd_byte == 0 && !sc.complete();
+        i += pass_misses_avx512(sc.next.data(), data + i, size - i, marks);
+        if (size - i < vector_stretch)
+            break;
+        take_pairs(sc, data, i, i + vector_stretch);
+        i += vector_stretch;
+    }
+#endif
     // Eight pairs a step: two 8-byte loads give eight 16-bit indexes and one
     // branch tests all eight. Nearly every pair misses (kana, punctuation,
     // kanji already seen), so the loop runs at the speed of the table loads.

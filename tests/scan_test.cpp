@@ -223,6 +223,37 @@ bytes random_text(std::mt19937& rng, int round)
     return input;
 }
 
+// Every byte as a lead byte and as a trail byte, beside a valid partner and
+// beside CR or LF, placed in a clean text at every place of the vector
+// kernel's stretches in turn: reported as the first odd pair exactly when
+// the model says so.
+TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
+{
+    bytes clean;
+    for (int i = 0; i < 400; ++i) {
+        const bytes k = i % 7 == 6 ? crlf : bytes{0x82, static_cast<unsigned char>(0x9F + i % 0x53)};
+        clean.insert(clean.end(), k.begin(), k.end());
+    }
+    const auto clean_result = kanjitest::naive_scan_all(clean.data(), clean.size());
+    ASSERT_EQ(clean_result.odd_byte, 0u);
+    int place = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        for (const bytes& pair : {bytes{c, 0x40}, bytes{0x82, c}, bytes{c, 0x0A}, bytes{0x0D, c}}) {
+            bytes text = clean;
+            const std::size_t at = 2 * static_cast<std::size_t>(place++ % 300);
+            text[at] = pair[0];
+            text[at + 1] = pair[1];
+            const auto expected = kanjitest::naive_scan_all(text.data(), text.size());
+            ASSERT_EQ(scan_all(text).odd_byte, expected.odd_byte) << std::hex << b << " at " << at;
+            ASSERT_EQ(expected.odd_byte == 0, pair == crlf || (((pair[0] >= 0x81 && pair[0] <= 0x9F) ||
+                                                                (pair[0] >= 0xE0 && pair[0] <= 0xFC)) &&
+                                                               ((pair[1] >= 0x40 && pair[1] <= 0x7E) ||
+                                                                (pair[1] >= 0x80 && pair[1] <= 0xFC))));
+        }
+    }
+}
+
 // Random texts fed in random blocks (odd sizes included) must scan as the
 // model scans them whole.
 TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
