@@ -7,6 +7,9 @@ and peak resident memory.
          clean and once with single bytes sprinkled through it (--baseline times
          another kanjiscan beside it)
   early  a 256 MiB text whose first 3,890 bytes complete the list, against cat
+  small  a 4 KiB text, 1,000 runs (against --baseline where given)
+  paths  one stream against chunks on every core, by file size, in one process
+         (where they level sets the chunk threshold)
   page   a 1,945-row page against a one-row page from a full dictionary
   scale  a 5 GiB sparse text and a 1 GiB one-line dictionary, in bounded memory
 """
@@ -105,6 +108,37 @@ def bench_early(opts, work):
     return good and ratio <= 0.2
 
 
+def bench_small(opts, work):
+    full = make_text(opts, work, "clean")
+    text = os.path.join(work, "small.sjs")
+    with open(full, "rb") as f, open(text, "wb") as out:
+        out.write(f.read(4096))
+    lst = text + ".lst"
+    programs = [("kanjiscan", opts.scan)] + ([("baseline", opts.baseline)] if opts.baseline else [])
+    times = {name: [] for name, _ in programs}
+    for _ in range(opts.small_runs):
+        for name, program in programs:
+            start = time.perf_counter()
+            if subprocess.call([program, text, lst], stdin=subprocess.DEVNULL) != 0:
+                sys.exit(f"{program} failed")
+            times[name].append(time.perf_counter() - start)
+    print(f"small: 4 KiB text, {opts.small_runs} runs each, in turn")
+    for name in times:
+        print(f"  {name:<10} median {statistics.median(times[name]) * 1000:7.3f} ms")
+    if opts.baseline:
+        print(f"  ratio kanjiscan / baseline: "
+              f"{statistics.median(times['kanjiscan']) / statistics.median(times['baseline']):.2f}")
+    return True
+
+
+def bench_paths(opts, work):
+    text = make_text(opts, work, "clean")
+    sizes = [str(k) for k in (256, 1024, 4096, 8192, 12288, 16384, 32768, 65536, 262144) if k << 10 <= opts.mib << 20]
+    print("paths: one stream against chunks, in one process, medians of %d runs" % opts.runs)
+    subprocess.run([os.path.join(opts.build, "bench", "kanji_scan_paths"), text, str(opts.runs)] + sizes, check=True)
+    return True
+
+
 def bench_page(opts, work):
     # A full dictionary of 5,835 lines of a typical length, accents included.
     with open(os.path.join(work, "kanji.hun"), "wb") as f:
@@ -165,11 +199,12 @@ def bench_scale(opts, work):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "early", "page", "scale", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "early", "small", "paths", "page", "scale", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
     parser.add_argument("--baseline", help="another kanjiscan to time beside this one")
+    parser.add_argument("--small-runs", type=int, default=1000)
     opts = parser.parse_args()
     if not os.path.exists(TIME):
         sys.exit(f"{TIME} is missing: apt-get install time")
@@ -179,7 +214,7 @@ def main():
     ok = True
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
-            ok &= {"scan": bench_scan, "early": bench_early, "page": bench_page, "scale": bench_scale}[name](opts, work)
+            ok &= {"scan": bench_scan, "early": bench_early, "small": bench_small, "paths": bench_paths, "page": bench_page, "scale": bench_scale}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

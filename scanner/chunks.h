@@ -51,7 +51,7 @@ int useful_chunks();
 
 // Files smaller than this are scanned in one stream: below it, starting
 // the threads and their lookup tables costs more than the second core
-// saves (bench/run_bench.py threshold measures where the two meet).
-inline constexpr std::uint64_t parallel_threshold = 4u << 20;
+// saves: bench/kanji_scan_paths puts the two level at about 11 MiB here.
+inline constexpr std::uint64_t parallel_threshold = 16u << 20;
 
 } // namespace kanjiscan
