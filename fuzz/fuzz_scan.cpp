@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t text_size = size - 1 - count;
     const auto expected = kanjitest::naive_scan_all(text, text_size);
     if (!same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block), expected) ||
+        !same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block_plain), expected) ||
         !same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block_scalar), expected))
         std::abort();
 

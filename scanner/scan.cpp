@@ -123,26 +123,14 @@ void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
     sc.offset += size;
 }
 
-void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
+namespace {
+
+// Eight pairs a step: two 8-byte loads give eight 16-bit indexes and one
+// branch tests all eight. Nearly every pair misses (kana, punctuation,
+// kanji already seen), so the loop runs at the speed of the table loads.
+// The first odd pair takes the slow path once, which clears the marks.
+void eight_pairs_a_step(scanner& sc, const unsigned char* data, std::size_t i, std::size_t size)
 {
-    std::size_t i = take_carry(sc, data, size);
-#if KANJI_VECTOR_KERNEL
-    // The vector kernel passes over the stretches where nothing can happen;
-    // the plain one takes each remaining stretch pair by pair, in order.
-    static const bool vector = vector_kernel_available();
-    while (vector && size - i >= vector_stretch) {
-        const bool marks = sc.odd_byte == 0 && !sc.complete();
-        i += pass_misses_avx512(sc.next.data(), data + i, size - i, marks);
-        if (size - i < vector_stretch)
-            break;
-        take_pairs(sc, data, i, i + vector_stretch);
-        i += vector_stretch;
-    }
-#endif
-    // Eight pairs a step: two 8-byte loads give eight 16-bit indexes and one
-    // branch tests all eight. Nearly every pair misses (kana, punctuation,
-    // kanji already seen), so the loop runs at the speed of the table loads.
-    // The first odd pair takes the slow path once, which clears the marks.
     const std::uint16_t* next = sc.next.data();
     for (; i + 16 <= size; i += 16) {
         std::uint64_t w0;
@@ -160,6 +148,32 @@ void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
     }
     take_pairs(sc, data, i, size);
     sc.offset += size;
+}
+
+} // namespace
+
+void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    eight_pairs_a_step(sc, data, take_carry(sc, data, size), size);
+}
+
+void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    std::size_t i = take_carry(sc, data, size);
+#if KANJI_VECTOR_KERNEL
+    // The vector kernel passes over the stretches where nothing can happen;
+    // the plain one takes each remaining stretch pair by pair, in order.
+    static const bool vector = vector_kernel_available();
+    while (vector && size - i >= vector_stretch) {
+        const bool marks = sc.odd_byte == 0 && !sc.complete();
+        i += pass_misses_avx512(sc.next.data(), data + i, size - i, marks);
+        if (size - i < vector_stretch)
+            break;
+        take_pairs(sc, data, i, i + vector_stretch);
+        i += vector_stretch;
+    }
+#endif
+    eight_pairs_a_step(sc, data, i, size);
 }
 
 std::string list_text(const std::vector<std::uint16_t>& positions)
@@ -191,10 +205,6 @@ std::string scan_stream(const std::string& path, scanner& sc)
         },
         kanjiio::after_stop::drain_stream);
 }
-
-} // namespace kanjiscan
-
-namespace kanjiscan {
 
 std::string scan_file(const std::string& path, scanner& sc)
 {

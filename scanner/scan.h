@@ -70,9 +70,13 @@ inline constexpr std::uint16_t odd_pair = 0xFFFF;
 void scan_start(scanner& sc, std::uint64_t start = 0);
 
 // Scans one block of the input; blocks may end in the middle of a pair.
+// Where the processor has AVX-512 the vector kernel passes over what cannot
+// matter, and the plain kernel takes the rest.
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size);
-// The same, one pair at a time without the eight-pair step: the plain
-// kernel that the fast one must agree with.
+// The plain kernel alone, eight pairs a step: what every other processor
+// runs.
+void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size);
+// One pair at a time: the simplest kernel, which the others must agree with.
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size);
 
 // Takes the code of position p as met by a pair at offset, as the scan would:

@@ -17,6 +17,9 @@ using bytes = std::vector<unsigned char>;
 using positions = std::vector<std::uint16_t>;
 
 using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
+// The kernel the programs run (vector where the processor has it), the plain
+// one every other processor runs, and the one-pair-at-a-time one.
+const kernel kernels[] = {kanjiscan::scan_block, kanjiscan::scan_block_plain, kanjiscan::scan_block_scalar};
 
 // Scans the input split into blocks of the given sizes (the rest in one);
 // the list and the first odd pair, as the model gives them.
@@ -98,7 +101,7 @@ TEST(Scan, Cases)
         {"LF CR is odd", cat({{0x0A, 0x0D}, hon}), {25}, 1},
     };
     for (const auto& c : cases) {
-        for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
+        for (const kernel block : kernels) {
             const auto r = scan_all(c.input, {}, block);
             EXPECT_EQ(r.positions, c.expected) << c.name;
             EXPECT_EQ(r.odd_byte, c.odd_byte) << c.name;
@@ -118,14 +121,14 @@ TEST(Scan, CompleteListAndOffsets)
         table.insert(table.end(), k.begin(), k.end());
     }
     const bytes then_odd = cat({table, {'A'}, nichi, {'B', 'C'}});
-    for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
+    for (const kernel block : kernels) {
         const auto r = scan_all(then_odd, {1001, 17}, block);
         EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::kanji_count));
         EXPECT_EQ(r.odd_byte, 0u);
     }
     // The odd pair 'A' 0x93 starts at byte 3891 and is cut across blocks.
     const bytes but_last = cat({bytes(table.begin(), table.end() - 2), {'A'}, nichi});
-    for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
+    for (const kernel block : kernels) {
         for (const std::size_t first : {std::size_t{0}, std::size_t{3889}, std::size_t{3890}, std::size_t{3891}}) {
             const auto r = scan_all(but_last, {first}, block);
             EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::kanji_count - 1)) << first;
@@ -169,7 +172,7 @@ TEST(Scan, EveryPairMatchesTheModel)
         input.push_back(static_cast<unsigned char>(code & 0xFF));
     }
     const bytes shifted = cat({{0x41}, input});
-    for (const kernel block : {kanjiscan::scan_block, kanjiscan::scan_block_scalar}) {
+    for (const kernel block : kernels) {
         EXPECT_TRUE(scan_all(input, {}, block) == kanjitest::naive_scan_all(input.data(), input.size()));
         EXPECT_TRUE(scan_all(shifted, {}, block) == kanjitest::naive_scan_all(shifted.data(), shifted.size()));
     }
@@ -245,7 +248,8 @@ TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
             text[at] = pair[0];
             text[at + 1] = pair[1];
             const auto expected = kanjitest::naive_scan_all(text.data(), text.size());
-            ASSERT_EQ(scan_all(text).odd_byte, expected.odd_byte) << std::hex << b << " at " << at;
+            for (const kernel block : kernels)
+                ASSERT_EQ(scan_all(text, {}, block).odd_byte, expected.odd_byte) << std::hex << b << " at " << at;
             ASSERT_EQ(expected.odd_byte == 0, pair == crlf || (((pair[0] >= 0x81 && pair[0] <= 0x9F) ||
                                                                 (pair[0] >= 0xE0 && pair[0] <= 0xFC)) &&
                                                                ((pair[1] >= 0x40 && pair[1] <= 0x7E) ||
@@ -270,6 +274,7 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
         }
         const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
         ASSERT_TRUE(scan_all(input, blocks) == expected) << "round " << round;
+        ASSERT_TRUE(scan_all(input, blocks, kanjiscan::scan_block_plain) == expected) << "round " << round;
         ASSERT_TRUE(scan_all(input, blocks, kanjiscan::scan_block_scalar) == expected) << "round " << round;
     }
 }
