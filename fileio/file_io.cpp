@@ -159,6 +159,15 @@ bool is_special_path(const std::string& target)
 
 } // namespace
 
+bool is_regular_file(const std::string& path, std::uint64_t& size)
+{
+    kio_stat st{};
+    if (kio_stat_path(path.c_str(), &st) != 0 || (st.st_mode & S_IFMT) != S_IFREG)
+        return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
 input_file::~input_file()
 {
     if (fd_ >= 0)

@@ -208,11 +208,17 @@ std::string scan_stream(const std::string& path, scanner& sc)
 
 std::string scan_file(const std::string& path, scanner& sc)
 {
+    // Asked by name first: opening a FIFO to look at it would take the
+    // writer that the scan itself must read from.
+    std::uint64_t size = 0;
+    if (!kanjiio::input_file::reads_in_parallel || !kanjiio::is_regular_file(path, size) ||
+        size < parallel_threshold)
+        return scan_stream(path, sc);
+    const int chunks = useful_chunks();
     kanjiio::input_file in;
     if (auto reason = in.open(path); !reason.empty())
         return reason;
-    const int chunks = useful_chunks();
-    if (!kanjiio::input_file::reads_in_parallel || !in.regular() || in.size() < parallel_threshold || chunks < 2)
+    if (!in.regular() || chunks < 2)
         return scan_stream(path, sc);
     return scan_chunks(sc, chunk_cuts(in.size(), chunks),
                        [&in](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {

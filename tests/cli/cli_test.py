@@ -211,6 +211,13 @@ class ScanCli(Case):
         text = (HON + b"\x82\xa0" * 100000 + NICHI) * 3
         self.assertEqual(self.scan("/dev/stdin", "out.lst", stdin=text), (0, b"", b""))
         self.assertEqual(self.get("out.lst"), b"2\r\n25\r\n5\r\n")
+        # A named FIFO whose writer is gone as soon as it has written: the
+        # scan must read what it wrote, not wait for another writer.
+        os.mkfifo(self.path("fifo"))
+        writer = subprocess.Popen(["sh", "-c", "printf '\\223\\372\\226\\173' > fifo"], cwd=self.dir)
+        self.assertEqual(self.scan("fifo", "fifo.lst"), (0, b"", b""))
+        writer.wait(timeout=60)
+        self.assertEqual(self.get("fifo.lst"), b"2\r\n5\r\n25\r\n")
 
 
     def test_warning_for_pairs_that_left_the_characters(self):
