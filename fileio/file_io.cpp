@@ -50,6 +50,9 @@ namespace {
 
 // As large as the read buffers of cat and wc: few system calls, still in L2.
 constexpr std::size_t block_size = 128 * 1024;
+// The first read is smaller: a short input, or one whose first bytes are all
+// that is needed, then touches few pages of the buffer.
+constexpr std::size_t first_block_size = 16 * 1024;
 constexpr std::size_t write_size = 64 * 1024;
 
 std::string error_text(int err)
@@ -75,8 +78,9 @@ std::string read_blocks(const std::string& path, const block_sink& sink, after_s
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[block_size]);
     std::string reason;
     bool wanted = true;
+    std::size_t ask = first_block_size;
     for (;;) {
-        const auto got = kio_read(fd, buffer.get(), static_cast<kio_size>(block_size));
+        const auto got = kio_read(fd, buffer.get(), static_cast<kio_size>(ask));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -85,6 +89,7 @@ std::string read_blocks(const std::string& path, const block_sink& sink, after_s
         }
         if (got == 0)
             break;
+        ask = block_size;
         if (wanted && !sink(buffer.get(), static_cast<std::size_t>(got))) {
             wanted = false;
             if (rest == after_stop::close || is_regular(fd))

@@ -93,11 +93,16 @@ void scan_one_chunk(run& r, std::size_t k)
     scan_start(sc, c.begin);
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[r.block]);
     bool earlier_finished = k == 0;
+    // The first chunk starts with a short read: a list complete in its first
+    // bytes then ends the scan having touched few pages, and the others'
+    // threads start sooner.
+    std::size_t ask = k == 0 ? std::min<std::size_t>(r.block, 16 * 1024) : r.block;
     for (std::uint64_t at = c.begin; at < c.end;) {
         if (k > r.complete_in.load())
             break;
         std::size_t got = 0;
-        c.reason = r.read(at, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(r.block, c.end - at)), got);
+        c.reason = r.read(at, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(ask, c.end - at)), got);
+        ask = r.block;
         if (!c.reason.empty() || got == 0)
             break;
         scan_block(sc, buffer.get(), got);
