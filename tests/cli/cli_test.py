@@ -236,6 +236,23 @@ class ScanCli(Case):
                 self.assertEqual(self.scan("in.sjs", "out.lst"), (0, b"", err))
                 self.assertEqual(self.get("out.lst"), expected)
 
+    def test_large_file(self):
+        """A file large enough to be scanned in chunks on every core gives the
+        one-stream list and names the first odd byte of the whole."""
+        mib = 1 << 20
+        text = bytearray(b"\x82\xa0" * (12 * mib))  # 24 MiB of hiragana
+        koyomi = b"\x97\xef"
+        for offset, kanji in [(3 * mib, NICHI), (12 * mib, koyomi), (15 * mib, HON), (18 * mib, koyomi)]:
+            text[offset:offset + 2] = kanji
+        text[17 * mib] = 0x41  # a letter in place of a lead byte: the pairs after it shift
+        text.insert(17 * mib + 1, 0x82)
+        self.put("big.sjs", bytes(text))
+        rc, out, err = self.scan("big.sjs", "out.lst")
+        self.assertEqual((rc, out), (0, b""))
+        self.assertTrue(err.startswith(b"kanjiscan: big.sjs: byte %d starts a pair" % (17 * mib + 1)), err)
+        # 暦 at 18 MiB is no longer on a pair boundary.
+        self.assertEqual(self.get("out.lst"), b"3\r\n5\r\n480\r\n25\r\n")
+
     def test_complete_list_ends_the_scan(self):
         table = b"".join(bytes.fromhex(line.split()[1][2:]) for line in TABLE_CODES)
         everything = list_bytes(list(range(1, 1946)))
