@@ -34,15 +34,20 @@ int main(int argc, char** argv)
     const int runs = std::atoi(argv[2]);
     kanjiio::input_file in;
     if (auto reason = in.open(path); !reason.empty() || !in.regular()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.empty() ? "not a regular file" : reason.c_str());
+        std::fprintf(stderr, "%s: %s\n", path.c_str(),
+                     reason.empty() ? "not a regular file" : reason.c_str());
         return 1;
     }
     const int chunks = kanjiscan::useful_chunks();
     std::printf("%10s %12s %12s %8s   (%d chunks)\n", "KiB", "stream ms", "chunks ms", "ratio", chunks);
     for (int a = 3; a < argc; ++a) {
-        const std::uint64_t size = std::min<std::uint64_t>(std::strtoull(argv[a], nullptr, 10) << 10, in.size());
-        const auto read = [&in, size](std::uint64_t offset, unsigned char* data, std::size_t want, std::size_t& got) {
-            return in.read_at(offset, data, static_cast<std::size_t>(std::min<std::uint64_t>(want, size - std::min(offset, size))), got);
+        const std::uint64_t size =
+            std::min<std::uint64_t>(std::strtoull(argv[a], nullptr, 10) << 10, in.size());
+        const auto read = [&in, size](std::uint64_t offset, unsigned char* data, std::size_t want,
+                                      std::size_t& got) {
+            return in.read_at(
+                offset, data,
+                static_cast<std::size_t>(std::min<std::uint64_t>(want, size - std::min(offset, size))), got);
         };
         std::vector<double> stream;
         std::vector<double> parallel;
@@ -53,7 +58,8 @@ int main(int argc, char** argv)
                 // One chunk is the one-stream scan over the same reads.
                 kanjiscan::scan_chunks(*sc, kanjiscan::chunk_cuts(size, threads ? chunks : 1), read, threads);
                 const double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
                 (threads ? parallel : stream).push_back(ms);
             }
         }

@@ -118,7 +118,8 @@ bool parse_line(std::string_view line, std::uint32_t& code, entry& e)
 
 int kanjidic::lacking() const
 {
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const entry& e) { return !e.found; }));
+    return static_cast<int>(
+        std::count_if(entries.begin(), entries.end(), [](const entry& e) { return !e.found; }));
 }
 
 kanjidic_reader::kanjidic_reader(kanjidic& dic) : dic_(dic), position_of_(65536, 0)

@@ -20,6 +20,7 @@ constexpr unsigned char syllabic_n = 0xF3;
 // The romaji of each kana by its trail byte, from 0xA1; small vowels and
 // small wa stand for their sound and are joined to the syllable before.
 constexpr unsigned char first_trail = 0xA1;
+// clang-format off
 constexpr std::array<const char*, 86> kana = {
     "a",  "a",  "i",  "i",   "u",  "u",  "e",   "e",   "o",  "o",  // A1 ぁあぃいぅうぇえぉお
     "ka", "ga", "ki", "gi",  "ku", "gu", "ke",  "ge",  "ko", "go", // AB かがきぎくぐけげこご
@@ -31,6 +32,7 @@ constexpr std::array<const char*, 86> kana = {
     "yo", "yo", "ra", "ri",  "ru", "re", "ro",  "wa",  "wa", "i",  // E7 ょよらりるれろゎわゐ
     "e",  "wo", "n",  "vu",  "ka", "ke",                           // F1 ゑをんヴヵヶ
 };
+// clang-format on
 
 constexpr bool is_small_vowel(unsigned char trail)
 {
@@ -97,7 +99,8 @@ std::string romaji(std::string_view reading, bool capitals)
             trail >= first_trail + kana.size())
             continue;
         const char* r = kana[trail - first_trail];
-        const bool after_kana = !sounds.empty() && sounds.back().trail != 0 && sounds.back().trail != small_tsu;
+        const bool after_kana =
+            !sounds.empty() && sounds.back().trail != 0 && sounds.back().trail != small_tsu;
         if ((trail == small_ya || trail == small_yu || trail == small_yo) && after_kana) {
             sounds.back().text = with_small_y(sounds.back().text, r);
         } else if (is_small_vowel(trail) && after_kana) {

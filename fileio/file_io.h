@@ -62,15 +62,14 @@ private:
 
 // Hands the file at path, block by block, to a reader of an input format:
 // any object whose feed(data, size) returns false once it needs no more.
-template <class Reader>
-std::string read_into(const std::string& path, Reader& reader)
+template <class Reader> std::string read_into(const std::string& path, Reader& reader)
 {
-    return read_blocks(path, [&reader](const unsigned char* data, std::size_t size) { return reader.feed(data, size); });
+    return read_blocks(
+        path, [&reader](const unsigned char* data, std::size_t size) { return reader.feed(data, size); });
 }
 
 // The same for bytes already in memory, as tests and fuzzers give them.
-template <class Reader>
-void feed_bytes(Reader& reader, std::string_view bytes)
+template <class Reader> void feed_bytes(Reader& reader, std::string_view bytes)
 {
     reader.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }

@@ -19,8 +19,8 @@ using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
 
 // The first byte says how many block sizes follow; the rest is the text,
 // cut into blocks of those sizes in turn.
-kanjitest::naive_result scan_in_blocks(const std::uint8_t* sizes, std::size_t count,
-                                          const std::uint8_t* text, std::size_t size, kernel block)
+kanjitest::naive_result scan_in_blocks(const std::uint8_t* sizes, std::size_t count, const std::uint8_t* text,
+                                       std::size_t size, kernel block)
 {
     auto sc = std::make_unique<kanjiscan::scanner>();
     kanjiscan::scan_start(*sc);
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int chunks = 1 + (data[0] >> 4) % 8;
     std::vector<std::uint64_t> cuts{0};
     for (int k = 1; k < chunks; ++k) {
-        const std::uint64_t cut = count == 0 ? 0 : data[1 + static_cast<std::size_t>(k) % count] * 64u % (text_size + 1);
+        const std::uint64_t cut =
+            count == 0 ? 0 : data[1 + static_cast<std::size_t>(k) % count] * 64u % (text_size + 1);
         cuts.push_back(std::max(cuts.back(), cut & ~std::uint64_t{1}));
     }
     cuts.push_back(text_size);

@@ -101,7 +101,8 @@ void scan_one_chunk(run& r, std::size_t k)
         if (k > r.complete_in.load())
             break;
         std::size_t got = 0;
-        c.reason = r.read(at, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(ask, c.end - at)), got);
+        c.reason =
+            r.read(at, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(ask, c.end - at)), got);
         ask = r.block;
         if (!c.reason.empty() || got == 0)
             break;
@@ -116,8 +117,9 @@ void scan_one_chunk(run& r, std::size_t k)
             r.start_others = nullptr;
         }
         if (!earlier_finished) {
-            earlier_finished = std::all_of(r.chunks.begin(), r.chunks.begin() + static_cast<std::ptrdiff_t>(k),
-                                           [](const chunk& e) { return e.finished.load(); });
+            earlier_finished =
+                std::all_of(r.chunks.begin(), r.chunks.begin() + static_cast<std::ptrdiff_t>(k),
+                            [](const chunk& e) { return e.finished.load(); });
         }
         if (k > 0 && earlier_finished && complete_with_earlier(r.chunks, k)) {
             note_complete(r, k);

@@ -44,7 +44,8 @@ std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, con
 
 // The same over bytes in memory, for the tests and the fuzzer.
 void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,
-                           const std::vector<std::uint64_t>& cuts, bool threads, std::size_t block = 128 * 1024);
+                           const std::vector<std::uint64_t>& cuts, bool threads,
+                           std::size_t block = 128 * 1024);
 
 // How many chunks help on this machine: one a hardware thread.
 int useful_chunks();

@@ -31,12 +31,15 @@ constexpr unsigned char trail_bits = 0x38;
 // By high nibble, then by low nibble, 0-F, once for each 128-bit lane of
 // the shuffle; plain bytes, so that nothing runs before the processor has
 // been asked.
+// clang-format off
 #define KANJI_LANES(...) __VA_ARGS__, __VA_ARGS__, __VA_ARGS__, __VA_ARGS__
 alignas(64) constexpr unsigned char high_classes[64] = {
-    KANJI_LANES(0, 0, 0, 0, 0x08, 0x08, 0x08, 0x10, 0x0A, 0x09, 0x08, 0x08, 0x08, 0x08, 0x09, 0x24)};
+    //          0     1     2     3     4     5     6     7     8     9     A     B     C     D     E     F
+    KANJI_LANES(0,    0,    0,    0,    0x08, 0x08, 0x08, 0x10, 0x0A, 0x09, 0x08, 0x08, 0x08, 0x08, 0x09, 0x24)};
 alignas(64) constexpr unsigned char low_classes[64] = {
     KANJI_LANES(0x3D, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x1B, 0x1B, 0x0B)};
 #undef KANJI_LANES
+// clang-format on
 
 // The pairs of 64 bytes that are neither CR LF nor a double-byte character,
 // as the even bits of a 64-bit mask.
@@ -58,7 +61,8 @@ inline std::uint64_t odd_pairs(__m512i bytes)
 
 } // namespace
 
-std::size_t pass_misses_avx512(const std::uint16_t* next, const unsigned char* data, std::size_t size, bool marks)
+std::size_t pass_misses_avx512(const std::uint16_t* next, const unsigned char* data, std::size_t size,
+                               bool marks)
 {
     // The codes of a stretch's kanji-lead pairs, packed; a pair's 16-bit
     // lane, as a little-endian load reads it, is its index in next. Two

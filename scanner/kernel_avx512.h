@@ -20,6 +20,7 @@ bool vector_kernel_available();
 // no pair whose lookup in next is not 0 (and, with marks, no odd pair):
 // the first stretch that does, or the last whole stretch, ends the count.
 // data starts a pair. Only call where vector_kernel_available().
-std::size_t pass_misses_avx512(const std::uint16_t* next, const unsigned char* data, std::size_t size, bool marks);
+std::size_t pass_misses_avx512(const std::uint16_t* next, const unsigned char* data, std::size_t size,
+                               bool marks);
 
 } // namespace kanjiscan

@@ -220,11 +220,12 @@ std::string scan_file(const std::string& path, scanner& sc)
         return reason;
     if (!in.regular() || chunks < 2)
         return scan_stream(path, sc);
-    return scan_chunks(sc, chunk_cuts(in.size(), chunks),
-                       [&in](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
-                           return in.read_at(offset, data, size, got);
-                       },
-                       true);
+    return scan_chunks(
+        sc, chunk_cuts(in.size(), chunks),
+        [&in](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
+            return in.read_at(offset, data, size, got);
+        },
+        true);
 }
 
 } // namespace kanjiscan

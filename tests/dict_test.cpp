@@ -27,14 +27,13 @@ TEST(Dict, JisToShiftJis)
     const struct {
         std::uint32_t jis, sjis;
     } cases[] = {
-        {0x3F4D, 0x906C}, // 人, odd row, cell below 0x60
-        {0x3021, 0x889F}, // 亜, even row
-        {0x3B6E, 0x8E8E}, // 試, odd row, cell from 0x60 on
-        {0x5E21, 0x9F9F}, // 沺, the last row below 0xE0 leads
-        {0x5F21, 0xE040}, // 漾, the first row with an 0xE0 lead
-        {0x7E7E, 0xEFFC},
-        {0x2121, 0x8140}, // the ideographic space
-        {0x2020, 0}, {0x7F21, 0}, {0x217F, 0}, {0x10000, 0},
+        {0x3F4D, 0x906C},                   // 人, odd row, cell below 0x60
+        {0x3021, 0x889F},                   // 亜, even row
+        {0x3B6E, 0x8E8E},                   // 試, odd row, cell from 0x60 on
+        {0x5E21, 0x9F9F},                   // 沺, the last row below 0xE0 leads
+        {0x5F21, 0xE040},                   // 漾, the first row with an 0xE0 lead
+        {0x7E7E, 0xEFFC}, {0x2121, 0x8140}, // the ideographic space
+        {0x2020, 0},      {0x7F21, 0},      {0x217F, 0}, {0x10000, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kanjidict::jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
@@ -85,14 +84,15 @@ TEST(Dict, ParseLine)
 {
     std::uint32_t code = 0;
     kanjidict::entry e;
-    ASSERT_TRUE(kanjidict::parse_line(euc("人 3F4D U4eba B9 Yren2 Win ジン ニン ひと -り T1 じ と {person} {one's}"),
-                                      code, e));
+    ASSERT_TRUE(kanjidict::parse_line(
+        euc("人 3F4D U4eba B9 Yren2 Win ジン ニン ひと -り T1 じ と {person} {one's}"), code, e));
     EXPECT_EQ(code, 0x906Cu);
     EXPECT_EQ(e.on, (std::vector<std::string>{euc("ジン"), euc("ニン")}));
     EXPECT_EQ(e.kun, (std::vector<std::string>{euc("ひと"), euc("-り")}));
     EXPECT_EQ(e.meanings, (std::vector<std::string>{"person", "one's"}));
 
-    ASSERT_TRUE(kanjidict::parse_line(euc("一 306C B1 イチ {one} T2 かず {with spaces and, commas} ひと.つ"), code, e));
+    ASSERT_TRUE(kanjidict::parse_line(euc("一 306C B1 イチ {one} T2 かず {with spaces and, commas} ひと.つ"),
+                                      code, e));
     EXPECT_EQ(code, 0x88EAu);
     EXPECT_EQ(e.kun, std::vector<std::string>{}) << "readings after T2 are name readings";
     EXPECT_EQ(e.meanings, (std::vector<std::string>{"one", "with spaces and, commas"}));
@@ -108,13 +108,13 @@ TEST(Dict, ParseLine)
     const std::string malformed[] = {
         "",
         "# KANJIDIC comment line",
-        euc("人 3F4E ジン"),   // the code is not the kanji's
-        euc("人 3F4"),         // too short
-        euc("人 3F4DX ジン"),  // no space after the code
-        euc("人 3G4D ジン"),   // not hex
-        euc("人3F4D ジン"),    // no space after the kanji
-        euc("人 3F4D {open"),  // a meaning without its brace
-        "AB 4142 x",           // not EUC-JP
+        euc("人 3F4E ジン"),  // the code is not the kanji's
+        euc("人 3F4"),        // too short
+        euc("人 3F4DX ジン"), // no space after the code
+        euc("人 3G4D ジン"),  // not hex
+        euc("人3F4D ジン"),   // no space after the kanji
+        euc("人 3F4D {open"), // a meaning without its brace
+        "AB 4142 x",          // not EUC-JP
     };
     for (const std::string& line : malformed)
         EXPECT_FALSE(kanjidict::parse_line(line, code, e)) << line;
@@ -155,7 +155,8 @@ TEST(Dict, RecordsAndOwnLines)
 {
     std::uint32_t code = 0;
     kanjidict::entry e;
-    ASSERT_TRUE(kanjidict::parse_line(euc("一 306C イチ イツ ひと- ひと.つ T1 かず {one} {one radical (no.1)}"), code, e));
+    ASSERT_TRUE(kanjidict::parse_line(
+        euc("一 306C イチ イツ ひと- ひと.つ T1 かず {one} {one radical (no.1)}"), code, e));
     EXPECT_EQ(kanjidict::record_lines(e),
               (std::vector<std::string>{"ICHI, ITSU", "hito-, hito(tsu)", "one, one radical (no.1)"}));
 
@@ -166,7 +167,8 @@ TEST(Dict, RecordsAndOwnLines)
     EXPECT_EQ(lines[0], "ICHI, ITSU");
     EXPECT_EQ(lines[3], "-") << "no entry, nothing to say";
 
-    const auto own = kanjihun::parse_dictionary("SAJAT\r\n\r\negy, \xE9n\r\n" + std::string(300, 'h') + "\n\x1Aignored\n");
+    const auto own =
+        kanjihun::parse_dictionary("SAJAT\r\n\r\negy, \xE9n\r\n" + std::string(300, 'h') + "\n\x1Aignored\n");
     kanjidict::apply_own(lines, own);
     EXPECT_EQ(lines[0], "SAJAT");
     EXPECT_EQ(lines[1], "hito-, hito(tsu)") << "an empty own line leaves the generated one";

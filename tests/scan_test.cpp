@@ -96,7 +96,9 @@ TEST(Scan, Cases)
         {"a trail byte 0xFD is not a character", cat({hon, {0xE0, 0xFD}}), {25}, 3},
         {"a lead byte 0xA0 is not a character", cat({hon, {0xA0, 0x40}}), {25}, 3},
         {"lead and trail bytes at their bounds pass",
-         cat({{0x81, 0x40, 0x9F, 0x7E, 0xE0, 0x80, 0xFC, 0xFC}, hon}), {25}, 0},
+         cat({{0x81, 0x40, 0x9F, 0x7E, 0xE0, 0x80, 0xFC, 0xFC}, hon}),
+         {25},
+         0},
         {"a half-width katakana in a pair is odd", cat({hon, {0xB1, 0xB2}}), {25}, 3},
         {"LF CR is odd", cat({{0x0A, 0x0D}, hon}), {25}, 1},
     };
@@ -129,7 +131,8 @@ TEST(Scan, CompleteListAndOffsets)
     // The odd pair 'A' 0x93 starts at byte 3891 and is cut across blocks.
     const bytes but_last = cat({bytes(table.begin(), table.end() - 2), {'A'}, nichi});
     for (const kernel block : kernels) {
-        for (const std::size_t first : {std::size_t{0}, std::size_t{3889}, std::size_t{3890}, std::size_t{3891}}) {
+        for (const std::size_t first :
+             {std::size_t{0}, std::size_t{3889}, std::size_t{3890}, std::size_t{3891}}) {
             const auto r = scan_all(but_last, {first}, block);
             EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::kanji_count - 1)) << first;
             EXPECT_EQ(r.odd_byte, 3889u) << first;
@@ -174,7 +177,8 @@ TEST(Scan, EveryPairMatchesTheModel)
     const bytes shifted = cat({{0x41}, input});
     for (const kernel block : kernels) {
         EXPECT_TRUE(scan_all(input, {}, block) == kanjitest::naive_scan_all(input.data(), input.size()));
-        EXPECT_TRUE(scan_all(shifted, {}, block) == kanjitest::naive_scan_all(shifted.data(), shifted.size()));
+        EXPECT_TRUE(scan_all(shifted, {}, block) ==
+                    kanjitest::naive_scan_all(shifted.data(), shifted.size()));
     }
 }
 
@@ -217,7 +221,8 @@ bytes random_text(std::mt19937& rng, int round)
         }
         case 3: input.insert(input.end(), crlf.begin(), crlf.end()); break;
         case 4:
-            input.push_back(static_cast<unsigned char>(rng() % 2 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F));
+            input.push_back(
+                static_cast<unsigned char>(rng() % 2 ? 0x20 + rng() % 0x5F : 0xA1 + rng() % 0x3F));
             break;
         case 5: input.push_back(static_cast<unsigned char>(rng())); break;
         default: input.push_back(0x82); input.push_back(static_cast<unsigned char>(0x9F + rng() % 0x53));
@@ -249,11 +254,12 @@ TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
             text[at + 1] = pair[1];
             const auto expected = kanjitest::naive_scan_all(text.data(), text.size());
             for (const kernel block : kernels)
-                ASSERT_EQ(scan_all(text, {}, block).odd_byte, expected.odd_byte) << std::hex << b << " at " << at;
-            ASSERT_EQ(expected.odd_byte == 0, pair == crlf || (((pair[0] >= 0x81 && pair[0] <= 0x9F) ||
-                                                                (pair[0] >= 0xE0 && pair[0] <= 0xFC)) &&
-                                                               ((pair[1] >= 0x40 && pair[1] <= 0x7E) ||
-                                                                (pair[1] >= 0x80 && pair[1] <= 0xFC))));
+                ASSERT_EQ(scan_all(text, {}, block).odd_byte, expected.odd_byte)
+                    << std::hex << b << " at " << at;
+            ASSERT_EQ(expected.odd_byte == 0,
+                      pair == crlf ||
+                          (((pair[0] >= 0x81 && pair[0] <= 0x9F) || (pair[0] >= 0xE0 && pair[0] <= 0xFC)) &&
+                           ((pair[1] >= 0x40 && pair[1] <= 0x7E) || (pair[1] >= 0x80 && pair[1] <= 0xFC))));
         }
     }
 }
@@ -279,8 +285,8 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
     }
 }
 
-kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std::uint64_t>& cuts, bool threads,
-                                       std::size_t block)
+kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std::uint64_t>& cuts,
+                                       bool threads, std::size_t block)
 {
     auto sc = std::make_unique<kanjiscan::scanner>();
     kanjiscan::scan_chunks_in_memory(*sc, input.data(), input.size(), cuts, threads, block);
@@ -307,7 +313,8 @@ TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
             ASSERT_TRUE(scan_in_chunks(input, cuts, threads, block) == expected)
                 << "round " << round << (threads ? " on threads" : " in turn");
         }
-        ASSERT_TRUE(scan_in_chunks(input, kanjiscan::chunk_cuts(input.size(), chunks), true, 128 * 1024) == expected)
+        ASSERT_TRUE(scan_in_chunks(input, kanjiscan::chunk_cuts(input.size(), chunks), true, 128 * 1024) ==
+                    expected)
             << "round " << round << ", even cuts";
     }
 }
@@ -335,10 +342,18 @@ TEST(Chunks, Cases)
         {"the odd pair in a later chunk counts", cat({hon, nichi, {'A'}, nichi}), {2}, 2, 5, 25},
         {"the first odd pair of the whole wins", cat({hon, {'A', 'B'}, nichi, {'C', 'D'}}), {4}, 2, 3, 25},
         {"the list completes in a later chunk; an odd pair after it is not reported",
-         cat({hon, table, {'A'}, nichi}), {2, 2 + 2 * half}, 1945, 0, 25},
+         cat({hon, table, {'A'}, nichi}),
+         {2, 2 + 2 * half},
+         1945,
+         0,
+         25},
         {"the list completes across chunks", cat({first_half, second_half, {'A', 'B'}}), {half}, 1945, 0, 1},
-        {"the list completes across chunks, an odd pair before the end", cat({first_half, {'x', 'y'}, second_half}),
-         {half, half + 2}, 1945, half + 1, 1},
+        {"the list completes across chunks, an odd pair before the end",
+         cat({first_half, {'x', 'y'}, second_half}),
+         {half, half + 2},
+         1945,
+         half + 1,
+         1},
         {"empty chunks", cat({nichi, hon}), {0, 0, 2, 2, 4}, 2, 0, 5},
         {"an odd length: the lone last byte is dropped", cat({nichi, hon, {0x93}}), {2, 4}, 2, 0, 5},
     };
@@ -352,7 +367,8 @@ TEST(Chunks, Cases)
         ASSERT_EQ(expected.positions.front(), c.first) << c.name;
         for (const bool threads : {false, true}) {
             for (const std::size_t block : {std::size_t{2}, std::size_t{7}, std::size_t{128 * 1024}})
-                EXPECT_TRUE(scan_in_chunks(c.input, cuts, threads, block) == expected) << c.name << " " << block;
+                EXPECT_TRUE(scan_in_chunks(c.input, cuts, threads, block) == expected)
+                    << c.name << " " << block;
         }
     }
 }
