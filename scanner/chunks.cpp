@@ -68,8 +68,11 @@ bool complete_with_earlier(const std::vector<chunk>& chunks, std::size_t k)
         int met = 0;
         for (std::uint16_t q = static_cast<std::uint16_t>(head); q != 0; q = own.same_code_after[q - 1u]) {
             ++needed;
-            for (std::size_t j = 0; j <= k; ++j)
-                met += chunks[j].sc->seen[q - 1u] ? 1 : 0;
+            for (std::size_t j = 0; j <= k; ++j) {
+                // A chunk that was never scanned holds nothing yet.
+                if (chunks[j].sc != nullptr)
+                    met += chunks[j].sc->seen[q - 1u] ? 1 : 0;
+            }
         }
         if (met < needed)
             return false;
@@ -121,6 +124,11 @@ void scan_one_chunk(run& r, std::size_t k)
                 std::all_of(r.chunks.begin(), r.chunks.begin() + static_cast<std::ptrdiff_t>(k),
                             [](const chunk& e) { return e.finished.load(); });
         }
+        // A chunk before this one that found the list complete earlier may
+        // have let later ones finish unscanned: asked again after their
+        // finished flags, so that only scanned chunks are counted.
+        if (k > r.complete_in.load())
+            break;
         if (k > 0 && earlier_finished && complete_with_earlier(r.chunks, k)) {
             note_complete(r, k);
             break;
