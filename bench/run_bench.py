@@ -27,40 +27,38 @@ TIME = "/usr/bin/time"
 
 
 def run(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None):
-    """Runs cmd; returns (seconds, peak RSS in KiB), failing on a bad status.
-
-    The time is taken of the program alone, started directly; the peak comes
-    from a second run under GNU time, which forks a process of its own (a
-    child forked from this Python process would count Python's pages as its
-    own) but adds its own start-up to the time."""
+    """Runs cmd, started directly; returns its seconds, failing on a bad status."""
     start = time.perf_counter()
     code = subprocess.call(cmd, cwd=cwd, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL)
     seconds = time.perf_counter() - start
     if code != 0:
         sys.exit(f"{cmd[0]} exited with {code}")
-    return seconds, peak_rss(cmd, cwd, stdout, stderr)
+    return seconds
 
 
-def peak_rss(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None):
+def run_measured(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None):
+    """Runs cmd under GNU time; returns (seconds, peak RSS in KiB).
+
+    GNU time forks a process of its own: a child forked from this Python
+    process would count Python's pages as its own. Its start-up is in the
+    seconds, so ratios are timed with run()."""
     with tempfile.NamedTemporaryFile("r") as rss:
-        code = subprocess.call([TIME, "-f", "%M", "-o", rss.name] + cmd, cwd=cwd, stdout=stdout,
-                               stderr=stderr, stdin=subprocess.DEVNULL)
-        if code != 0:
-            sys.exit(f"{cmd[0]} exited with {code}")
-        return int(rss.read().split()[-1])
+        seconds = run([TIME, "-f", "%M", "-o", rss.name] + cmd, cwd, stdout, stderr)
+        return seconds, int(rss.read().split()[-1])
 
 
 def alternate(runs, a, b):
-    """Times a and b alternately; returns their time and RSS lists."""
-    ta, tb, ra, rb = [], [], [], []
+    """Times a and b alternately; returns their time lists."""
+    ta, tb = [], []
     for _ in range(runs):
-        s, r = a()
-        ta.append(s)
-        ra.append(r)
-        s, r = b()
-        tb.append(s)
-        rb.append(r)
-    return ta, tb, ra, rb
+        ta.append(a())
+        tb.append(b())
+    return ta, tb
+
+
+def scanners(opts):
+    """The kanjiscan to measure and, if given, the baseline beside it."""
+    return [("kanjiscan", opts.scan)] + ([("baseline", opts.baseline)] if opts.baseline else [])
 
 
 def make_text(opts, work, kind):
@@ -72,18 +70,15 @@ def make_text(opts, work, kind):
 def scan_against_cat(opts, text, label):
     """Times cat, kanjiscan and, if given, the baseline kanjiscan in turn."""
     lst = text + ".lst"
-    programs = [("kanjiscan", opts.scan)] + ([("baseline", opts.baseline)] if opts.baseline else [])
+    programs = scanners(opts)
     times = {name: [] for name in ["cat"] + [name for name, _ in programs]}
-    peak = {name: 0 for name in times}
     with open(os.devnull, "wb") as null:
         run(["cat", text], stdout=null)  # into the page cache
         for _ in range(opts.runs):
-            s, r = run(["cat", text], stdout=null)
-            times["cat"].append(s)
+            times["cat"].append(run(["cat", text], stdout=null))
             for name, program in programs:
-                s, r = run([program, text, lst], stderr=subprocess.DEVNULL)
-                times[name].append(s)
-                peak[name] = max(peak[name], r)
+                times[name].append(run([program, text, lst], stderr=subprocess.DEVNULL))
+    peak = {name: run_measured([program, text, lst], stderr=subprocess.DEVNULL)[1] for name, program in programs}
     size = os.path.getsize(text)
     cat_m = statistics.median(times["cat"])
     print(f"{label}: {size >> 20} MiB, {opts.runs} runs each, in turn")
@@ -114,14 +109,11 @@ def bench_small(opts, work):
     with open(full, "rb") as f, open(text, "wb") as out:
         out.write(f.read(4096))
     lst = text + ".lst"
-    programs = [("kanjiscan", opts.scan)] + ([("baseline", opts.baseline)] if opts.baseline else [])
+    programs = scanners(opts)
     times = {name: [] for name, _ in programs}
     for _ in range(opts.small_runs):
         for name, program in programs:
-            start = time.perf_counter()
-            if subprocess.call([program, text, lst], stdin=subprocess.DEVNULL) != 0:
-                sys.exit(f"{program} failed")
-            times[name].append(time.perf_counter() - start)
+            times[name].append(run([program, text, lst]))
     print(f"small: 4 KiB text, {opts.small_runs} runs each, in turn")
     for name in times:
         print(f"  {name:<10} median {statistics.median(times[name]) * 1000:7.3f} ms")
@@ -148,7 +140,7 @@ def bench_page(opts, work):
         f.write(b"".join(b"%d\r\n" % n for n in [1945] + list(range(1, 1946))))
     with open(os.path.join(work, "one.lst"), "wb") as f:
         f.write(b"1\r\n1945\r\n")
-    full_t, one_t, _, _ = alternate(
+    full_t, one_t = alternate(
         opts.runs * 3,
         lambda: run([opts.page, "full.lst", "full.htm"], cwd=work),
         lambda: run([opts.page, "one.lst", "one.htm"], cwd=work))
@@ -169,7 +161,7 @@ def bench_scale(opts, work):
         f.seek(5 << 30)
         f.write(b"\x93\xfa\x96\x7b\x93\xfa")
     lst = os.path.join(work, "sparse.lst")
-    seconds, rss = run([opts.scan, text, lst])
+    seconds, rss = run_measured([opts.scan, text, lst])
     with open(lst, "rb") as f:
         got = f.read()
     os.remove(text)
@@ -185,7 +177,7 @@ def bench_scale(opts, work):
         f.truncate(1 << 30)
     with open(os.path.join(work, "one.lst"), "wb") as f:
         f.write(b"1\r\n1\r\n")
-    seconds, rss = run([opts.page, "one.lst", "one.htm"], cwd=work)
+    seconds, rss = run_measured([opts.page, "one.lst", "one.htm"], cwd=work)
     with open(os.path.join(work, "one.htm"), "rb") as f:
         page = f.read()
     os.remove(os.path.join(work, "kanji.hun"))

@@ -124,11 +124,8 @@ int kanjidic::lacking() const
 
 kanjidic_reader::kanjidic_reader(kanjidic& dic) : dic_(dic), position_of_(65536, 0)
 {
-    for (int p = kanji::kanji_count; p >= 1; --p) {
-        std::uint16_t& slot = position_of_[kanji::kanji_code(p)];
-        same_code_after_[static_cast<std::size_t>(p - 1)] = slot;
-        slot = static_cast<std::uint16_t>(p);
-    }
+    for (int p = kanji::kanji_count; p >= 1; --p)
+        position_of_[kanji::kanji_code(p)] = static_cast<std::uint16_t>(p);
 }
 
 void kanjidic_reader::take_line()
@@ -138,9 +135,10 @@ void kanjidic_reader::take_line()
     std::uint32_t code = 0;
     entry e;
     if (!too_long_ && parse_line(line_, code, e)) {
-        for (std::uint16_t p = position_of_[code]; p != 0; p = same_code_after_[p - 1u]) {
-            if (!dic_.entries[p - 1u].found)
-                dic_.entries[p - 1u] = e;
+        // 暦's one entry fills both of its records.
+        for (int p = position_of_[code]; p != 0; p = kanji::same_code_after(p)) {
+            if (!dic_.entries[static_cast<std::size_t>(p - 1)].found)
+                dic_.entries[static_cast<std::size_t>(p - 1)] = e;
         }
     }
     line_.clear();

@@ -6,7 +6,6 @@
 // comments; a line that does not have this form is skipped.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,10 +55,8 @@ private:
     void take_line();
 
     kanjidic& dic_;
-    // Shift_JIS code to the first position holding it, and each position to
-    // the next one with the same code: 480 to 1534 for 暦.
+    // Shift_JIS code to the first position holding it.
     std::vector<std::uint16_t> position_of_;
-    std::array<std::uint16_t, kanji::kanji_count> same_code_after_{};
     std::string line_;
     bool too_long_ = false;
 };

@@ -24,12 +24,16 @@ std::string join_items(const std::vector<std::string>& items)
     return line;
 }
 
+namespace {
+
 // A line with nothing to say holds "-", as the sample dictionary writes for
 // a kanji with no reading of its own, so that no cell of a page is empty.
 std::string or_dash(std::string line)
 {
     return line.empty() ? std::string("-") : line;
 }
+
+} // namespace
 
 std::vector<std::string> record_lines(const entry& e)
 {

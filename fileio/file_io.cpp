@@ -60,10 +60,15 @@ std::string error_text(int err)
     return std::strerror(err);
 }
 
+bool is_regular(const kio_stat& st)
+{
+    return (st.st_mode & S_IFMT) == S_IFREG;
+}
+
 bool is_regular(int fd)
 {
     kio_stat st{};
-    return kio_fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
+    return kio_fstat(fd, &st) == 0 && is_regular(st);
 }
 
 } // namespace
@@ -167,7 +172,7 @@ bool is_special_path(const std::string& target)
 bool is_regular_file(const std::string& path, std::uint64_t& size)
 {
     kio_stat st{};
-    if (kio_stat_path(path.c_str(), &st) != 0 || (st.st_mode & S_IFMT) != S_IFREG)
+    if (kio_stat_path(path.c_str(), &st) != 0 || !is_regular(st))
         return false;
     size = static_cast<std::uint64_t>(st.st_size);
     return true;
@@ -185,7 +190,7 @@ std::string input_file::open(const std::string& path)
     if (fd_ < 0)
         return error_text(errno);
     kio_stat st{};
-    if (kio_fstat(fd_, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG) {
+    if (kio_fstat(fd_, &st) == 0 && is_regular(st)) {
         regular_ = true;
         size_ = static_cast<std::uint64_t>(st.st_size);
     }
@@ -237,17 +242,16 @@ std::string output_file::open(const std::string& path)
 {
     buffer_.reserve(write_size);
     target_ = target_of(path);
+    if (is_special_path(target_))
+        return open_in_place(path);
     kio_stat st{};
     int mode = 0;
-    if (kio_stat_path(target_.c_str(), &st) == 0) {
-        if ((st.st_mode & S_IFMT) != S_IFREG || is_special_path(target_))
-            return open_in_place(path);
-        mode = static_cast<int>(st.st_mode & 07777);
-    } else if (is_special_path(target_)) {
-        return open_in_place(path);
-    } else {
+    if (kio_stat_path(target_.c_str(), &st) != 0)
         mode = new_file_mode();
-    }
+    else if (is_regular(st))
+        mode = static_cast<int>(st.st_mode & 07777);
+    else
+        return open_in_place(path);
 
     // A new file beside the target, in the same folder, so that the rename
     // cannot cross file systems.

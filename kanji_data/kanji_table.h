@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kanji {
@@ -25,5 +26,12 @@ inline unsigned char trail_byte(int position)
 {
     return static_cast<unsigned char>(kanji_code(position) & 0xFF);
 }
+
+// Positions share a code only where the table holds a kanji twice (暦 at
+// 480 and 1534). Valid for 1 <= position <= kanji_count.
+// The next position after this one with its code, or 0.
+int same_code_after(int position);
+// Whether no earlier position holds this one's code.
+bool first_of_its_code(int position);
 
 } // namespace kanji

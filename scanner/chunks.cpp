@@ -52,26 +52,23 @@ void note_complete(run& r, std::size_t k)
 
 // Whether chunk k's records so far, with those of the finished chunks
 // before it, hold every position: each code met as often as it stands in
-// the table (暦 twice), counting each chunk's own first occurrences.
-bool complete_with_earlier(const std::vector<chunk>& chunks, std::size_t k)
+// the table (暦 twice), counting each chunk's own first occurrences. Flags
+// are only ever set, so a code once held stays held: covered counts the
+// positions already known to be, and the next call goes on from there.
+bool complete_with_earlier(const std::vector<chunk>& chunks, std::size_t k, int& covered)
 {
-    const scanner& own = *chunks[k].sc;
-    std::array<bool, kanji::kanji_count> later{};
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
-        if (const std::uint16_t q = own.same_code_after[static_cast<std::size_t>(p - 1)]; q != 0)
-            later[q - 1u] = true;
-    }
-    for (int head = 1; head <= kanji::kanji_count; ++head) {
-        if (later[static_cast<std::size_t>(head - 1)])
+    for (; covered < kanji::kanji_count; ++covered) {
+        const int head = covered + 1;
+        if (!kanji::first_of_its_code(head))
             continue;
         int needed = 0;
         int met = 0;
-        for (std::uint16_t q = static_cast<std::uint16_t>(head); q != 0; q = own.same_code_after[q - 1u]) {
+        for (int q = head; q != 0; q = kanji::same_code_after(q)) {
             ++needed;
             for (std::size_t j = 0; j <= k; ++j) {
                 // A chunk that was never scanned holds nothing yet.
                 if (chunks[j].sc != nullptr)
-                    met += chunks[j].sc->seen[q - 1u] ? 1 : 0;
+                    met += chunks[j].sc->seen[static_cast<std::size_t>(q - 1)] ? 1 : 0;
             }
         }
         if (met < needed)
@@ -96,6 +93,7 @@ void scan_one_chunk(run& r, std::size_t k)
     scan_start(sc, c.begin);
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[r.block]);
     bool earlier_finished = k == 0;
+    int covered = 0;
     // The first chunk starts with a short read: a list complete in its first
     // bytes then ends the scan having touched few pages, and the others'
     // threads start sooner.
@@ -129,7 +127,7 @@ void scan_one_chunk(run& r, std::size_t k)
         // finished flags, so that only scanned chunks are counted.
         if (k > r.complete_in.load())
             break;
-        if (k > 0 && earlier_finished && complete_with_earlier(r.chunks, k)) {
+        if (k > 0 && earlier_finished && complete_with_earlier(r.chunks, k, covered)) {
             note_complete(r, k);
             break;
         }
@@ -158,8 +156,6 @@ void merge(scanner& sc, const std::vector<chunk>& chunks)
 }
 
 #ifndef _WIN32
-void* thread_main(void* arg);
-
 struct thread_job {
     run* r;
     std::size_t k;

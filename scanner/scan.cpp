@@ -52,7 +52,7 @@ inline void take_pair(scanner& sc, std::size_t index, std::uint64_t pair_offset)
     sc.record_offsets.push_back(pair_offset);
     // Positions of one code are recorded lowest first, so the one after p
     // is the next unseen one.
-    sc.next[index] = sc.same_code_after[p - 1u];
+    sc.next[index] = static_cast<std::uint16_t>(kanji::same_code_after(p));
     if (sc.complete())
         clear_marks(sc);
 }
@@ -96,13 +96,9 @@ void scan_start(scanner& sc, std::uint64_t start)
                 sc.next[index_of(lead, trail)] = odd_pair;
         }
     }
-    // Walk backwards so that each code keeps its lowest position and each
-    // position learns the one it hides.
-    for (int p = kanji::kanji_count; p >= 1; --p) {
-        std::uint16_t& slot = sc.next[index_of(kanji::lead_byte(p), kanji::trail_byte(p))];
-        sc.same_code_after[static_cast<std::size_t>(p - 1)] = slot;
-        slot = static_cast<std::uint16_t>(p);
-    }
+    // Walk backwards so that each code keeps its lowest position.
+    for (int p = kanji::kanji_count; p >= 1; --p)
+        sc.next[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = static_cast<std::uint16_t>(p);
 }
 
 #if KANJI_VECTOR_KERNEL

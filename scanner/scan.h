@@ -43,9 +43,6 @@ struct scanner {
     // flag is clear, 0 for none, or odd_pair for a pair that is not a
     // character: one load instead of a search of the table.
     std::array<std::uint16_t, 65536> next{};
-    // For each position, the next position holding the same code, or 0
-    // (only 暦 has one: 480 is followed by 1534).
-    std::array<std::uint16_t, kanji::kanji_count> same_code_after{};
     // Recorded positions in order of first appearance, and the offset of
     // the pair that recorded each.
     std::vector<std::uint16_t> recorded;

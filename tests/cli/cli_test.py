@@ -35,7 +35,8 @@ def table_characters():
 
 
 TABLE_CHARS = table_characters()
-TABLE_CODES = ["%d 0x%s" % (p, c.encode("shift_jis").hex().upper()) for p, c in enumerate(TABLE_CHARS, 1)]
+# The table's 1,945 kanji in order, as Shift_JIS bytes (暦 twice).
+TABLE_SJIS = TABLE_CHARS.encode("shift_jis")
 
 
 def kanjidic_line(char, fields):
@@ -254,7 +255,7 @@ class ScanCli(Case):
         self.assertEqual(self.get("out.lst"), b"3\r\n5\r\n480\r\n25\r\n")
 
     def test_complete_list_ends_the_scan(self):
-        table = b"".join(bytes.fromhex(line.split()[1][2:]) for line in TABLE_CODES)
+        table = TABLE_SJIS
         everything = list_bytes(list(range(1, 1946)))
         # A file is not read on: 64 GiB of sparse tail would take a minute.
         with open(self.path("big.sjs"), "wb") as f:
@@ -494,7 +495,7 @@ class ReplaceCli(Case):
         self.posix_only()
         self.put("kanji.hun", numbered_dictionary(5835))
         self.put("full.lst", list_bytes(list(range(1, 1946))))
-        self.put("table.sjs", b"".join(bytes.fromhex(line.split()[1][2:]) for line in TABLE_CODES))
+        self.put("table.sjs", TABLE_SJIS)
         self.put("kanjidic", fixture_kanjidic())
 
     def runs(self, target):
