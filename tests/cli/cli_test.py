@@ -116,9 +116,15 @@ class Case(unittest.TestCase):
             return f.read()
 
     def run_program(self, program, *args, stdin=None):
-        p = subprocess.run(OPTS.emulator + [program, *args], cwd=self.dir, input=stdin,
-                           stdin=None if stdin is not None else subprocess.DEVNULL,
-                           capture_output=True, env=program_env(), timeout=120)
+        for attempt in range(2):
+            p = subprocess.run(OPTS.emulator + [program, *args], cwd=self.dir, input=stdin,
+                               stdin=None if stdin is not None else subprocess.DEVNULL,
+                               capture_output=True, env=program_env(), timeout=120)
+            # Wine has been seen, once in many runs, to lose the error line of
+            # a program that fails at once; a failure that writes nothing is
+            # an outcome no program here has, so it is run once more there.
+            if not (OPTS.emulator and p.returncode not in (0, 255) and not p.stderr and attempt == 0):
+                break
         return p.returncode, p.stdout, p.stderr
 
     def scan(self, *args, **kw):
