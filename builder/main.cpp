@@ -1,5 +1,5 @@
 // kanjidict: builds a whole kanji.hun from KANJIDIC, with the lines of the
-// user's own dictionary in place of the generated ones.
+// own dictionaries in place of the generated ones, later files winning.
 #include <string>
 
 #include "file_io.h"
@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
     if (argc < 3) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjidict <kanjidic> <kanji.hun> [own.hun]\n");
+        kanjiio::print_stdout("Haszn\xE1lat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n");
         return -1;
     }
     const std::string source = argv[1];
@@ -28,8 +28,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<std::string> lines = kanjidict::dictionary_lines(dic);
-    if (argc > 3) {
-        const std::string own_path = argv[3];
+    // In argument order, so that a later file's line wins over an earlier
+    // one's; every file is read before the output is touched.
+    for (int i = 3; i < argc; ++i) {
+        const std::string own_path = argv[i];
         kanjihun::dictionary own;
         if (auto reason = kanjihun::read_dictionary(own_path, own); !reason.empty()) {
             kanjiio::report("kanjidict", own_path, reason);

@@ -14,7 +14,7 @@ import unittest
 OPTS = None
 
 SCAN_USAGE = b"Haszn\xe1lat: kanjiscan <input.sjs> <output.lst>\n"
-DICT_USAGE = b"Haszn\xe1lat: kanjidict <kanjidic> <kanji.hun> [own.hun]\n"
+DICT_USAGE = b"Haszn\xe1lat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n"
 PAGE_USAGE = b'Haszn\xe1lat: kanjipage <input.lst> <output.htm> ["kanji font name"]\n'
 
 NICHI, HON, TSUKI = b"\x93\xfa", b"\x96\x7b", b"\x8c\x8e"
@@ -306,6 +306,18 @@ class DictCli(Case):
         expected[0], expected[2], expected[3] = b"SAJAT", b"egy, \xe9n, \xf5", b"h" * 255
         self.assertEqual(self.get("out.hun"), b"".join(line + b"\r\n" for line in expected))
 
+    def test_later_own_files_win_line_by_line(self):
+        self.put("kanjidic", fixture_kanjidic())
+        # The first file sets lines 1 to 3; the second leaves line 1 to it,
+        # replaces line 2, and adds line 6; the third replaces line 3 again.
+        self.put("a.hun", b"A1\r\nA2\r\nA3\r\n")
+        self.put("b.hun", b"\r\nB2\r\n\r\n\r\n\r\nB6\r\n")
+        self.put("c.hun", b"\n\nC3\n")
+        self.assertEqual(self.dict("kanjidic", "out.hun", "a.hun", "b.hun", "c.hun"), (0, b"", b""))
+        expected = fixture_lines()
+        expected[0], expected[1], expected[2], expected[5] = b"A1", b"B2", b"C3", b"B6"
+        self.assertEqual(self.get("out.hun"), b"".join(line + b"\r\n" for line in expected))
+
     def test_sample_dictionary_as_own_lines_and_the_page(self):
         """The README's way to a whole dictionary: the sample's lines win,
         the rest comes from KANJIDIC, and kanjipage reads the result."""
@@ -360,9 +372,12 @@ class DictBadInput(Case):
     def test_own_dictionary_that_cannot_be_read(self):
         self.put("kanjidic", fixture_kanjidic())
         self.put("old.hun", b"old")
-        self.assert_failure(self.run_program(OPTS.dict, "kanjidic", "old.hun", "missing.hun"), "kanjidict",
-                            "missing.hun", "No such file or directory")
-        self.assertEqual(self.get("old.hun"), b"old")
+        self.put("good.hun", b"good\r\n")
+        for own in [("missing.hun",), ("good.hun", "missing.hun"), ("missing.hun", "good.hun")]:
+            with self.subTest(own):
+                self.assert_failure(self.run_program(OPTS.dict, "kanjidic", "old.hun", *own), "kanjidict",
+                                    "missing.hun", "No such file or directory")
+                self.assertEqual(self.get("old.hun"), b"old")
 
 
 class ScanBadInput(Case):
