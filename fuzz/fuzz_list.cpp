@@ -8,15 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "hun.h"
+#include "kanji_table.h"
 #include "list_reader.h"
-#include "page_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<std::uint16_t> positions;
-    const std::string reason = kanjipage::parse_list(text, positions);
+    const std::string reason = kanjilist::parse_list(text, positions);
     if (reason.empty()) {
         // Each number needs a digit and all but the last a separator.
         if (positions.size() > (size + 1) / 2)
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
-    kanjipage::list_reader reader;
+    kanjilist::list_reader reader;
     if (reader.feed(data, cut))
         reader.feed(data + cut, size - cut);
     if (reader.finish() != reason || reader.positions != positions)

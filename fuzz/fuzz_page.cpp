@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "hun.h"
-#include "list_reader.h"
 #include "page_writer.h"
 
 namespace {

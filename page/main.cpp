@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     // Both inputs are read and checked before the page is created, so a bad
     // list loses no file and the list and the page may be the same path.
     std::vector<std::uint16_t> positions;
-    if (auto reason = kanjipage::read_list(list_path, positions); !reason.empty()) {
+    if (auto reason = kanjilist::read_list(list_path, positions); !reason.empty()) {
         kanjiio::report("kanjipage", list_path, reason);
         return 1;
     }

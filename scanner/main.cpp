@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "file_io.h"
+#include "list_writer.h"
 #include "scan.h"
 
 int main(int argc, char** argv)
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     }
     if (sc->odd_byte != 0)
         kanjiio::report("kanjiscan", input, kanjiscan::odd_pair_warning(sc->odd_byte));
-    if (auto reason = kanjiio::write_file(output, kanjiscan::list_text(sc->recorded)); !reason.empty()) {
+    if (auto reason = kanjiio::write_file(output, kanjilist::list_text(sc->recorded)); !reason.empty()) {
         kanjiio::report("kanjiscan", output, reason);
         return 1;
     }

@@ -172,14 +172,6 @@ void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
     eight_pairs_a_step(sc, data, i, size);
 }
 
-std::string list_text(const std::vector<std::uint16_t>& positions)
-{
-    std::string out = std::to_string(positions.size()) + "\r\n";
-    for (const std::uint16_t p : positions)
-        out.append(std::to_string(p)).append("\r\n");
-    return out;
-}
-
 std::string odd_pair_warning(std::uint64_t odd_byte)
 {
     return "byte " + std::to_string(odd_byte) +

@@ -81,9 +81,6 @@ void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
 // replays the records of each chunk with it.
 void replay(scanner& sc, std::uint16_t p, std::uint64_t offset);
 
-// The list file's bytes: the count, then one position a line, CR LF ends.
-std::string list_text(const std::vector<std::uint16_t>& positions);
-
 // The warning for a text whose pairs left the characters at odd_byte.
 std::string odd_pair_warning(std::uint64_t odd_byte);
 

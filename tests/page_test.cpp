@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "hun.h"
-#include "list_reader.h"
 #include "page_writer.h"
 
 namespace {
@@ -118,44 +117,6 @@ TEST(Dictionary, KeepsOnlyTheLinesRecordsUse)
     EXPECT_EQ(kanjihun::dictionary_line(dict, 5835), "5835");
     EXPECT_EQ(kanjihun::dictionary_line(dict, 5836), "");
     EXPECT_EQ(kanjihun::dictionary_line(dict, 0), "");
-}
-
-TEST(List, Parse)
-{
-    const struct {
-        std::string in;
-        std::vector<std::uint16_t> positions;
-        std::string error; // empty: the list is good
-    } cases[] = {
-        {"2\r\n5\r\n25\r\n", {5, 25}, ""},
-        {"2\n5\n25", {5, 25}, ""},
-        {" \t\v\f2 5 25 junk after", {5, 25}, ""},
-        {"+2 0005 +25", {5, 25}, ""},
-        {"2 5 25x", {5, 25}, ""},
-        {"0\r\n", {}, ""},
-        {"-3 x", {}, ""},
-        {"1 1945", {1945}, ""},
-        {"2 5 5", {5, 5}, ""},
-        {"", {}, "the count is missing"},
-        {" \r\n", {}, "the count is missing"},
-        {"abc", {}, "the count is not a number"},
-        {"+", {}, "the count is not a number"},
-        {"2147483648 1", {}, "the count is out of range"},
-        {"-2147483649", {}, "the count is out of range"},
-        {"3 1 2", {1, 2}, "position 3 of 3 is missing"},
-        {"2147483647 1 2", {1, 2}, "position 3 of 2147483647 is missing"},
-        {"2 1 x", {1}, "position 2 is not a number"},
-        {"2 1 -", {1}, "position 2 is not a number"},
-        {"1 0", {}, "position 1 is out of range 1 to 1945"},
-        {"1 1946", {}, "position 1 is out of range 1 to 1945"},
-        {"1 -5", {}, "position 1 is out of range 1 to 1945"},
-        {"1 99999999999999999999", {}, "position 1 is out of range 1 to 1945"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::uint16_t> positions;
-        EXPECT_EQ(kanjipage::parse_list(c.in, positions), c.error) << c.in;
-        EXPECT_EQ(positions, c.positions) << c.in;
-    }
 }
 
 TEST(Escape, MarkupCharactersOnly)

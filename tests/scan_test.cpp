@@ -159,13 +159,6 @@ TEST(Scan, WholeTableInOrder)
     EXPECT_EQ(scan(without_second_koyomi), but_1534);
 }
 
-TEST(Scan, ListText)
-{
-    EXPECT_EQ(kanjiscan::list_text({}), std::string("0\r\n", 3));
-    EXPECT_EQ(kanjiscan::list_text({5, 25}), "2\r\n5\r\n25\r\n");
-    EXPECT_EQ(kanjiscan::list_text({1945, 480, 1}), "3\r\n1945\r\n480\r\n1\r\n");
-}
-
 // Every possible pair, aligned and shifted by one byte, against the model.
 TEST(Scan, EveryPairMatchesTheModel)
 {

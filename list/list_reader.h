@@ -1,7 +1,7 @@
-// The list file as the page tool reads it: formatted integer extraction,
-// whitespace skipped, a number an optional sign and digits. The first number
-// is the count N, the next N are positions in 1..1945; nothing after them is
-// looked at.
+// The list file as kanjipage and kanjinew read it: formatted integer
+// extraction, whitespace skipped, a number an optional sign and digits. The
+// first number is the count N, the next N are positions in 1..1945; nothing
+// after them is looked at.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kanjipage {
+namespace kanjilist {
 
 class list_reader {
 public:
@@ -43,4 +43,4 @@ std::string parse_list(std::string_view text, std::vector<std::uint16_t>& positi
 // The list file at path. Returns an empty string or "reason" of the failure.
 std::string read_list(const std::string& path, std::vector<std::uint16_t>& positions);
 
-} // namespace kanjipage
+} // namespace kanjilist

@@ -5,7 +5,7 @@
 #include "file_io.h"
 #include "kanji_table.h"
 
-namespace kanjipage {
+namespace kanjilist {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string read_list(const std::string& path, std::vector<std::uint16_t>& posit
     return reason;
 }
 
-} // namespace kanjipage
+} // namespace kanjilist
