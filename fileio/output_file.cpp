@@ -1,0 +1,146 @@
+// The output that replaces a file whole or not at all.
+#include "file_io.h"
+
+#include <cerrno>
+
+#include "platform.h"
+
+namespace kanjiio {
+
+namespace {
+
+constexpr std::size_t write_size = 64 * 1024;
+
+// Devices and the process's own descriptors are written where they are,
+// even when a link leads to a regular file (/dev/stdout into a redirect).
+bool is_special_path(const std::string& target)
+{
+    return target.rfind("/dev/", 0) == 0 || target.rfind("/proc/", 0) == 0;
+}
+
+} // namespace
+
+output_file::~output_file()
+{
+    if (fd_ >= 0)
+        kio_close(fd_);
+    if (!temp_.empty())
+        kio_unlink(temp_.c_str());
+}
+
+std::string output_file::open_in_place(const std::string& path)
+{
+    fd_ = kio_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kio_binary, kio_mode);
+    if (fd_ < 0)
+        return platform::error_text(errno);
+    return {};
+}
+
+std::string output_file::open(const std::string& path)
+{
+    buffer_.reserve(write_size);
+    target_ = platform::target_of(path);
+    if (is_special_path(target_))
+        return open_in_place(path);
+    kio_stat st{};
+    int mode = 0;
+    if (kio_stat_path(target_.c_str(), &st) != 0)
+        mode = platform::new_file_mode();
+    else if (platform::is_regular(st))
+        mode = static_cast<int>(st.st_mode & 07777);
+    else
+        return open_in_place(path);
+
+    // A new file beside the target, in the same folder, so that the rename
+    // cannot cross file systems.
+    const std::size_t slash = target_.find_last_of(platform::path_separators);
+    const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    int err = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp =
+            folder + "." + name + "." + std::to_string(kio_getpid()) + "." + std::to_string(attempt) + ".tmp";
+        fd_ = kio_open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kio_binary, kio_mode);
+        if (fd_ >= 0) {
+            temp_ = temp;
+            break;
+        }
+        err = errno;
+        if (err != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        // A folder that takes no new file while the file itself may be
+        // writable: write in place, as without a temporary file.
+        if (err == EACCES || err == EPERM)
+            return open_in_place(path);
+        return platform::error_text(err);
+    }
+    if (platform::set_mode(fd_, mode) != 0)
+        return platform::error_text(errno);
+    return {};
+}
+
+std::string output_file::write(std::string_view bytes)
+{
+    if (buffer_.size() + bytes.size() > write_size) {
+        if (auto reason = flush(); !reason.empty())
+            return reason;
+    }
+    if (bytes.size() >= write_size) {
+        buffer_.assign(bytes);
+        return flush();
+    }
+    buffer_.append(bytes);
+    return {};
+}
+
+std::string output_file::flush()
+{
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const auto put = kio_write(fd_, buffer_.data() + done, static_cast<kio_size>(buffer_.size() - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return platform::error_text(errno);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    buffer_.clear();
+    return {};
+}
+
+std::string output_file::close()
+{
+    if (fd_ < 0)
+        return {};
+    std::string reason = flush();
+    // A replacement is on disk before it takes the old file's name, so that
+    // a crash leaves the old file or the new one, never a torn one.
+    if (reason.empty() && !temp_.empty() && kio_sync(fd_) != 0)
+        reason = platform::error_text(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (kio_close(fd) != 0 && reason.empty())
+        reason = platform::error_text(errno);
+    if (reason.empty() && !temp_.empty()) {
+        if (const int err = platform::replace_file(temp_, target_); err != 0)
+            reason = platform::error_text(err);
+        else
+            temp_.clear();
+    }
+    return reason;
+}
+
+std::string write_file(const std::string& path, std::string_view bytes)
+{
+    output_file out;
+    if (auto reason = out.open(path); !reason.empty())
+        return reason;
+    if (auto reason = out.write(bytes); !reason.empty())
+        return reason;
+    return out.close();
+}
+
+} // namespace kanjiio

@@ -1,0 +1,82 @@
+// What differs between POSIX and Windows in fileio, stated once: the names
+// of the descriptor calls, and the few steps of replacing a file that each
+// platform does its own way. Private to fileio.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#define kio_open _open
+#define kio_fstat _fstat64
+using kio_stat = struct _stat64;
+#define kio_read _read
+#define kio_write _write
+#define kio_close _close
+#define kio_sync _commit
+#define kio_unlink _unlink
+#define kio_getpid _getpid
+#define kio_stat_path _stat64
+constexpr int kio_binary = _O_BINARY;
+constexpr int kio_mode = _S_IREAD | _S_IWRITE;
+using kio_size = unsigned int;
+#else
+#include <unistd.h>
+#define kio_open ::open
+#define kio_fstat ::fstat
+using kio_stat = struct stat;
+#define kio_read ::read
+#define kio_write ::write
+#define kio_close ::close
+#define kio_sync ::fsync
+#define kio_unlink ::unlink
+#define kio_getpid ::getpid
+#define kio_stat_path ::stat
+constexpr int kio_binary = 0;
+constexpr int kio_mode = 0666;
+using kio_size = std::size_t;
+#endif
+
+namespace kanjiio::platform {
+
+// strerror's wording of err.
+std::string error_text(int err);
+
+inline bool is_regular(const kio_stat& st)
+{
+    return (st.st_mode & S_IFMT) == S_IFREG;
+}
+
+inline bool is_regular(int fd)
+{
+    kio_stat st{};
+    return kio_fstat(fd, &st) == 0 && is_regular(st);
+}
+
+// Where an output's bytes go: the path itself, or the file a symlink names,
+// so that replacing it keeps the link a link.
+std::string target_of(const std::string& path);
+
+// The mode of a new file, as open(2) would give it: 0666 less the umask.
+int new_file_mode();
+
+// Gives the open file these permission bits; 0 or -1 with errno.
+int set_mode(int fd, int mode);
+
+// Moves the finished temporary file over the target in one step; 0 or the
+// errno value of the failure.
+int replace_file(const std::string& from, const std::string& to);
+
+// The separators of a path's folders.
+#ifdef _WIN32
+inline constexpr const char* path_separators = "/\\";
+#else
+inline constexpr const char* path_separators = "/";
+#endif
+
+} // namespace kanjiio::platform
