@@ -1,7 +1,8 @@
 # What an install holds, and the packages made of it: a .deb on Debian
 # (the programs in /usr/bin, man pages gzipped, README and copyright in
-# /usr/share/doc/kanjitools) and a .zip for Windows (the .exe files, the
-# README, LICENSE, the man pages as plain text and the samples).
+# /usr/share/doc/kanjitools, the Hungarian meanings in /usr/share/kanjitools)
+# and a .zip for Windows (the .exe files, the README, LICENSE, the man pages
+# as plain text, the samples, the Hungarian meanings and a ready kanji.hun).
 set(KANJI_PACKAGE_NAME kanjitools)
 set(kanji_man_pages kanjiscan kanjipage kanjidict)
 
@@ -20,6 +21,24 @@ if(WIN32)
     install(FILES ${kanji_man_outputs} DESTINATION man)
     install(FILES samples/sample.sjs samples/kanji.hun DESTINATION samples)
     install(FILES README.md LICENSE DESTINATION ${kanji_doc_dir})
+    install(FILES data/hungarian.hun data/README.md DESTINATION data)
+
+    # A ready kanji.hun for Windows users, who have no KANJIDIC: built here by
+    # the packaged kanjidict from this machine's KANJIDIC and the Hungarian
+    # meanings, with KANJIDIC's licence and credit beside it.
+    set(KANJI_KANJIDIC /usr/share/edict/kanjidic CACHE FILEPATH "The KANJIDIC that the Windows archive's kanji.hun is built from")
+    if(EXISTS ${KANJI_KANJIDIC})
+        set(kanji_hun ${CMAKE_BINARY_DIR}/dictionary/kanji.hun)
+        add_custom_command(OUTPUT ${kanji_hun}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dictionary
+            COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kanjidict> ${KANJI_KANJIDIC} ${kanji_hun}
+                    ${CMAKE_SOURCE_DIR}/data/hungarian.hun
+            DEPENDS kanjidict ${CMAKE_SOURCE_DIR}/data/hungarian.hun ${KANJI_KANJIDIC} VERBATIM)
+        list(APPEND kanji_man_outputs ${kanji_hun})
+        install(FILES ${kanji_hun} data/kanji.hun.txt DESTINATION .)
+    else()
+        message(WARNING "${KANJI_KANJIDIC} not found (apt-get install kanjidic): the archive will hold no ready kanji.hun")
+    endif()
 else()
     set(kanji_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KANJI_PACKAGE_NAME})
     # Gzipped man pages, as Debian ships them; -n keeps the bytes the same
@@ -51,6 +70,8 @@ else()
         DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog VERBATIM)
     list(APPEND kanji_man_outputs ${changelog_gz})
     install(FILES README.md ${CMAKE_BINARY_DIR}/debian/copyright ${changelog_gz} DESTINATION ${kanji_doc_dir})
+    # The Hungarian meanings, for kanjidict to put over KANJIDIC's English.
+    install(FILES data/hungarian.hun data/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${KANJI_PACKAGE_NAME})
 endif()
 add_custom_target(kanji_docs ALL DEPENDS ${kanji_man_outputs})
 
@@ -71,6 +92,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION text)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # kanjidict reads KANJIDIC; the page wants a font that holds the kanji.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS kanjidic)
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS fonts-ipafont-mincho)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kanjitools.invalid/")
     # The synopsis line comes from the summary; this is the text below it.
     set(CPACK_PACKAGE_DESCRIPTION

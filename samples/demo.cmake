@@ -1,16 +1,16 @@
 # Scans the sample text, then writes its study page. Where Debian's kanjidic
 # package is installed the page's kanji.hun is a whole dictionary built from
-# KANJIDIC with the sample dictionary's lines winning; otherwise it is the
-# sample dictionary itself.
+# KANJIDIC's readings and the project's Hungarian meanings; otherwise it is
+# the sample dictionary itself.
 file(MAKE_DIRECTORY ${OUT})
 set(kanjidic /usr/share/edict/kanjidic)
 if(EXISTS ${kanjidic})
-    execute_process(COMMAND ${DICT} ${kanjidic} kanji.hun ${SAMPLES}/kanji.hun WORKING_DIRECTORY ${OUT}
+    execute_process(COMMAND ${DICT} ${kanjidic} kanji.hun ${HUNGARIAN} WORKING_DIRECTORY ${OUT}
                     RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "kanjidict failed (${rc})")
     endif()
-    set(dictionary "a whole dictionary from ${kanjidic} with the sample's lines")
+    set(dictionary "a whole dictionary: the readings from ${kanjidic}, the Hungarian meanings from ${HUNGARIAN}")
 else()
     file(COPY_FILE ${SAMPLES}/kanji.hun ${OUT}/kanji.hun)
     set(dictionary "the sample dictionary (apt-get install kanjidic for a whole one)")

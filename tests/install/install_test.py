@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Installs the build into a temporary prefix and checks that the two
-programs and their man pages are there, that the installed programs run,
+programs, their man pages and the Hungarian meanings are there, that the installed programs run,
 and that the man pages render without a warning."""
 
 import os
@@ -11,6 +11,8 @@ import tempfile
 
 EXPECTED = ["bin/kanjiscan", "bin/kanjipage", "bin/kanjidict", "share/man/man1/kanjiscan.1.gz",
             "share/man/man1/kanjipage.1.gz", "share/man/man1/kanjidict.1.gz"]
+# Data installed beside the programs, and the first line of each.
+DATA = {"share/kanjitools/hungarian.hun": b"\r\n", "share/kanjitools/README.md": b"# hungarian.hun"}
 
 
 def main():
@@ -21,6 +23,14 @@ def main():
         for name in EXPECTED:
             if not os.path.isfile(os.path.join(prefix, name)):
                 failures.append(f"{name} is not installed")
+        for name, start in DATA.items():
+            path = os.path.join(prefix, name)
+            if not os.path.isfile(path):
+                failures.append(f"{name} is not installed")
+                continue
+            with open(path, "rb") as f:
+                if not f.read().startswith(start):
+                    failures.append(f"{name} is not the file it should be")
         for program in ["kanjiscan", "kanjipage", "kanjidict"]:
             path = os.path.join(prefix, "bin", program)
             if os.path.isfile(path):

@@ -2,7 +2,8 @@
 """Makes the build's package with CPack in a temporary folder and checks it
 as a user gets it: the .deb unpacked with dpkg-deb, its fields and files,
 the programs run from it, and lintian's verdict where lintian is installed;
-or the Windows .zip listed, with the files a Windows user needs."""
+or the Windows .zip listed, with the files a Windows user needs and its
+ready kanji.hun."""
 
 import glob
 import os
@@ -26,7 +27,8 @@ def make_package(cpack, build, generator, out):
 
 def check_deb(deb, work, failures):
     fields = {}
-    for name in ["Package", "Version", "Maintainer", "Section", "Description", "Depends", "Architecture"]:
+    for name in ["Package", "Version", "Maintainer", "Section", "Description", "Depends", "Architecture",
+                 "Recommends", "Suggests"]:
         p = subprocess.run(["dpkg-deb", "-f", deb, name], capture_output=True, text=True)
         fields[name] = p.stdout.strip()
         if not fields[name]:
@@ -35,11 +37,14 @@ def check_deb(deb, work, failures):
         failures.append(f"package and version are {fields.get('Package')} {fields.get('Version')}")
     if "libc6" not in fields.get("Depends", ""):
         failures.append(f"Depends does not name libc6: {fields.get('Depends')!r}")
+    if (fields.get("Recommends"), fields.get("Suggests")) != ("kanjidic", "fonts-ipafont-mincho"):
+        failures.append(f"Recommends and Suggests are {fields.get('Recommends')!r}, {fields.get('Suggests')!r}")
     root = os.path.join(work, "root")
     subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
     expected = [f"usr/bin/{p}" for p in PROGRAMS] + [f"usr/share/man/man1/{p}.1.gz" for p in PROGRAMS] + [
         "usr/share/doc/kanjitools/README.md", "usr/share/doc/kanjitools/copyright",
-        "usr/share/doc/kanjitools/changelog.gz"]
+        "usr/share/doc/kanjitools/changelog.gz", "usr/share/kanjitools/hungarian.hun",
+        "usr/share/kanjitools/README.md"]
     for name in expected:
         if not os.path.isfile(os.path.join(root, name)):
             failures.append(f"{name} is not in the .deb")
@@ -68,9 +73,30 @@ def check_deb(deb, work, failures):
     failures += [f"lintian: {line}" for line in errors]
 
 
+def check_kanji_hun(hun, hungarian, failures):
+    """The archive's ready dictionary: every record's readings filled from
+    KANJIDIC and its meaning line the project's Hungarian one."""
+    lines = hun.split(b"\r\n")
+    if len(lines) != 5836 or lines[-1] != b"":
+        failures.append(f"kanji.hun has {len(lines) - 1} lines, not 5,835")
+        return
+    if lines[0:2] != [b"JIN, NIN", b"hito, -ri, -to"]:
+        failures.append(f"kanji.hun's first readings are {lines[0:2]}")
+    expected = hungarian.split(b"\r\n")
+    for p in range(1, 1946):
+        if not lines[3 * p - 3] or not lines[3 * p - 2] or lines[3 * p - 1] != expected[3 * p - 1]:
+            failures.append(f"kanji.hun's record {p} is {lines[3 * p - 3:3 * p]}")
+            return
+
+
 def check_zip(archive, failures):
     with zipfile.ZipFile(archive) as z:
         names = z.namelist()
+        hun = [z.read(name) for name in names if name.endswith("/kanji.hun")]
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "hungarian.hun"), "rb") as f:
+        hungarian = f.read()
+    if hun:
+        check_kanji_hun(hun[0], hungarian, failures)
     # Everything sits in one top folder named after the package.
     top = {name.split("/", 1)[0] for name in names}
     if len(top) != 1:
@@ -78,7 +104,8 @@ def check_zip(archive, failures):
         return
     inside = {name.split("/", 1)[1] for name in names if "/" in name}
     expected = [f"{p}.exe" for p in PROGRAMS] + [f"man/{p}.txt" for p in PROGRAMS] + [
-        "README.md", "LICENSE", "samples/sample.sjs", "samples/kanji.hun"]
+        "README.md", "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "kanji.hun", "kanji.hun.txt",
+        "data/hungarian.hun", "data/README.md"]
     for name in expected:
         if name not in inside:
             failures.append(f"{name} is not in {os.path.basename(archive)}")

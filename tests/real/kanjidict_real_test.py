@@ -4,7 +4,8 @@ lines follow the dictionary's rules, every reading's romaji agrees with
 kakasi's (but for the deliberate differences listed below), and a real
 Japanese text (manpages-ja, prepared as the README says), scanned and
 written as a page with the generated dictionary, has all three text cells
-of every row filled.
+of every row filled, and with the project's Hungarian meanings over it,
+every meaning cell in Hungarian.
 
 Exits 77 (skipped) where KANJIDIC, kakasi or the text's tools are missing,
 unless the variable CI is set."""
@@ -138,25 +139,47 @@ class RealKanjidic(unittest.TestCase):
                         join(meanings)]
             self.assertEqual(lines[3 * p - 3:3 * p], expected, "position %d, %s" % (p, chars[p - 1]))
 
-    def test_real_text_page_has_every_cell_filled(self):
+    def real_text_page(self, folder, own):
+        """The prepared real text, scanned, and its page written with the
+        dictionary built from KANJIDIC and the own dictionaries: the list's
+        positions and the page's rows of three text cells."""
         if not realdata.have_man_pages() or shutil.which("uconv") is None:
             self.fail_or_skip("the manual pages of manpages-ja and uconv")
-        realdata.write_man_pages_text(os.path.join(self.dir, "text.txt"))
-        subprocess.run(["sh", "-c", realdata.readme_commands(OPTS.readme)[0]], cwd=self.dir, check=True)
-        for cmd in ([OPTS.scan, "text.sjs", "text.lst"], [OPTS.page, "text.lst", "text.htm"]):
-            p = subprocess.run(cmd, cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+        work = os.path.join(self.dir, folder)
+        os.mkdir(work)
+        realdata.write_man_pages_text(os.path.join(work, "text.txt"))
+        subprocess.run(["sh", "-c", realdata.readme_commands(OPTS.readme)[0]], cwd=work, check=True)
+        for cmd in ([OPTS.dict, KANJIDIC, "kanji.hun"] + own, [OPTS.scan, "text.sjs", "text.lst"],
+                    [OPTS.page, "text.lst", "text.htm"]):
+            p = subprocess.run(cmd, cwd=work, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
             self.assertEqual((p.returncode, p.stdout, p.stderr), (0, b"", b""), cmd)
-        with open(os.path.join(self.dir, "text.lst"), "rb") as f:
-            count = int(f.read().split()[0])
-        with open(os.path.join(self.dir, "text.htm"), "rb") as f:
+        with open(os.path.join(work, "text.lst"), "rb") as f:
+            positions = [int(n) for n in f.read().split()[1:]]
+        with open(os.path.join(work, "text.htm"), "rb") as f:
             page = f.read()
-        rows = page.split(b"<TR>\n")[1:]
-        self.assertEqual(len(rows), count)
-        self.assertGreater(count, 900)
-        for n, row in enumerate(rows, 1):
-            cells = re.findall(rb'<TD WIDTH="(?:80|200|400)">([^<]*)</TD>', row)
+        rows = [re.findall(rb'<TD WIDTH="(?:80|200|400)">([^<]*)</TD>', row) for row in page.split(b"<TR>\n")[1:]]
+        self.assertEqual(len(rows), len(positions))
+        self.assertGreater(len(rows), 900)
+        return positions, rows
+
+    def test_real_text_page_has_every_cell_filled(self):
+        _, rows = self.real_text_page("english", [])
+        for n, cells in enumerate(rows, 1):
             self.assertEqual(len(cells), 3, n)
-            self.assertTrue(all(cells), (n, row))
+            self.assertTrue(all(cells), (n, cells))
+
+    def test_real_text_page_in_hungarian(self):
+        """With the project's Hungarian meanings over KANJIDIC's English,
+        every row's meaning cell is the Hungarian line, its lowercase accents
+        made plain as the page does, and the readings stay KANJIDIC's."""
+        positions, rows = self.real_text_page("hungarian", [OPTS.hungarian])
+        with open(OPTS.hungarian, "rb") as f:
+            hungarian = f.read().split(b"\r\n")
+        english = self.hun.split(b"\r\n")
+        plain = bytes.maketrans(b"\xe1\xe9\xed\xf3\xf5\xf6\xfa\xfb\xfc", b"aeiooouuu")
+        for p, cells in zip(positions, rows):
+            self.assertEqual(cells, [english[3 * p - 3], english[3 * p - 2], hungarian[3 * p - 1].translate(plain)], p)
+            self.assertNotEqual(cells[2], english[3 * p - 1], p)
 
     def fail_or_skip(self, what):
         if os.environ.get("CI"):
@@ -172,6 +195,7 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--readme", required=True)
     parser.add_argument("--table", required=True)
+    parser.add_argument("--hungarian", required=True)
     OPTS, rest = parser.parse_known_args()
     missing = [tool for tool in ["kakasi"] if shutil.which(tool) is None]
     if not os.path.exists(KANJIDIC):
