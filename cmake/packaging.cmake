@@ -4,7 +4,7 @@
 # and a .zip for Windows (the .exe files, the README, LICENSE, the man pages
 # as plain text, the samples, the Hungarian meanings and a ready kanji.hun).
 set(KANJI_PACKAGE_NAME kanjitools)
-set(kanji_man_pages kanjiscan kanjipage kanjidict)
+set(kanji_man_pages kanjiscan kanjipage kanjidict kanjinew)
 
 if(WIN32)
     set(kanji_doc_dir .)
@@ -101,6 +101,7 @@ else()
         "kanjiscan lists which of a fixed table of 1,945 kanji a Shift_JIS text
 holds, in order of first appearance; kanjipage turns such a list and a
 kanji dictionary into an HTML study page; kanjidict builds a whole
-dictionary from KANJIDIC.")
+dictionary from KANJIDIC; kanjinew keeps, of a text's list, the kanji
+that a list of known kanji lacks.")
 endif()
 include(CPack)

@@ -8,23 +8,11 @@
 
 #include "kanji_table.h"
 #include "model/recode.h"
+#include "model/table_text.h"
 
 namespace {
 
-// The table's characters from the data file, without the position prefixes.
-std::string table_characters_utf8()
-{
-    std::ifstream in(KANJI_TEST_DATA "/kanji_table.txt", std::ios::binary);
-    EXPECT_TRUE(in) << "cannot open the table text";
-    std::string all;
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto colon = line.find(": ");
-        if (colon != std::string::npos)
-            all += line.substr(colon + 2);
-    }
-    return all;
-}
+using kanjitest::table_characters_utf8;
 
 std::string to_shift_jis(std::string utf8)
 {

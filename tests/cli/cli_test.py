@@ -145,10 +145,11 @@ class Case(unittest.TestCase):
         else:
             self.assertEqual(err, prefix + reason.encode() + b"\n")
 
-    def check_file_failures(self, program, path, good_input):
+    def check_file_failures(self, program, path, good_input, arguments=lambda source, target: (source, target)):
         """Each file failure gives status 1 and one line naming the file, and
         leaves every file as it was: an old output keeps its bytes, a new
-        one is not created."""
+        one is not created. arguments places the input and the output on
+        the program's command line."""
         enoent, eisdir, enotdir = "No such file or directory", "Is a directory", "Not a directory"
         cases = [
             # name, input, output, the path named, reason
@@ -169,7 +170,7 @@ class Case(unittest.TestCase):
                 self.put("file", b"plain")
                 self.put("in", good_input)
                 self.put("old", b"old output")
-                self.assert_failure(self.run_program(path, source, target), program, named, reason)
+                self.assert_failure(self.run_program(path, *arguments(source, target)), program, named, reason)
                 self.assertEqual(self.get("old"), b"old output")
                 self.assertEqual(self.get("file"), b"plain")
                 self.assertFalse(os.path.exists(self.path("new")))
@@ -457,22 +458,26 @@ class PageCli(Case):
         self.assertIn(b"<TD WIDTH=\"80\">NICHI, JITSU</TD>", page)
 
 
+# Lists that are not valid, and the reason every program that reads a list
+# gives for each.
+BAD_LISTS = [
+    ("empty", b"", "the count is missing"),
+    ("text", b"kanji\r\n", "the count is not a number"),
+    ("overflow in the count", b"99999999999\r\n1\r\n", "the count is out of range"),
+    ("overflow in a position", b"2\r\n1\r\n99999999999\r\n", "position 2 is out of range 1 to 1945"),
+    ("position 0", b"1\r\n0\r\n", "position 1 is out of range 1 to 1945"),
+    ("position 1946", b"2\r\n5\r\n1946\r\n", "position 2 is out of range 1 to 1945"),
+    ("negative position", b"1\r\n-5\r\n", "position 1 is out of range 1 to 1945"),
+    ("fewer positions than the count", b"3\r\n5\r\n25\r\n", "position 3 of 3 is missing"),
+    ("a huge count with two positions", b"2147483647\r\n5\r\n25\r\n", "position 3 of 2147483647 is missing"),
+    ("a position that is text", b"2\r\n5\r\nfive\r\n", "position 2 is not a number"),
+]
+
+
 class PageBadInput(Case):
     def test_bad_lists(self):
-        lists = [
-            ("empty", b"", "the count is missing"),
-            ("text", b"kanji\r\n", "the count is not a number"),
-            ("overflow in the count", b"99999999999\r\n1\r\n", "the count is out of range"),
-            ("overflow in a position", b"2\r\n1\r\n99999999999\r\n", "position 2 is out of range 1 to 1945"),
-            ("position 0", b"1\r\n0\r\n", "position 1 is out of range 1 to 1945"),
-            ("position 1946", b"2\r\n5\r\n1946\r\n", "position 2 is out of range 1 to 1945"),
-            ("negative position", b"1\r\n-5\r\n", "position 1 is out of range 1 to 1945"),
-            ("fewer positions than the count", b"3\r\n5\r\n25\r\n", "position 3 of 3 is missing"),
-            ("a huge count with two positions", b"2147483647\r\n5\r\n25\r\n", "position 3 of 2147483647 is missing"),
-            ("a position that is text", b"2\r\n5\r\nfive\r\n", "position 2 is not a number"),
-        ]
         self.put("kanji.hun", numbered_dictionary(9))
-        for name, data, reason in lists:
+        for name, data, reason in BAD_LISTS:
             with self.subTest(name):
                 self.put("bad.lst", data)
                 self.put("old.htm", b"old page")

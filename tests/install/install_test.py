@@ -9,8 +9,9 @@ import subprocess
 import sys
 import tempfile
 
-EXPECTED = ["bin/kanjiscan", "bin/kanjipage", "bin/kanjidict", "share/man/man1/kanjiscan.1.gz",
-            "share/man/man1/kanjipage.1.gz", "share/man/man1/kanjidict.1.gz"]
+PROGRAMS = ["kanjiscan", "kanjipage", "kanjidict", "kanjinew"]
+MAN_PAGES = [f"share/man/man1/{p}.1.gz" for p in PROGRAMS]
+EXPECTED = [f"bin/{p}" for p in PROGRAMS] + MAN_PAGES
 # Data installed beside the programs, and the first line of each.
 DATA = {"share/kanjitools/hungarian.hun": b"\r\n", "share/kanjitools/README.md": b"# hungarian.hun"}
 
@@ -31,7 +32,7 @@ def main():
             with open(path, "rb") as f:
                 if not f.read().startswith(start):
                     failures.append(f"{name} is not the file it should be")
-        for program in ["kanjiscan", "kanjipage", "kanjidict"]:
+        for program in PROGRAMS:
             path = os.path.join(prefix, "bin", program)
             if os.path.isfile(path):
                 p = subprocess.run([path], capture_output=True, stdin=subprocess.DEVNULL)
@@ -42,7 +43,7 @@ def main():
             print("man is not installed: the rendering check is left out (apt-get install man-db)")
         else:
             env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
-            for page in EXPECTED[3:]:
+            for page in MAN_PAGES:
                 p = subprocess.run([man, "--warnings", "-l", os.path.join(prefix, page)], env=env,
                                    capture_output=True, stdin=subprocess.DEVNULL)
                 if p.returncode != 0 or p.stderr:

@@ -13,7 +13,7 @@ import sys
 import tempfile
 import zipfile
 
-PROGRAMS = ["kanjiscan", "kanjipage", "kanjidict"]
+PROGRAMS = ["kanjiscan", "kanjipage", "kanjidict", "kanjinew"]
 
 
 def make_package(cpack, build, generator, out):
