@@ -19,7 +19,7 @@ if(WIN32)
         list(APPEND kanji_man_outputs ${text})
     endforeach()
     install(FILES ${kanji_man_outputs} DESTINATION man)
-    install(FILES samples/sample.sjs samples/kanji.hun DESTINATION samples)
+    install(FILES samples/sample.sjs samples/kanji.hun samples/known.txt DESTINATION samples)
     install(FILES README.md LICENSE DESTINATION ${kanji_doc_dir})
     install(FILES data/hungarian.hun data/README.md DESTINATION data)
 

@@ -76,16 +76,18 @@ class NewCli(NewCase):
                 if output != "k.lst" and args[1] == "k.lst":
                     self.assertEqual(self.get("k.lst"), known)
 
-    def test_sample_text_after_a_known_list(self):
-        """The README's session: the sample text's list less the kanji of a
-        known list typed as text (here Shift_JIS, scanned as it is)."""
-        known = "日本人一二三四五六七八九十".encode("shift_jis")
-        self.put("known.sjs", known)
+    def test_sample_text_after_the_sample_known_list(self):
+        """The README's session: the sample text's list less the kanji of
+        samples/known.txt, here encoded by Python without its line ends."""
+        with open(os.path.join(OPTS.samples, "known.txt"), encoding="utf-8") as f:
+            known = "".join(f.read().split())
+        self.put("known.sjs", known.encode("shift_jis"))
         self.assertEqual(self.scan(os.path.join(OPTS.samples, "sample.sjs"), "sample.lst")[0], 0)
         self.assertEqual(self.scan("known.sjs", "known.lst"), (0, b"", b""))
         self.assertEqual(self.new("sample.lst", "known.lst", "new.lst"), (0, b"", b""))
-        # 人 一 二 三 日 四 五 六 七 八 九 十 are positions 1 to 12, 本 is 25.
-        expected = [p for p in cli_test.SAMPLE_POSITIONS if p > 12 and p != 25]
+        chars = cli_test.TABLE_CHARS
+        expected = [p for p in cli_test.SAMPLE_POSITIONS if chars[p - 1] not in known]
+        self.assertLess(len(expected), len(cli_test.SAMPLE_POSITIONS))
         self.assertEqual(self.get("new.lst"), list_bytes(expected))
 
 

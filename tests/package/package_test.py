@@ -104,8 +104,8 @@ def check_zip(archive, failures):
         return
     inside = {name.split("/", 1)[1] for name in names if "/" in name}
     expected = [f"{p}.exe" for p in PROGRAMS] + [f"man/{p}.txt" for p in PROGRAMS] + [
-        "README.md", "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "kanji.hun", "kanji.hun.txt",
-        "data/hungarian.hun", "data/README.md"]
+        "README.md", "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "samples/known.txt", "kanji.hun",
+        "kanji.hun.txt", "data/hungarian.hun", "data/README.md"]
     for name in expected:
         if name not in inside:
             failures.append(f"{name} is not in {os.path.basename(archive)}")
