@@ -638,7 +638,10 @@ def start_wine(emulator, program):
     subprocess.run(emulator + [program], timeout=600, env=program_env(), **quiet)
 
 
-def main():
+def main(programs=()):
+    """Runs the tests of the module run as a script, this one or another
+    that imports it; programs names the options of the further programs
+    that it runs."""
     global OPTS
     parser = argparse.ArgumentParser()
     parser.add_argument("--scan", required=True)
@@ -647,6 +650,8 @@ def main():
     parser.add_argument("--samples", required=True)
     parser.add_argument("--emulator", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
+    for name in programs:
+        parser.add_argument("--" + name, required=True)
     OPTS, rest = parser.parse_known_args()
     if OPTS.emulator:
         start_wine(OPTS.emulator, OPTS.scan)

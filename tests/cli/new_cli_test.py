@@ -2,22 +2,16 @@
 """Command-line tests of kanjinew: the built program in temporary folders,
 its list files compared byte for byte with literals written out here."""
 
-import argparse
 import os
-import sys
-import unittest
 
 import cli_test
-from cli_test import BAD_LISTS, Case, list_bytes, start_wine
+from cli_test import BAD_LISTS, Case, list_bytes
 
 NEW_USAGE = b"Haszn\xe1lat: kanjinew <text.lst> <known.lst> <new.lst>\n"
 
-OPTS = None
-
-
 class NewCase(Case):
     def new(self, *args):
-        return self.run_program(OPTS.new, *args)
+        return self.run_program(cli_test.OPTS.new, *args)
 
 
 class NewCli(NewCase):
@@ -79,10 +73,10 @@ class NewCli(NewCase):
     def test_sample_text_after_the_sample_known_list(self):
         """The README's session: the sample text's list less the kanji of
         samples/known.txt, here encoded by Python without its line ends."""
-        with open(os.path.join(OPTS.samples, "known.txt"), encoding="utf-8") as f:
+        with open(os.path.join(cli_test.OPTS.samples, "known.txt"), encoding="utf-8") as f:
             known = "".join(f.read().split())
         self.put("known.sjs", known.encode("shift_jis"))
-        self.assertEqual(self.scan(os.path.join(OPTS.samples, "sample.sjs"), "sample.lst")[0], 0)
+        self.assertEqual(self.scan(os.path.join(cli_test.OPTS.samples, "sample.sjs"), "sample.lst")[0], 0)
         self.assertEqual(self.scan("known.sjs", "known.lst"), (0, b"", b""))
         self.assertEqual(self.new("sample.lst", "known.lst", "new.lst"), (0, b"", b""))
         chars = cli_test.TABLE_CHARS
@@ -120,25 +114,8 @@ class NewBadInput(NewCase):
         for place, arguments in [("text.lst", lambda source, target: (source, "in", target)),
                                  ("known.lst", lambda source, target: ("in", source, target))]:
             with self.subTest(place):
-                self.check_file_failures("kanjinew", OPTS.new, good, arguments)
-
-
-def main():
-    global OPTS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--new", required=True)
-    parser.add_argument("--scan", required=True)
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--dict", required=True)
-    parser.add_argument("--samples", required=True)
-    parser.add_argument("--emulator", action="append", default=[])
-    parser.add_argument("--windows", action="store_true")
-    OPTS, rest = parser.parse_known_args()
-    cli_test.OPTS = OPTS
-    if OPTS.emulator:
-        start_wine(OPTS.emulator, OPTS.new)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+                self.check_file_failures("kanjinew", cli_test.OPTS.new, good, arguments)
 
 
 if __name__ == "__main__":
-    main()
+    cli_test.main(programs=["new"])
