@@ -49,17 +49,6 @@ unsigned char reading_row(std::string_view token)
 
 } // namespace
 
-std::uint32_t jis_to_sjis(std::uint32_t jis)
-{
-    const std::uint32_t row = jis >> 8;
-    const std::uint32_t cell = jis & 0xFF;
-    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E)
-        return 0;
-    const std::uint32_t lead = (row + 1) / 2 + (row <= 0x5E ? 0x70 : 0xB0);
-    const std::uint32_t trail = row % 2 == 1 ? cell + (cell >= 0x60 ? 0x20 : 0x1F) : cell + 0x7E;
-    return lead << 8 | trail;
-}
-
 bool parse_line(std::string_view line, std::uint32_t& code, entry& e)
 {
     // The kanji in EUC-JP, a space, its JIS code in four hex digits.

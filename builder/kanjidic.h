@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jis_code.h"
 #include "kanji_table.h"
 
 namespace kanjidict {
@@ -25,9 +26,8 @@ struct entry {
     std::vector<std::string> meanings;
 };
 
-// The Shift_JIS code of a JIS X 0208 code (row and cell bytes 0x21-0x7E),
-// or 0 when it is not one.
-std::uint32_t jis_to_sjis(std::uint32_t jis);
+// The Shift_JIS code of a JIS X 0208 code, as for every program.
+using kanji::jis_to_sjis;
 
 // Parses one line without its line end. Returns false for a comment or a
 // line that is not a KANJIDIC entry; else sets code to the kanji's Shift_JIS

@@ -30,6 +30,10 @@ std::string read_blocks(const std::string& path, const block_sink& sink, after_s
 // Whether path names a regular file (after symlinks), and its size.
 bool is_regular_file(const std::string& path, std::uint64_t& size);
 
+// Whether two paths name the same regular file (after symlinks and hard
+// links).
+bool same_regular_file(const std::string& a, const std::string& b);
+
 // An input opened for reads at any offset, which several threads may make at
 // once (pread); for the chunks of a large regular file.
 class input_file {
@@ -91,8 +95,11 @@ public:
     output_file& operator=(const output_file&) = delete;
     ~output_file();
 
-    // Each returns an empty string on success, else the reason.
-    std::string open(const std::string& path);
+    // Each returns an empty string on success, else the reason. Without
+    // in_place, a regular file in a folder that takes no new file is not
+    // written in place but refused: an output streamed from an input at the
+    // same path must not truncate it.
+    std::string open(const std::string& path, bool in_place = true);
     std::string write(std::string_view bytes);
     // Flushes and closes; a replacement then takes the output's name.
     std::string close();

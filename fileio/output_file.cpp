@@ -36,7 +36,7 @@ std::string output_file::open_in_place(const std::string& path)
     return {};
 }
 
-std::string output_file::open(const std::string& path)
+std::string output_file::open(const std::string& path, bool in_place)
 {
     buffer_.reserve(write_size);
     target_ = platform::target_of(path);
@@ -72,7 +72,7 @@ std::string output_file::open(const std::string& path)
     if (fd_ < 0) {
         // A folder that takes no new file while the file itself may be
         // writable: write in place, as without a temporary file.
-        if (err == EACCES || err == EPERM)
+        if ((err == EACCES || err == EPERM) && in_place)
             return open_in_place(path);
         return platform::error_text(err);
     }

@@ -70,6 +70,32 @@ int replace_file(const std::string& from, const std::string& to)
 #endif
 }
 
+bool same_regular_file(const std::string& a, const std::string& b)
+{
+#ifdef _WIN32
+    // Windows' stat gives no inode: the volume and the file index tell.
+    const auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+        const HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        const bool ok = GetFileInformationByHandle(h, &info) != 0 && GetFileType(h) == FILE_TYPE_DISK &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION x{};
+    BY_HANDLE_FILE_INFORMATION y{};
+    return identify(a, x) && identify(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+#else
+    kio_stat x{};
+    kio_stat y{};
+    return kio_stat_path(a.c_str(), &x) == 0 && kio_stat_path(b.c_str(), &y) == 0 && is_regular(x) &&
+           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+#endif
+}
+
 } // namespace platform
 
 void binary_stdio()

@@ -72,6 +72,9 @@ int set_mode(int fd, int mode);
 // errno value of the failure.
 int replace_file(const std::string& from, const std::string& to);
 
+// Whether two paths name the same regular file.
+bool same_regular_file(const std::string& a, const std::string& b);
+
 // The separators of a path's folders.
 #ifdef _WIN32
 inline constexpr const char* path_separators = "/\\";

@@ -60,4 +60,9 @@ bool is_regular_file(const std::string& path, std::uint64_t& size)
     return true;
 }
 
+bool same_regular_file(const std::string& a, const std::string& b)
+{
+    return platform::same_regular_file(a, b);
+}
+
 } // namespace kanjiio

@@ -1,0 +1,37 @@
+// kanjiprep: makes a Japanese text in UTF-8, Shift_JIS, EUC-JP or
+// ISO-2022-JP the scanner's input: double-byte Shift_JIS and CR LF only.
+#include <optional>
+#include <string>
+
+#include "detect.h"
+#include "file_io.h"
+#include "prep_file.h"
+
+int main(int argc, char** argv)
+{
+    kanjiio::binary_stdio();
+    if (argc < 3) {
+        kanjiio::print_stdout(
+            "Haszn\xE1lat: kanjiprep <input> <output.sjs> [UTF-8|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n");
+        return -1;
+    }
+    const std::string input = argv[1];
+    const std::string output = argv[2];
+    std::optional<kanjiprep::encoding> given;
+    if (argc > 3) {
+        given = kanjiprep::encoding_named(argv[3]);
+        if (!given) {
+            kanjiio::report("kanjiprep", argv[3],
+                            "unknown encoding; known are " + std::string(kanjiprep::known_names));
+            return 1;
+        }
+    }
+    kanjiprep::preparer p(given);
+    if (auto failed = kanjiprep::prep_file(input, output, p)) {
+        kanjiio::report("kanjiprep", failed->path, failed->reason);
+        return 1;
+    }
+    for (const auto& line : kanjiprep::warnings(p))
+        kanjiio::report("kanjiprep", input, line);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// A text made ready for the scanner: its encoding decided where the user
+// did not name it, converted block by block, the output replacing the old
+// one whole or not at all; and the warnings for what was left out.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "decode.h"
+
+namespace kanjiprep {
+
+// The stream of one text: plain ASCII converted as it comes, then the
+// bytes from the first other byte held until they decide the encoding (at
+// most detect_window of them, or the whole rest of a shorter text), then
+// everything converted as it comes.
+class preparer {
+public:
+    explicit preparer(std::optional<encoding> given);
+
+    // Each appends the converted bytes to out; false once the conversion
+    // failed (conversion().error()).
+    bool feed(const unsigned char* data, std::size_t size, std::string& out);
+    bool finish(std::string& out);
+
+    // The encoding given or decided; none while a plain ASCII text has not
+    // needed a decision.
+    std::optional<encoding> chosen() const { return chosen_; }
+    bool was_given() const { return given_; }
+    const converter& conversion() const { return converter_; }
+
+private:
+    bool decide(std::string& out);
+
+    std::optional<encoding> chosen_;
+    bool given_ = false;
+    bool holding_ = false;
+    std::uint64_t held_at_ = 0;
+    std::string held_;
+    converter converter_;
+};
+
+// The warnings for what a finished conversion left out, one line each.
+std::vector<std::string> warnings(const preparer& p);
+
+// A failure, and the path it concerns.
+struct failure {
+    std::string path;
+    std::string reason;
+};
+
+// Prepares the text at input into output. The input and the output may be
+// the same file.
+std::optional<failure> prep_file(const std::string& input, const std::string& output, preparer& p);
+
+} // namespace kanjiprep
