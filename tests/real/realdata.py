@@ -25,10 +25,11 @@ def have_man_pages():
     return bool(glob.glob(MAN_PAGES))
 
 
-def write_man_pages_text(path):
-    """The section 1 pages, in name order, as one text nobody here wrote."""
+def write_man_pages_text(path, pages=MAN_PAGES):
+    """The section 1 pages (or those of pages), in name order, as one text
+    nobody here wrote."""
     with open(path, "wb") as out:
-        for page in sorted(glob.glob(MAN_PAGES)):
+        for page in sorted(glob.glob(pages)):
             with gzip.open(page) as f:
                 out.write(f.read())
 
