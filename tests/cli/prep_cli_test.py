@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Command-line tests of kanjiprep: the built program in temporary folders,
+its outputs compared byte for byte with literals written out here or with
+what Python's codecs and Unicode data give for the same characters."""
+
+import os
+import subprocess
+import unicodedata
+
+import cli_test
+from cli_test import Case
+
+PREP_USAGE = b"Haszn\xe1lat: kanjiprep <input> <output.sjs> [UTF-8|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n"
+KNOWN = b"UTF-8, SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP"
+CRLF = b"\r\n"
+
+
+def sj(text):
+    """Characters of JIS X 0208 as the output holds them."""
+    return text.encode("cp932")
+
+
+def unholdable(count, first):
+    if count == 1:
+        return b"kanjiprep: in: 1 character that Shift_JIS cannot hold was left out, at byte %d\n" % first
+    return b"kanjiprep: in: %d characters that Shift_JIS cannot hold were left out, the first at byte %d\n" % (
+        count, first)
+
+
+def invalid(count, first, name, given=True):
+    what = b"1 character" if count == 1 else b"%d characters" % count
+    verb = b"was left out, at byte" if count == 1 else b"were left out, the first at byte"
+    line = b"kanjiprep: in: %s not valid in %s %s %d" % (what, name, verb, first)
+    if not given:
+        line += (b" (the text was read as %s, which its bytes suggested; name its encoding as the third argument "
+                 b"if it is another)" % name)
+    return line + b"\n"
+
+
+class PrepCase(Case):
+    def prep(self, *args, **kw):
+        return self.run_program(cli_test.OPTS.prep, *args, **kw)
+
+    def check(self, cases):
+        """Each case: name, input bytes, encoding argument or None, the
+        output's bytes, standard error."""
+        for name, data, name_arg, expected, err in cases:
+            with self.subTest(name):
+                self.put("in", data)
+                self.put("out.sjs", b"old output")
+                args = ["in", "out.sjs"] + ([name_arg] if name_arg else [])
+                self.assertEqual(self.prep(*args), (0, b"", err))
+                self.assertEqual(self.get("out.sjs"), expected)
+
+
+class PrepCli(PrepCase):
+    def test_usage(self):
+        for args in [(), ("only",)]:
+            self.assertEqual(self.prep(*args), (255, PREP_USAGE, b""))
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_rules(self):
+        self.check([
+            ("each ASCII class", b"Az09!/:@[`{}", None, sj("Ａｚ０９！／：＠［｀｛｝"), b""),
+            ("the ASCII signs whose full-width forms JIS X 0208 lacks or maps apart", b"\"'~-\\", None,
+             b"\xfa\x57\xfa\x56\x81\x60\x81\x7c\x81\x5f", b""),
+            ("a space and a tab", b"a b\tc", None, sj("ａ\u3000ｂ\u3000ｃ"), b""),
+            ("LF, CR LF, a lone CR, CR CR LF", b"a\nb\r\nc\rd\r\r\ne", None,
+             sj("ａ") + CRLF + sj("ｂ") + CRLF + sj("ｃ") + CRLF + sj("ｄ") + CRLF + CRLF + sj("ｅ"), b""),
+            ("a line end at the end", b"a\r", None, sj("ａ") + CRLF, b""),
+            ("controls dropped, as if absent between CR and LF", b"a\x00\x07\x1a\x7f\r\x00\nb", None,
+             sj("ａ") + CRLF + sj("ｂ"), b""),
+            ("C1 controls and the byte order mark", "\ufeffa\u0085\u009f\ufeffb".encode(), None, sj("ａｂ"), b""),
+            ("half-width katakana and their marks", sj("ｶﾞﾊﾟｳﾞｱﾞﾟｶｰ｡"), "SHIFT_JIS", sj("ガパヴア゛゜カー。"), b""),
+            ("half-width katakana in UTF-8", "ｷﾞｮｳﾞｪ".encode(), None, sj("ギョヴェ"), b""),
+            ("combining marks", "か\u3099ハ\u309aあ\u3099\u309a".encode(), None, sj("がパあ゛゜"), b""),
+            ("a mark after a line end or a dropped character", "ｶ\nﾞｶ\x00ﾞ".encode(), None,
+             sj("カ") + CRLF + sj("゛ガ"), b""),
+            ("the differing forms, JIS and Windows",
+             "〜～‖∥−－—―¢￠£￡¬￢¥￥‾￣¯¦￤".encode(), None,
+             b"\x81\x60" * 2 + b"\x81\x61" * 2 + b"\x81\x7c" * 2 + b"\x81\x5c" * 2 + b"\x81\x91" * 2 +
+             b"\x81\x92" * 2 + b"\x81\xca" * 2 + b"\x81\x8f" * 2 + b"\x81\x50" * 3 + b"\xfa\x55" * 2, b""),
+            ("kanji of JIS X 0208, an NEC and an IBM extension", "漢字①ⅰ".encode(), None,
+             sj("漢字") + b"\x87\x40\xfa\x40", b""),
+            ("an emoji, a kanji outside code page 932, an accent", "a😀丂éb".encode(), None, sj("ａｂ"),
+             unholdable(3, 2)),
+            ("invalid UTF-8, named", b"a\xffb\xe3\x81c\xe3", "utf-8", sj("ａｂｃ"), invalid(3, 2, b"UTF-8")),
+            ("an empty text", b"", None, b"", b""),
+        ])
+
+    def test_encodings_and_their_detection(self):
+        text = "日本語のテキスト、ASCII 1 つ。\nｶﾅ"
+        jis_text = "日本語のテキスト、ASCII 1 つ。\n"
+        expected = sj("日本語のテキスト、ＡＳＣＩＩ\u3000１\u3000つ。") + CRLF
+        cases = [("UTF-8", text.encode(), expected + sj("カナ")),
+                 ("UTF-8 with a byte order mark", b"\xef\xbb\xbf" + text.encode(), expected + sj("カナ")),
+                 ("Shift_JIS", text.encode("cp932"), expected + sj("カナ")),
+                 ("EUC-JP", text.encode("euc_jp"), expected + sj("カナ")),
+                 ("ISO-2022-JP", jis_text.encode("iso2022_jp"), expected)]
+        for label, data, out in cases:
+            self.check([(label + ", decided", data, None, out, b""),
+                        (label + ", named", data, label.split(",")[0].split(" ")[0].lower(), out, b"")])
+        self.check([
+            ("ISO-2022-JP: JIS X 0201 Roman, katakana, JIS X 0212", b"\x1b(J\\~\x1b(I\x36\x5e\x1b$(D\x30\x21\x1b(B~",
+             "ISO-2022-JP", sj("￥￣ガ～"), unholdable(1, 15)),
+            ("ISO-2022-JP by ESC ( J alone", b"a\x1b(J\\", None, sj("ａ￥"), b""),
+            ("a stray ESC is no escape sequence: UTF-8", b"a\x1bb", None, sj("ａｂ"), b""),
+            ("the other names", sj("ｱ"), "cp932", sj("ア"), b""),
+            ("SJIS", sj("ｱ"), "sjis", sj("ア"), b""),
+            ("EUCJP", "ｱ".encode("euc_jp"), "EucJp", sj("ア"), b""),
+            ("EUC-JP: JIS X 0212 and invalid bytes", b"\x8f\xb0\xa1\xa4\xa2\x8e\x41\xff", "EUC-JP", sj("あＡ"),
+             invalid(2, 6, b"EUC-JP") + unholdable(1, 1)),
+            ("Shift_JIS: lead bytes without trail bytes", b"\x88\x20\x80\xa0\xfd\x82", "SHIFT_JIS", sj("\u3000"),
+             invalid(5, 1, b"Shift_JIS")),
+            ("decided Shift_JIS, invalid bytes", b"\x82\xa0\xff", None, sj("あ"),
+             invalid(1, 3, b"Shift_JIS", given=False)),
+        ])
+
+    def test_decision_on_the_stretch_after_plain_ascii(self):
+        """A long ASCII preface does not decide; the MiB after its end does,
+        and what follows that MiB does not."""
+        preface = b"ab\n" * 700000  # 2.1 MB
+        euc = "日本".encode("euc_jp")
+        after = preface + euc + b"x" * (1 << 20) + "語".encode("utf-8")
+        expected = (sj("ａｂ") + CRLF) * 700000 + sj("日本") + sj("ｘ") * (1 << 20)
+        self.put("in", after)
+        rc, out, err = self.prep("in", "out.sjs")
+        self.assertEqual((rc, out), (0, b""))
+        self.assertTrue(err.startswith(b"kanjiprep: in: 1 character not valid in EUC-JP was left out"), err)
+        got = self.get("out.sjs")
+        self.assertEqual(got[:len(expected)], expected)
+        # 語 in UTF-8 (E8 AA 9E) read as EUC-JP: E8 AA is a JIS X 0208 code, 9E is not valid.
+        self.assertEqual(got[len(expected):], b"\xe8\xaa".decode("euc_jp").encode("cp932"))
+
+    def test_voiced_marks_against_unicode(self):
+        """Every kana with each mark, half-width and combining, against
+        Unicode's compositions: a joined form where code page 932 holds one,
+        else the kana and the spacing mark."""
+        def expect(base, mark):
+            joined = unicodedata.normalize("NFC", unicodedata.normalize("NFKC", base) + mark)
+            try:
+                return joined.encode("cp932") if len(joined) == 1 else None
+            except UnicodeEncodeError:
+                return None
+        kana = [chr(c) for c in range(0x3041, 0x3097)] + [chr(c) for c in range(0x30A1, 0x30FB)]
+        kana += ["\u309d", "\u30fd"] + [chr(c) for c in range(0xFF66, 0xFF9E)]
+        text, expected = "", b""
+        for base in kana:
+            try:
+                full = unicodedata.normalize("NFKC", base).encode("cp932")
+            except UnicodeEncodeError:
+                continue  # ゔ, ヷ and the like: a test of their own below
+            for mark, halfwidth, spacing in [("\u3099", "\uff9e", "゛"), ("\u309a", "\uff9f", "゜")]:
+                for written in [mark, halfwidth]:
+                    text += base + written + "\n"
+                    expected += (expect(base, mark) or full + sj(spacing)) + CRLF
+        self.check([("every kana and mark", text.encode(), None, expected, b""),
+                    ("precomposed kana that code page 932 lacks", "ゔヷ".encode(), None, b"", unholdable(2, 1))])
+
+    def test_same_path_pipe_and_standard_output(self):
+        self.put("same", "漢字 kana\n".encode())
+        self.assertEqual(self.prep("same", "same"), (0, b"", b""))
+        self.assertEqual(self.get("same"), sj("漢字\u3000ｋａｎａ") + CRLF)
+        self.posix_only()
+        big = ("日本語\n" * 300000).encode()  # larger than a pipe's buffer and the stretch that decides
+        self.assertEqual(self.prep("/dev/stdin", "out.sjs", stdin=big), (0, b"", b""))
+        self.assertEqual(self.get("out.sjs"), (sj("日本語") + CRLF) * 300000)
+        self.put("in", "ｱ".encode("euc_jp"))
+        self.assertEqual(self.prep("in", "/dev/stdout"), (0, sj("ア"), b""))
+
+    def test_the_output_scans_without_a_warning(self):
+        self.put("in", "人 a 日本\tｶﾞ\r\n暦~暦".encode())
+        self.assertEqual(self.prep("in", "in.sjs"), (0, b"", b""))
+        self.assertEqual(self.scan("in.sjs", "in.lst"), (0, b"", b""))
+        self.assertEqual(self.get("in.lst"), b"5\r\n1\r\n5\r\n25\r\n480\r\n1534\r\n")
+
+
+class PrepBadInput(PrepCase):
+    def test_files(self):
+        self.check_file_failures("kanjiprep", cli_test.OPTS.prep, "漢字".encode())
+
+    def test_unknown_encoding(self):
+        self.put("in", b"text")
+        self.put("old", b"old output")
+        for name in ["LATIN2", "", "utf-16"]:
+            with self.subTest(name):
+                self.assert_failure(self.prep("in", "old", name), "kanjiprep", name,
+                                    "unknown encoding; known are " + KNOWN.decode())
+                self.assertEqual(self.get("old"), b"old output")
+
+    def test_same_path_in_a_folder_that_takes_no_new_file(self):
+        """Written in place, the output would truncate the input it is read
+        from: refused, and the text stays."""
+        self.posix_only()
+        os.mkdir(self.path("ro"))
+        self.put("ro/text", "漢字".encode())
+        self.put("ro/other", b"old")
+        prefix = []
+        if os.geteuid() == 0:
+            os.chmod(self.dir, 0o755)
+            os.chmod(self.path("ro"), 0o755)
+            for name in ["ro/text", "ro/other"]:
+                os.chown(self.path(name), 65534, 65534)
+            prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        else:
+            os.chmod(self.path("ro"), 0o555)
+        try:
+            def run(*args):
+                p = subprocess.run(prefix + [cli_test.OPTS.prep, *args], cwd=self.dir, capture_output=True,
+                                   stdin=subprocess.DEVNULL)
+                return p.returncode, p.stdout, p.stderr
+            self.assert_failure(run("ro/text", "ro/text"), "kanjiprep", "ro/text", "Permission denied")
+            self.assertEqual(self.get("ro/text"), "漢字".encode())
+            # Another file there is written in place, as every output is.
+            self.assertEqual(run("ro/text", "ro/other"), (0, b"", b""))
+            self.assertEqual(self.get("ro/other"), sj("漢字"))
+            self.assertEqual(sorted(os.listdir(self.path("ro"))), ["other", "text"])
+        finally:
+            os.chmod(self.path("ro"), 0o755)
+
+
+if __name__ == "__main__":
+    cli_test.main(programs=("prep",))

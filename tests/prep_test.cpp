@@ -1,0 +1,310 @@
+// kanjiprep's library against iconv(3): the table's lines against code page
+// 932, EUC-JP and ISO-2022-JP against glibc's own converters for every JIS
+// X 0208 code, and the stream's independence of where blocks are cut.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iconv.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "detect.h"
+#include "forms.h"
+#include "prep_file.h"
+
+namespace {
+
+using kanjiprep::encoding;
+
+// The bytes iconv gives for text, or nothing where it fails.
+std::optional<std::string> recode(const char* to, const char* from, std::string text)
+{
+    const iconv_t cd = iconv_open(to, from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;
+    std::string out(text.size() * 4 + 16, '\0');
+    char* in_ptr = text.data();
+    std::size_t in_left = text.size();
+    char* out_ptr = out.data();
+    std::size_t out_left = out.size();
+    const bool ok = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &out_ptr, &out_left) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+std::uint32_t code_of(const std::string& cp932)
+{
+    return cp932.size() == 2
+               ? static_cast<unsigned char>(cp932[0]) * 256u + static_cast<unsigned char>(cp932[1])
+               : 0;
+}
+
+std::string utf8(std::uint32_t cp)
+{
+    return *recode("UTF-8", "UTF-32LE",
+                   std::string{static_cast<char>(cp & 0xFF), static_cast<char>(cp >> 8 & 0xFF),
+                               static_cast<char>(cp >> 16), '\0'});
+}
+
+std::uint32_t first_code_point(const std::string& utf8_text)
+{
+    const std::string u32 = *recode("UTF-32LE", "UTF-8", utf8_text);
+    const auto b = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(u32[i])); };
+    return b(0) | b(1) << 8 | b(2) << 16;
+}
+
+struct prepared {
+    std::string out;
+    kanjiprep::tally invalid, unholdable;
+    bool operator==(const prepared& o) const
+    {
+        return out == o.out && invalid.count == o.invalid.count && invalid.first == o.invalid.first &&
+               unholdable.count == o.unholdable.count && unholdable.first == o.unholdable.first;
+    }
+};
+
+// The text through the preparer in blocks of block bytes (0: one block).
+prepared prepare(const std::string& text, std::optional<encoding> given, std::size_t block = 0)
+{
+    kanjiprep::preparer p(given);
+    prepared r;
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t step = block == 0 ? text.size() + 1 : block;
+    for (std::size_t at = 0; at < text.size(); at += step)
+        EXPECT_TRUE(p.feed(data + at, std::min(step, text.size() - at), r.out));
+    EXPECT_TRUE(p.finish(r.out));
+    r.invalid = p.conversion().invalid;
+    r.unholdable = p.conversion().unholdable;
+    return r;
+}
+
+bool is_one_character(const std::string& w)
+{
+    const auto b = static_cast<unsigned char>(w[0]);
+    const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    return w.size() == length;
+}
+
+// Each line of the table's source: its codes, and the characters its comment
+// shows them for.
+struct source_line {
+    std::vector<std::uint32_t> codes;
+    std::vector<std::string> chars;
+};
+
+std::vector<source_line> table_lines(const std::string& array_name)
+{
+    std::ifstream in(KANJI_SOURCE_DIR "/prep/forms.cpp", std::ios::binary);
+    EXPECT_TRUE(in) << "cannot open the table's source";
+    std::vector<source_line> lines;
+    std::string line;
+    bool inside = false;
+    const std::regex hex("0x([0-9A-F]+)|\\b0\\b");
+    while (std::getline(in, line)) {
+        if (line.find(" " + array_name + " = ") != std::string::npos) {
+            inside = true;
+            continue;
+        }
+        if (!inside)
+            continue;
+        if (line.rfind("}", 0) == 0)
+            break;
+        const std::size_t comment = line.find("// ");
+        source_line l;
+        const std::string values = line.substr(0, comment);
+        for (auto m = std::sregex_iterator(values.begin(), values.end(), hex); m != std::sregex_iterator();
+             ++m)
+            l.codes.push_back((*m)[1].matched ? static_cast<std::uint32_t>(std::stoul((*m)[1], nullptr, 16))
+                                              : 0);
+        // The characters are the comment's first words of one character
+        // each; a name or a note follows them.
+        std::istringstream words(line.substr(comment + 3));
+        for (std::string w; words >> w && is_one_character(w);)
+            l.chars.push_back(w);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+std::uint32_t cp932(const std::string& utf8_char)
+{
+    return code_of(recode("CP932", "UTF-8", utf8_char).value_or(""));
+}
+
+TEST(PrepTable, FullWidthAsciiIsCodePage932sFullWidthForms)
+{
+    const auto lines = table_lines("full_width_ascii");
+    ASSERT_EQ(lines.size(), kanjiprep::full_width_ascii.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const char ascii = static_cast<char>(0x21 + i);
+        ASSERT_EQ(lines[i].chars.size(), 2u) << i;
+        EXPECT_EQ(lines[i].chars[0], std::string(1, ascii));
+        EXPECT_EQ(lines[i].chars[1], utf8(0xFF01 + static_cast<std::uint32_t>(i)));
+        EXPECT_EQ(lines[i].codes, std::vector<std::uint32_t>{kanjiprep::full_width_ascii[i]}) << ascii;
+        EXPECT_EQ(kanjiprep::full_width_ascii[i], cp932(lines[i].chars[1])) << ascii;
+    }
+}
+
+TEST(PrepTable, HalfWidthKanaLinesSayTheirCodes)
+{
+    const auto lines = table_lines("full_width_kana");
+    ASSERT_EQ(lines.size(), kanjiprep::full_width_kana.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].chars.size(), 2u) << i;
+        EXPECT_EQ(lines[i].chars[0], utf8(0xFF61 + static_cast<std::uint32_t>(i)));
+        EXPECT_EQ(lines[i].codes, std::vector<std::uint32_t>{kanjiprep::full_width_kana[i]});
+        EXPECT_EQ(kanjiprep::full_width_kana[i], cp932(lines[i].chars[1])) << lines[i].chars[0];
+    }
+}
+
+TEST(PrepTable, VoicedKanaLinesSayTheirCodes)
+{
+    const auto lines = table_lines("voiced_kana_forms");
+    ASSERT_EQ(lines.size(), kanjiprep::voiced_kana_forms.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& k = kanjiprep::voiced_kana_forms[i];
+        const std::vector<std::uint32_t> codes{k.base, k.voiced, k.semi_voiced};
+        EXPECT_EQ(lines[i].codes, codes);
+        std::vector<std::uint32_t> named;
+        for (const auto& c : lines[i].chars)
+            named.push_back(cp932(c));
+        std::vector<std::uint32_t> given;
+        for (const auto c : codes) {
+            if (c != 0)
+                given.push_back(c);
+        }
+        EXPECT_EQ(named, given) << lines[i].chars[0];
+    }
+}
+
+TEST(PrepTable, DifferingFormsLinesSayTheirCharactersAndCodes)
+{
+    const auto lines = table_lines("differing_forms");
+    ASSERT_EQ(lines.size(), kanjiprep::differing_forms.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& f = kanjiprep::differing_forms[i];
+        ASSERT_EQ(lines[i].chars.size(), 2u) << i;
+        EXPECT_EQ(lines[i].codes, (std::vector<std::uint32_t>{f.unicode, f.code}));
+        EXPECT_EQ(first_code_point(lines[i].chars[0]), f.unicode);
+        // The code is code page 932's for the form named beside it; glibc's
+        // SHIFT_JIS, where it knows the character, agrees.
+        EXPECT_EQ(f.code, cp932(lines[i].chars[1])) << lines[i].chars[0];
+        if (auto jis = recode("SHIFT_JIS", "UTF-8", lines[i].chars[0]); jis && jis->size() == 2) {
+            EXPECT_EQ(code_of(*jis), f.code) << lines[i].chars[0];
+        }
+    }
+}
+
+// Every JIS X 0208 code in EUC-JP and in ISO-2022-JP reaches the code that
+// glibc's converters give it in code page 932.
+TEST(PrepConvert, EveryJisCodeAsGlibcConvertsIt)
+{
+    int compared = 0;
+    for (unsigned row = 0x21; row <= 0x7E; ++row) {
+        for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
+            const std::string euc{static_cast<char>(row | 0x80), static_cast<char>(cell | 0x80)};
+            const std::string iso =
+                "\x1B$B" + std::string{static_cast<char>(row), static_cast<char>(cell)} + "\x1B(B";
+            const auto expected = recode("CP932", "EUC-JP", euc);
+            if (!expected || expected->size() != 2)
+                continue; // a code JIS X 0208 leaves unassigned
+            ++compared;
+            EXPECT_EQ(prepare(euc, encoding::euc_jp).out, *expected) << std::hex << row << cell;
+            EXPECT_EQ(prepare(iso, encoding::iso_2022_jp).out, *expected) << std::hex << row << cell;
+            ASSERT_EQ(recode("CP932", "ISO-2022-JP", iso), expected);
+        }
+    }
+    EXPECT_GT(compared, 6800);
+}
+
+TEST(PrepConvert, ShiftJisDoubleByteCharactersPassUnchanged)
+{
+    std::string all;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail != 0x7F)
+                all += {static_cast<char>(lead), static_cast<char>(trail)};
+        }
+    }
+    const prepared r = prepare(all, encoding::shift_jis);
+    EXPECT_EQ(r.out, all);
+    EXPECT_EQ(r.invalid.count + r.unholdable.count, 0u);
+}
+
+TEST(PrepDetect, TheRule)
+{
+    const std::string window(kanjiprep::detect_window - 2, 'a');
+    const std::string sjis_a = "\x82\xA0";     // あ
+    const std::string euc_a = "\xA4\xA2";      // あ
+    const std::string utf8_a = "\xE3\x81\x82"; // あ
+    struct detect_case {
+        const char* name;
+        std::string stretch;
+        bool at_start;
+        encoding expected;
+    } cases[] = {
+        {"byte order mark, then Shift_JIS", "\xEF\xBB\xBF" + sjis_a, true, encoding::utf8},
+        {"a byte order mark not at the start", "\xEF\xBB\xBF" + sjis_a, false, encoding::shift_jis},
+        {"ESC $ B", "\x1B$B$\"\x1B(B", false, encoding::iso_2022_jp},
+        {"ESC $ @", "\x1B$@$\"", false, encoding::iso_2022_jp},
+        {"ESC ( J", "\x1B(J\\", false, encoding::iso_2022_jp},
+        {"an escape sequence among 8-bit bytes", "\x1B$B" + utf8_a, false, encoding::utf8},
+        {"a stray ESC",
+         "\x1B"
+         "abc",
+         false, encoding::utf8},
+        {"UTF-8", utf8_a, false, encoding::utf8},
+        {"UTF-8 cut by the stretch's end", utf8_a + utf8_a.substr(0, 2), false, encoding::utf8},
+        {"EUC-JP", euc_a + euc_a, false, encoding::euc_jp},
+        {"EUC-JP half-width katakana", "\x8E\xB1", false, encoding::euc_jp},
+        {"Shift_JIS", sjis_a, false, encoding::shift_jis},
+        {"Shift_JIS half-width katakana", "\xB1\xB2\xB3\r\n", false, encoding::shift_jis},
+        {"the first byte past the window does not count", utf8_a + window.substr(1) + "\xFF", false,
+         encoding::utf8},
+        {"the window's last byte counts", utf8_a + window.substr(2) + "\xFF", false, encoding::shift_jis},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kanjiprep::detect(c.stretch, c.at_start), c.expected) << c.name;
+}
+
+// Every encoding's text, cut into blocks of every size up to a few bytes
+// more than the longest sequence, converts as it does in one block.
+TEST(PrepConvert, BlocksCutAnywhereGiveTheSameOutput)
+{
+    const std::string utf8_text = "\xEF\xBB\xBF"
+                                  "a\r\n\xE6\xBC\xA2\xEF\xBD\xB6\xEF\xBE\x9E\xE3\x81\x8B\xE3\x82\x99\r"
+                                  "\xF0\x9F\x98\x80\xE3\x81\xFF\n\r\xEF\xBD\x9E\xC3";
+    const std::string sjis_text = "a\xB6\xDE\x8A\xBF\r\r\n\x81\x20\xA0\xB3\xDE\x82";
+    const std::string euc_text = "a\x8E\xB6\x8E\xDE\xB4\xC1\x8F\xB0\xA1\x8E\x41\r\n\xA4";
+    const std::string iso_text = "a\x1B$B4A;z\x1B(J\\~\x1B(I6^\x1B$(D0!\x1B(Bx\x1B$\x1B(Q\x1B$B4";
+    struct block_case {
+        const char* name;
+        std::string text;
+        std::optional<encoding> given;
+    } cases[] = {
+        {"UTF-8", utf8_text, encoding::utf8},
+        {"Shift_JIS", sjis_text, encoding::shift_jis},
+        {"EUC-JP", euc_text, encoding::euc_jp},
+        {"ISO-2022-JP", iso_text, encoding::iso_2022_jp},
+        {"a text decided after plain ASCII", "plain ASCII first\n" + utf8_text, std::nullopt},
+        {"EUC-JP, decided", euc_text, std::nullopt},
+        {"ISO-2022-JP, decided", iso_text, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const prepared whole = prepare(c.text, c.given);
+        if (c.given) {
+            EXPECT_GT(whole.invalid.count + whole.unholdable.count, 0u) << c.name;
+        }
+        for (std::size_t block = 1; block <= 9; ++block)
+            EXPECT_TRUE(prepare(c.text, c.given, block) == whole) << c.name << ", blocks of " << block;
+    }
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""kanjiprep on a real Japanese text that nobody here wrote: the Japanese
+manual pages of Debian's manpages-ja (section 1), in UTF-8 as Debian ships
+them. Its output is compared byte for byte with the README's uconv pipeline
+(ICU's transliteration, then glibc's iconv), its warning with what Python's
+codecs say, kanjiscan's list of it with the text's own kanji as Python
+decodes them, and the same text in the other three encodings, re-encoded by
+Python and given without naming the encoding, with the UTF-8 text.
+
+Exits 77 (skipped) where uconv, iconv or the manual pages are missing,
+unless the variable CI is set."""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unicodedata
+import unittest
+
+import realdata
+
+OPTS = None
+
+# The characters where the README's pipeline and kanjiprep differ, and why:
+# the pipeline ends in glibc's SHIFT_JIS, which decodes Shift_JIS by the
+# JIS mapping and so has no code for code page 932's forms of these
+# characters, and `iconv -c` drops them. kanjiprep gives each its code.
+PIPELINE_LOSES = {
+    "~": "ICU makes it ～ U+FF5E, code page 932's form of 0x8160; glibc's SHIFT_JIS knows 〜 U+301C only",
+    "\uff5e": "～ itself, likewise",
+    "-": "ICU makes it － U+FF0D, code page 932's form of 0x817C; glibc's SHIFT_JIS knows − U+2212 only",
+    "\uff0d": "－ itself, likewise",
+    "\u2225": "∥, code page 932's form of 0x8161; glibc's SHIFT_JIS knows ‖ U+2016 only",
+    "\uffe0": "￠, code page 932's form of 0x8191; glibc's SHIFT_JIS knows ¢ U+00A2 only",
+    "\uffe1": "￡, code page 932's form of 0x8192; glibc's SHIFT_JIS knows £ U+00A3 only",
+    "\uffe2": "￢, code page 932's form of 0x81CA; glibc's SHIFT_JIS knows ¬ U+00AC only",
+    "\u2014": "—, which some JIS mappings (JIS X 0213's) give 0x815C; glibc's SHIFT_JIS knows ― U+2015 only",
+    "\"": "ICU makes it ＂ U+FF02, which only code page 932 holds (0xFA57, an IBM extension)",
+    "'": "ICU makes it ＇ U+FF07, which only code page 932 holds (0xFA56, an IBM extension)",
+    "\u00a6": "ICU makes it ￤ U+FFE4, which only code page 932 holds (0xFA55, an IBM extension)",
+}
+
+# What kanjiprep maps itself before asking code page 932, so that Python's
+# cp932 codec, which lacks these forms, cannot say what it does with them.
+OWN_FORMS = set("〜～‖∥−－—―¢￠£￡¬￢¥￥‾￣¯¦￤\ufeff")
+
+
+def decoded_positions(text):
+    """The list a reader expects: each table character at its first
+    appearance in the text (the second 暦 taking 1534)."""
+    slots = {}
+    for position, char in enumerate(realdata.table_characters(OPTS.table), 1):
+        slots.setdefault(char, []).append(position)
+    found = []
+    for char in text:
+        if slots.get(char):
+            found.append(slots[char].pop(0))
+    return found
+
+
+def list_bytes(positions):
+    return b"".join(b"%d\r\n" % n for n in [len(positions)] + positions)
+
+
+class PrepRealText(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls._tmp = tempfile.TemporaryDirectory()
+        cls.dir = cls._tmp.name
+        realdata.write_man_pages_text(os.path.join(cls.dir, "text.txt"))
+        with open(os.path.join(cls.dir, "text.txt"), "rb") as f:
+            cls.text = f.read().decode("utf-8")
+        cls.pipeline = realdata.readme_commands(OPTS.readme)[0]
+        assert "text.txt" in cls.pipeline and "-t SHIFT_JIS > text.sjs" in cls.pipeline, cls.pipeline
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def put(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def get(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def run_tool(self, *cmd):
+        p = subprocess.run(list(cmd), cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+        return p.returncode, p.stdout, p.stderr
+
+    def prep(self, source, target, *encoding):
+        return self.run_tool(OPTS.prep, source, target, *encoding)
+
+    def pipeline_of(self, text, shift_jis="SHIFT_JIS"):
+        """The README's pipeline over text, ending in the given charset."""
+        self.put("text.txt", text.encode())
+        command = self.pipeline.replace("-t SHIFT_JIS", "-t " + shift_jis)
+        subprocess.run(["sh", "-c", command], cwd=self.dir, check=True, stdin=subprocess.DEVNULL)
+        return self.get("text.sjs")
+
+    def prepared(self, text):
+        self.put("in.txt", text.encode())
+        rc, out, _ = self.prep("in.txt", "in.sjs")
+        self.assertEqual((rc, out), (0, b""))
+        return self.get("in.sjs")
+
+    def test_the_pipeline_differs_only_where_glibc_shift_jis_lacks_a_code(self):
+        ours = self.prepared(self.text)
+        # The pipeline ending in glibc's code page 932 instead: the same bytes.
+        self.assertEqual(self.pipeline_of(self.text, "CP932"), ours)
+        # The README's pipeline, over the text without the characters it
+        # loses: the same bytes.
+        kept = "".join(c for c in self.text if c not in PIPELINE_LOSES)
+        self.assertEqual(self.pipeline_of(kept), self.prepared(kept))
+        # Over the whole text it lacks exactly those characters.
+        lost = sum(self.text.count(c) for c in PIPELINE_LOSES)
+        self.assertGreater(lost, 1000)
+        self.assertEqual(len(ours) - len(self.pipeline_of(self.text)), 2 * lost)
+
+    def test_warning_names_what_code_page_932_lacks(self):
+        self.put("in.txt", self.text.encode())
+        lacking = [i for i, c in enumerate(self.text)
+                   if unicodedata.category(c) != "Cc" and ord(c) >= 0x80 and c not in OWN_FORMS
+                   and not encodable(c, "cp932")]
+        self.assertGreater(len(lacking), 0)
+        first_byte = len(self.text[:lacking[0]].encode()) + 1
+        self.assertEqual(self.prep("in.txt", "in.sjs"),
+                         (0, b"", b"kanjiprep: in.txt: %d characters that Shift_JIS cannot hold were left out, "
+                                  b"the first at byte %d\n" % (len(lacking), first_byte)))
+
+    def test_scan_lists_the_texts_own_kanji(self):
+        self.put("in.txt", self.text.encode())
+        self.assertEqual(self.prep("in.txt", "in.sjs")[0], 0)
+        self.assertEqual(self.run_tool(OPTS.scan, "in.sjs", "in.lst"), (0, b"", b""))
+        expected = decoded_positions(self.text)
+        self.assertGreater(len(expected), 900)
+        self.assertEqual(self.get("in.lst"), list_bytes(expected))
+
+    def test_other_encodings_decided_give_the_same_output(self):
+        for codec in ["euc_jp", "iso2022_jp", "cp932"]:
+            with self.subTest(codec):
+                # The characters that the codec holds and reads back as they were.
+                holds = {c for c in set(self.text) if encodable(c, codec) and c.encode(codec).decode(codec) == c}
+                text = "".join(c for c in self.text if c in holds)
+                self.assertGreater(len(text), len(self.text) * 0.99)
+                self.put("other.txt", text.encode(codec))
+                rc, out, err = self.prep("other.txt", "other.sjs")
+                self.assertEqual((rc, out), (0, b""))
+                self.put("utf8.txt", text.encode())
+                self.assertEqual(self.prep("utf8.txt", "utf8.sjs")[0], 0)
+                self.assertEqual(self.get("other.sjs"), self.get("utf8.sjs"))
+                # Nothing was invalid; what Shift_JIS cannot hold (the Latin
+                # letters that EUC-JP holds in JIS X 0212) is left out alike.
+                self.assertEqual(left_out_count(err), left_out_count(self.prep("utf8.txt", "utf8.sjs")[2]))
+                self.assertNotIn(b"not valid", err)
+
+
+def left_out_count(err):
+    """How many characters the warning on Shift_JIS's lacks counts."""
+    m = re.search(rb": (\d+) characters? that Shift_JIS cannot hold", err)
+    return int(m.group(1)) if m else 0
+
+
+def encodable(char, codec):
+    try:
+        char.encode(codec)
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def main():
+    global OPTS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--prep", required=True)
+    parser.add_argument("--scan", required=True)
+    parser.add_argument("--readme", required=True)
+    parser.add_argument("--table", required=True)
+    OPTS, rest = parser.parse_known_args()
+    missing = [tool for tool in ["uconv", "iconv"] if shutil.which(tool) is None]
+    if not realdata.have_man_pages():
+        missing.append("the manual pages of manpages-ja")
+    return realdata.run(missing, "icu-devtools manpages-ja", rest)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
