@@ -12,9 +12,13 @@ and peak resident memory.
          (where they level sets the chunk threshold)
   page   a 1,945-row page against a one-row page from a full dictionary
   scale  a 5 GiB sparse text and a 1 GiB one-line dictionary, in bounded memory
+  prep   kanjiprep against the README's uconv | iconv pipeline on a 64 MiB UTF-8
+         text (--prep-mib), and a 1 GiB text through a pipe, in bounded memory
 """
 
 import argparse
+import glob
+import gzip
 import os
 import statistics
 import subprocess
@@ -188,25 +192,92 @@ def bench_scale(opts, work):
     return ok
 
 
+def prep_text(opts, work):
+    """A large UTF-8 text: the Japanese manual pages of manpages-ja over and
+    over where they are installed, else the corpus generator's text."""
+    pages = sorted(glob.glob("/usr/share/man/ja/man1/*.gz"))
+    if pages:
+        source = b"".join(gzip.open(page).read() for page in pages)
+    else:
+        with open(make_text(opts, work, "sprinkled"), "rb") as f:
+            source = f.read(16 << 20).decode("cp932", errors="ignore").encode()
+    text = os.path.join(work, "prep.txt")
+    with open(text, "wb") as f:
+        for _ in range(-(-(opts.prep_mib << 20) // len(source))):
+            f.write(source)
+    return text, "manpages-ja" if pages else "generated"
+
+
+def readme_pipeline(here):
+    """The README's uconv pipeline for a UTF-8 text, as a user copies it."""
+    with open(os.path.join(here, "..", "README.md"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("uconv -i -f UTF-8 "):
+                return line.strip()
+    sys.exit("the README holds no uconv pipeline")
+
+
+def bench_prep(opts, work):
+    text, source = prep_text(opts, work)
+    pipeline = readme_pipeline(os.path.dirname(os.path.abspath(__file__))).replace("text.txt", text).replace(
+        "text.sjs", os.path.join(work, "pipeline.sjs"))
+    out = os.path.join(work, "prep.sjs")
+    with open(os.devnull, "wb") as null:
+        run(["cat", text], stdout=null)  # into the page cache
+    prep_t, pipe_t = alternate(
+        opts.runs,
+        lambda: run([opts.prep, text, out], stderr=subprocess.DEVNULL),
+        lambda: run(["sh", "-c", pipeline], stderr=subprocess.DEVNULL))
+    _, rss = run_measured([opts.prep, text, out], stderr=subprocess.DEVNULL)
+    size = os.path.getsize(text)
+    prep_m, pipe_m = statistics.median(prep_t), statistics.median(pipe_t)
+    ratio = pipe_m / prep_m
+    print(f"prep: {size >> 20} MiB of UTF-8 ({source}), {opts.runs} runs each, alternating")
+    print(f"  kanjiprep      median {prep_m * 1000:8.1f} ms  ({size / prep_m / 1e6:.0f} MB/s), "
+          f"peak RSS {rss / 1024:.1f} MiB")
+    print(f"  uconv | iconv  median {pipe_m * 1000:8.1f} ms  ({size / pipe_m / 1e6:.0f} MB/s)")
+    print(f"  ratio pipeline / kanjiprep: {ratio:.1f} ({'at least' if ratio >= 5 else 'BELOW'} 5)")
+    os.remove(out)
+
+    # 1 GiB through a pipe into /dev/null: memory stays flat.
+    with open(text, "rb") as f:
+        block = f.read(1 << 20)
+    with tempfile.NamedTemporaryFile("r") as rss_file:
+        start = time.perf_counter()
+        p = subprocess.Popen([TIME, "-f", "%M", "-o", rss_file.name, opts.prep, "/dev/stdin", "/dev/null"],
+                             stdin=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        for _ in range(1024):
+            p.stdin.write(block)
+        p.stdin.close()
+        code = p.wait()
+        seconds = time.perf_counter() - start
+        big_rss = int(rss_file.read().split()[-1])
+    print(f"  1 GiB through a pipe: status {code}, {seconds:.1f} s, peak RSS {big_rss / 1024:.1f} MiB")
+    return ratio >= 5 and code == 0 and rss <= RSS_LIMIT_KIB and big_rss <= RSS_LIMIT_KIB
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "early", "small", "paths", "page", "scale", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "early", "small", "paths", "page", "scale", "prep", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
     parser.add_argument("--baseline", help="another kanjiscan to time beside this one")
     parser.add_argument("--small-runs", type=int, default=1000)
+    parser.add_argument("--prep-mib", type=int, default=64)
     opts = parser.parse_args()
     if not os.path.exists(TIME):
         sys.exit(f"{TIME} is missing: apt-get install time")
     opts.scan = os.path.join(opts.build, "scanner", "kanjiscan")
     opts.page = os.path.join(opts.build, "page", "kanjipage")
+    opts.prep = os.path.join(opts.build, "prep", "kanjiprep")
     what = opts.what or ["scan", "early", "page"]
     ok = True
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
-            ok &= {"scan": bench_scan, "early": bench_early, "small": bench_small, "paths": bench_paths, "page": bench_page, "scale": bench_scale}[name](opts, work)
+            ok &= {"scan": bench_scan, "early": bench_early, "small": bench_small, "paths": bench_paths, "page": bench_page, "scale": bench_scale,
+             "prep": bench_prep}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

@@ -26,7 +26,8 @@ run prepare(std::optional<kanjiprep::encoding> given, const std::uint8_t* sizes,
     run r;
     std::size_t at = 0;
     for (std::size_t turn = 0; at < size; ++turn) {
-        const std::size_t n = count == 0 ? size : std::min<std::size_t>(size - at, 1 + sizes[turn % count] % 32);
+        const std::size_t n =
+            count == 0 ? size : std::min<std::size_t>(size - at, 1 + sizes[turn % count] % 32);
         if (!p.feed(text + at, n, r.out))
             std::abort();
         at += n;

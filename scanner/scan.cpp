@@ -176,8 +176,8 @@ std::string odd_pair_warning(std::uint64_t odd_byte)
 {
     return "byte " + std::to_string(odd_byte) +
            " starts a pair that is neither a double-byte character nor CR LF: single-byte characters "
-           "shift the pairs after them, so the list may miss kanji or hold wrong ones (\"Preparing a "
-           "text\" in kanjiscan(1) and the README shows how to prepare a text)";
+           "shift the pairs after them, so the list may miss kanji or hold wrong ones (make the text the "
+           "scanner's input with kanjiprep first; see kanjiprep(1))";
 }
 
 std::string scan_stream(const std::string& path, scanner& sc)

@@ -231,8 +231,7 @@ class ScanCli(Case):
     def test_warning_for_pairs_that_left_the_characters(self):
         warning = (b"kanjiscan: in.sjs: byte %d starts a pair that is neither a double-byte character nor CR LF: "
                    b"single-byte characters shift the pairs after them, so the list may miss kanji or hold "
-                   b"wrong ones (\"Preparing a text\" in kanjiscan(1) and the README shows how to prepare a "
-                   b"text)\n")
+                   b"wrong ones (make the text the scanner's input with kanjiprep first; see kanjiprep(1))\n")
         cases = [
             ("clean text", NICHI + b"\r\n" + HON + b"\x81\x40", b"2\r\n5\r\n25\r\n", b""),
             ("a letter first", b"A" + TSUKI + NICHI, b"1\r\n1388\r\n", warning % 1),

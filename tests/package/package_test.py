@@ -13,7 +13,7 @@ import sys
 import tempfile
 import zipfile
 
-PROGRAMS = ["kanjiscan", "kanjipage", "kanjidict", "kanjinew"]
+PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew"]
 
 
 def make_package(cpack, build, generator, out):
@@ -63,6 +63,14 @@ def check_deb(deb, work, failures):
     with open(os.path.join(work, "out.lst"), "rb") as f:
         if p.returncode != 0 or f.read() != b"2\r\n5\r\n25\r\n":
             failures.append("the packaged kanjiscan does not scan")
+    # The packaged kanjiprep at work, with the system's code page 932: 日本 a.
+    with open(os.path.join(work, "in.txt"), "wb") as f:
+        f.write("日本 a\n".encode())
+    p = subprocess.run([os.path.join(root, "usr/bin/kanjiprep"), "in.txt", "in.sjs"], cwd=work,
+                       capture_output=True, stdin=subprocess.DEVNULL)
+    with open(os.path.join(work, "in.sjs"), "rb") as f:
+        if (p.returncode, p.stderr) != (0, b"") or f.read() != b"\x93\xfa\x96\x7b\x81\x40\x82\x81\r\n":
+            failures.append("the packaged kanjiprep does not convert")
     lintian = shutil.which("lintian")
     if lintian is None:
         print("lintian is not installed: its check is left out (apt-get install lintian)")

@@ -23,7 +23,7 @@ OPTS = None
 
 WARNING = (b"kanjiscan: %s: byte %d starts a pair that is neither a double-byte character nor CR LF: "
            b"single-byte characters shift the pairs after them, so the list may miss kanji or hold wrong "
-           b"ones (\"Preparing a text\" in kanjiscan(1) and the README shows how to prepare a text)\n")
+           b"ones (make the text the scanner's input with kanjiprep first; see kanjiprep(1))\n")
 
 
 def decoded_positions(sjis):

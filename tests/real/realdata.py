@@ -35,12 +35,12 @@ def write_man_pages_text(path, pages=MAN_PAGES):
 
 
 def readme_commands(readme):
-    """The commands of the README's "Preparing a text", in its order: the
-    one for a UTF-8 text, then the one for a Shift_JIS text."""
+    """The uconv pipelines of the README's "Preparing a text", in its order:
+    the one for a UTF-8 text, then the one for a Shift_JIS text."""
     with open(readme, encoding="utf-8") as f:
-        section = f.read().split("### Preparing a text", 1)[1]
-    block = re.search(r"```sh\n(.*?)```", section, re.S).group(1)
-    return [line for line in block.splitlines() if line.startswith("uconv ")]
+        section = f.read().split("### Preparing a text", 1)[1].split("\n### ", 1)[0]
+    blocks = re.findall(r"```sh\n(.*?)```", section, re.S)
+    return [line for block in blocks for line in block.splitlines() if line.startswith("uconv ")]
 
 
 def run(missing, install, rest):
