@@ -42,8 +42,15 @@ const join_table& joins()
 bool takes_marks(std::uint16_t code)
 {
     // ヽ (0x8152) is the first kana that takes a mark, ホ (0x837A) the last.
-    return code >= 0x8152 && code <= 0x837A &&
-           (joins().voiced(code, unit::voiced) != 0 || joins().voiced(code, unit::semi_voiced) != 0);
+    if (code < 0x8152 || code > 0x837A)
+        return false;
+    static const std::array<bool, 0x837A - 0x8152 + 1> takes = [] {
+        std::array<bool, 0x837A - 0x8152 + 1> t{};
+        for (const auto& k : voiced_kana_forms)
+            t[k.base - 0x8152u] = true;
+        return t;
+    }();
+    return takes[code - 0x8152u];
 }
 
 void emit(std::uint16_t code, char*& w)
@@ -102,7 +109,18 @@ std::uint16_t converter::unit_of(std::uint32_t unicode)
     return u;
 }
 
-void converter::put(std::uint16_t u, char*& w)
+inline void converter::put(std::uint16_t u, char*& w)
+{
+    // Most characters: nothing held, and a code that takes no mark.
+    if (kana_ == 0 && unit::is_code(u) && !takes_marks(u)) {
+        after_cr_ = false;
+        emit(u, w);
+        return;
+    }
+    put_rest(u, w);
+}
+
+void converter::put_rest(std::uint16_t u, char*& w)
 {
     if (u == unit::dropped)
         return; // as if absent: it neither ends a CR LF nor parts a kana from its mark
@@ -140,7 +158,7 @@ void converter::put(std::uint16_t u, char*& w)
     *w++ = lf;
 }
 
-bool converter::take(const step& s, std::uint64_t at, char*& w)
+inline bool converter::take(const step& s, std::uint64_t at, char*& w)
 {
     switch (s.kind) {
     case step::unit: put(static_cast<std::uint16_t>(s.value), w); break;
@@ -210,6 +228,20 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string& o
             put(ascii[b], w);
             ++i;
             continue;
+        }
+        // A three-byte UTF-8 character already met (most of a Japanese
+        // text): E1-EC and EE-EF take any two continuation bytes.
+        if (encoding_ == encoding::utf8 && b >= 0xE1 && b <= 0xEF && b != 0xED && size - i >= 3) {
+            const unsigned char b1 = data[i + 1];
+            const unsigned char b2 = data[i + 2];
+            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+                const std::uint16_t u = (*units_)[(b & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu)];
+                if (u < no_code) {
+                    put(u, w);
+                    i += 3;
+                    continue;
+                }
+            }
         }
         const step s = decode_step(encoding_, mode_, data + i, size - i);
         if (s.kind == step::more) {

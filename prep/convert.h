@@ -50,6 +50,7 @@ private:
     bool take(const step& s, std::uint64_t at, char*& w);
     std::uint16_t unit_of(std::uint32_t unicode);
     void put(std::uint16_t u, char*& w);
+    void put_rest(std::uint16_t u, char*& w);
 
     encoding encoding_ = encoding::shift_jis;
     iso_mode mode_ = iso_mode::ascii;
