@@ -1,106 +1,181 @@
-// Built with AVX-512 BW and VBMI2 code generation; called only after the
-// processor has been asked (vector_kernel_available).
+// Built with AVX-512 BW, VBMI and VBMI2 code generation; called only after
+// the processor has been asked (vector_kernel_available).
+//
+// A 16-bit lane holds one pair as a little-endian load reads it, trail << 8
+// | lead. Per stretch of 512 bytes the kernel
+// - while an odd pair would be news, keeps each byte position's least and
+//   greatest value and tests them against the bounds of a double-byte
+//   character once at the stretch's end;
+// - where some lead byte is from 0x88 on, packs the pairs of the kanji region
+//   (vpcompressw), and looks the packed codes up in the live flags one
+//   stretch later, so that the loads never wait for the stores just made:
+//   four 128-byte table lookups (vpermi2b) over the 512 bytes of flags, held
+//   in registers, give each code's byte.
 #include "kernel_avx512.h"
 
 #include <immintrin.h>
+
+#include "lookup.h"
 
 namespace kanjiscan {
 
 namespace {
 
-// The ranges of a Shift_JIS double-byte character, as in scan.h, tested as
-// unsigned byte - low <= high - low in each 16-bit lane.
-inline __mmask32 in_range(__m512i bytes, int low, int high)
+inline __m512i lanes_of(unsigned value)
 {
-    return _mm512_cmple_epu16_mask(_mm512_sub_epi16(bytes, _mm512_set1_epi16(static_cast<short>(low))),
-                                   _mm512_set1_epi16(static_cast<short>(high - low)));
+    return _mm512_set1_epi16(static_cast<short>(value));
 }
 
-// Each byte classed by its two nibbles at once, as a table lookup on each
-// nibble and an AND: the bits say which parts of the double-byte ranges
-// the byte can be. As a lead byte (0x81-0x9F, 0xE0-0xFC):
-//   0x01  high nibble 9 or E, any low nibble
-//   0x02  high nibble 8, low nibble 1-F
-//   0x04  high nibble F, low nibble 0-C
-// As a trail byte (0x40-0x7E, 0x80-0xFC):
-//   0x08  high nibble 4-6 or 8-E, any low nibble
-//   0x10  high nibble 7, low nibble 0-E
-//   0x20  high nibble F, low nibble 0-C
-constexpr unsigned char lead_bits = 0x07;
-constexpr unsigned char trail_bits = 0x38;
-// By high nibble, then by low nibble, 0-F, once for each 128-bit lane of
-// the shuffle; plain bytes, so that nothing runs before the processor has
-// been asked.
-// clang-format off
-#define KANJI_LANES(...) __VA_ARGS__, __VA_ARGS__, __VA_ARGS__, __VA_ARGS__
-alignas(64) constexpr unsigned char high_classes[64] = {
-    //          0     1     2     3     4     5     6     7     8     9     A     B     C     D     E     F
-    KANJI_LANES(0,    0,    0,    0,    0x08, 0x08, 0x08, 0x10, 0x0A, 0x09, 0x08, 0x08, 0x08, 0x08, 0x09, 0x24)};
-alignas(64) constexpr unsigned char low_classes[64] = {
-    KANJI_LANES(0x3D, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x1B, 0x1B, 0x0B)};
-#undef KANJI_LANES
-// clang-format on
-
-// The pairs of 64 bytes that are neither CR LF nor a double-byte character,
-// as the even bits of a 64-bit mask.
-inline std::uint64_t odd_pairs(__m512i bytes)
+// The lanes whose pair lies in the kanji region. With the bytes swapped,
+// lead << 8 | trail, the region is the one range 0x8840 to 0x98FF.
+inline __mmask32 region_lanes(__m512i pairs)
 {
-    const __m512i nibble = _mm512_set1_epi8(0x0F);
-    const __m512i high = _mm512_load_si512(high_classes);
-    const __m512i low = _mm512_load_si512(low_classes);
-    const __m512i classes =
-        _mm512_and_si512(_mm512_shuffle_epi8(high, _mm512_and_si512(_mm512_srli_epi16(bytes, 4), nibble)),
-                         _mm512_shuffle_epi8(low, _mm512_and_si512(bytes, nibble)));
-    const std::uint64_t lead = _mm512_test_epi8_mask(classes, _mm512_set1_epi8(lead_bits));
-    const std::uint64_t trail = _mm512_test_epi8_mask(classes, _mm512_set1_epi8(trail_bits));
-    const std::uint64_t cr = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(0x0D));
-    const std::uint64_t lf = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(0x0A));
-    const std::uint64_t good = (lead & trail >> 1) | (cr & lf >> 1);
-    return ~good & 0x5555555555555555ULL;
+    constexpr unsigned low = kanji_lead_low << 8 | kanji_trail_low;
+    constexpr unsigned high = kanji_lead_high << 8 | 0xFF;
+    const __m512i code = _mm512_shldi_epi16(pairs, pairs, 8);
+    return _mm512_cmple_epu16_mask(_mm512_sub_epi16(code, lanes_of(low)), lanes_of(high - low));
+}
+
+// The 512 bytes of live flags, as four tables of 128 bytes.
+struct live_table {
+    __m512i part[8];
+};
+
+live_table load_live(const std::uint8_t* live)
+{
+    live_table t;
+    for (int i = 0; i < 8; ++i)
+        t.part[i] = _mm512_loadu_si512(live + 64 * i);
+    return t;
+}
+
+// Among lanes, those whose pair (in the region) has its live flag set.
+inline __mmask32 live_lanes(const live_table& t, __m512i pairs, __mmask32 lanes)
+{
+    // lead - 0x88 in the low byte and the trail byte in the high one; then
+    // trail / 8 in the high one; then the flag's byte,
+    // (lead - 0x88) * 24 + trail / 8, at most 415.
+    const __m512i rel = _mm512_sub_epi16(pairs, lanes_of(kanji_lead_low));
+    const __m512i parts = _mm512_ternarylogic_epi32(lanes_of(0x00FF), rel, _mm512_srli_epi16(rel, 3), 0xCA);
+    const __m512i index = _mm512_maddubs_epi16(parts, lanes_of(1 << 8 | 24));
+    // Index bits 0-6 choose a byte of a table, bits 7 and 8 the table.
+    const __m512i r0 = _mm512_permutex2var_epi8(t.part[0], index, t.part[1]);
+    const __m512i r1 = _mm512_permutex2var_epi8(t.part[2], index, t.part[3]);
+    const __m512i r2 = _mm512_permutex2var_epi8(t.part[4], index, t.part[5]);
+    const __m512i r3 = _mm512_permutex2var_epi8(t.part[6], index, t.part[7]);
+    const __mmask32 b7 = _mm512_test_epi16_mask(index, lanes_of(0x80));
+    const __mmask32 b8 = _mm512_test_epi16_mask(index, lanes_of(0x100));
+    const __m512i flags =
+        _mm512_mask_blend_epi16(b8, _mm512_mask_blend_epi16(b7, r0, r1), _mm512_mask_blend_epi16(b7, r2, r3));
+    // Bit trail % 8 of the byte, which stands in the lane's low byte.
+    const __m512i bit =
+        _mm512_sllv_epi16(lanes_of(1), _mm512_and_si512(_mm512_srli_epi16(rel, 8), lanes_of(7)));
+    return _mm512_mask_test_epi16_mask(lanes, flags, bit);
+}
+
+// Whether a stretch holds an odd pair, from the least and greatest value of
+// each byte position. With the lead byte XORed with 0x20, its ranges
+// 0x81-0x9F and 0xE0-0xFC become the one range 0xA1-0xDC; the trail byte's
+// 0x40-0xFC holds 0x7F, which is tested alone (XORed with 0x7F, it is the
+// only zero: a lead byte that turns zero is out of its range anyway). A CR
+// LF lane takes the lower bounds' own value.
+struct odd_test {
+    __m512i least = _mm512_set1_epi8(-1);
+    __m512i greatest = _mm512_setzero_si512();
+    __m512i trail_7f = _mm512_set1_epi8(-1);
+
+    static constexpr unsigned lower = 0x40A1;
+    static constexpr unsigned upper = 0xFCDC;
+
+    void add(__m512i pairs)
+    {
+        const __mmask32 crlf = _mm512_cmpeq_epi16_mask(pairs, lanes_of(0x0A0D));
+        const __m512i x =
+            _mm512_mask_blend_epi16(crlf, _mm512_xor_si512(pairs, lanes_of(0x0020)), lanes_of(lower));
+        least = _mm512_min_epu8(least, x);
+        greatest = _mm512_max_epu8(greatest, x);
+        trail_7f = _mm512_min_epu8(trail_7f, _mm512_xor_si512(x, _mm512_set1_epi8(0x7F)));
+    }
+    bool any() const
+    {
+        return (_mm512_cmplt_epu8_mask(least, lanes_of(lower)) |
+                _mm512_cmpgt_epu8_mask(greatest, lanes_of(upper)) |
+                _mm512_testn_epi8_mask(trail_7f, trail_7f)) != 0;
+    }
+};
+
+// Passes over stretches of the given size, as pass_misses_avx512 does.
+template <bool marks, std::size_t stretch_size>
+std::size_t pass(const std::uint8_t* live, const unsigned char* data, std::size_t size)
+{
+    const live_table table = load_live(live);
+    // Two buffers of packed codes: a stretch's codes are looked up while the
+    // next stretch is packed.
+    alignas(64) std::uint16_t codes[2][stretch_size / 2 + 32];
+    unsigned pending = 0; // codes of the stretch before, in codes[(s + 1) % 2]
+    auto hit_before = [&](std::size_t s) {
+        const std::uint16_t* before = codes[(s + 1) % 2];
+        __mmask32 hits = 0;
+        for (unsigned k = 0; k < pending; k += 32) {
+            const __mmask32 lanes = pending - k >= 32 ? ~__mmask32{0} : (__mmask32{1} << (pending - k)) - 1;
+            hits |= live_lanes(table, _mm512_load_si512(before + k), lanes);
+        }
+        return hits != 0;
+    };
+    std::size_t s = 0;
+    for (; (s + 1) * stretch_size <= size; ++s) {
+        const unsigned char* stretch = data + s * stretch_size;
+        odd_test odd;
+        __m512i top = _mm512_setzero_si512();
+        for (std::size_t v = 0; v < stretch_size; v += 64) {
+            const __m512i pairs = _mm512_loadu_si512(stretch + v);
+            if constexpr (marks)
+                odd.add(pairs);
+            else
+                top = _mm512_max_epu8(top, pairs);
+        }
+        // Only lead bytes from 0x88 on can start a pair of the region: with
+        // none in a stretch (kana, punctuation), there is nothing to pack.
+        // While the marks stand, the odd test's greatest values tell it (a
+        // lead byte out of its ranges is an odd pair that ends the pass).
+        const __mmask64 leads = 0x5555555555555555ULL;
+        const bool some_region =
+            marks ? (_mm512_cmpge_epu8_mask(odd.greatest, lanes_of(kanji_lead_low ^ 0x20)) & leads) != 0
+                  : (_mm512_cmpge_epu8_mask(top, lanes_of(kanji_lead_low)) & leads) != 0;
+        unsigned n = 0;
+        if (some_region) {
+            std::uint16_t* packed = codes[s % 2];
+            for (std::size_t v = 0; v < stretch_size; v += 64) {
+                const __m512i pairs = _mm512_loadu_si512(stretch + v);
+                const __mmask32 region = region_lanes(pairs);
+                _mm512_storeu_si512(packed + n, _mm512_maskz_compress_epi16(region, pairs));
+                n += static_cast<unsigned>(__builtin_popcount(region));
+            }
+        }
+        if (s > 0 && hit_before(s))
+            return (s - 1) * stretch_size;
+        if (marks && odd.any())
+            return s * stretch_size;
+        pending = n;
+    }
+    if (s > 0 && hit_before(s))
+        return (s - 1) * stretch_size;
+    return s * stretch_size;
 }
 
 } // namespace
 
-std::size_t pass_misses_avx512(const std::uint16_t* next, const unsigned char* data, std::size_t size,
+std::size_t pass_misses_avx512(const std::uint8_t* live, const unsigned char* data, std::size_t size,
                                bool marks)
 {
-    // The codes of a stretch's kanji-lead pairs, packed; a pair's 16-bit
-    // lane, as a little-endian load reads it, is its index in next. Two
-    // buffers: a stretch's codes are looked up while the next stretch is
-    // packed, so that the loads never wait for the stores just made.
-    alignas(64) std::uint16_t codes[2][vector_stretch / 2 + 32];
-    const __m512i low_byte = _mm512_set1_epi16(0x00FF);
-    unsigned pending = 0; // codes of the stretch before, in codes[(s - 1) % 2]
-    auto hit_before = [&](std::size_t s) {
-        unsigned hits = 0;
-        const std::uint16_t* before = codes[(s + 1) % 2];
-        for (unsigned k = 0; k < pending; ++k)
-            hits |= next[before[k]];
-        return hits != 0;
-    };
-    std::size_t s = 0;
-    for (; (s + 1) * vector_stretch <= size; ++s) {
-        const unsigned char* stretch = data + s * vector_stretch;
-        std::uint16_t* packed = codes[s % 2];
-        unsigned n = 0;
-        bool odd = false;
-        for (std::size_t v = 0; v < vector_stretch; v += 64) {
-            const __m512i pairs = _mm512_loadu_si512(stretch + v);
-            if (marks)
-                odd |= odd_pairs(pairs) != 0;
-            const __mmask32 kanji = in_range(_mm512_and_si512(pairs, low_byte), 0x88, 0x98);
-            _mm512_storeu_si512(packed + n, _mm512_maskz_compress_epi16(kanji, pairs));
-            n += static_cast<unsigned>(__builtin_popcount(kanji));
-        }
-        if (s > 0 && hit_before(s))
-            return (s - 1) * vector_stretch;
-        if (odd)
-            return s * vector_stretch;
-        pending = n;
-    }
-    if (s > 0 && hit_before(s))
-        return (s - 1) * vector_stretch;
-    return s * vector_stretch;
+    return marks ? pass<true, vector_stretch>(live, data, size)
+                 : pass<false, vector_stretch>(live, data, size);
+}
+
+std::size_t pass_misses_avx512_fine(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+                                    bool marks)
+{
+    return marks ? pass<true, vector_step>(live, data, size) : pass<false, vector_step>(live, data, size);
 }
 
 } // namespace kanjiscan

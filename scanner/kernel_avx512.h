@@ -1,8 +1,8 @@
 // The vector kernel's half of the scan: it passes over the stretches of a
-// block in which no pair can change anything, so that the plain kernel
-// looks only at the few that can. A pair can record a position only if its
-// lead byte is a table kanji's (0x88-0x98), and it matters otherwise only
-// while the odd-pair marks stand.
+// block in which no pair can change anything, so that the pairs of the few
+// that can are taken one at a time. A pair can record a position only if its
+// code is in the kanji region and still live (see lookup.h), and it matters
+// otherwise only while an odd pair would be news.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +11,23 @@
 namespace kanjiscan {
 
 // Bytes a stretch holds; the kernel passes over whole stretches only.
-inline constexpr std::size_t vector_stretch = 256;
+inline constexpr std::size_t vector_stretch = 512;
+// Bytes of one vector: the fine pass's stretch.
+inline constexpr std::size_t vector_step = 64;
 
-// Whether this processor runs the vector kernel (AVX-512 BW and VBMI2).
+// Whether this processor runs the vector kernel (AVX-512 BW, VBMI and VBMI2).
 bool vector_kernel_available();
 
 // Returns how many bytes from data on, a multiple of vector_stretch, hold
-// no pair whose lookup in next is not 0 (and, with marks, no odd pair):
-// the first stretch that does, or the last whole stretch, ends the count.
-// data starts a pair. Only call where vector_kernel_available().
-std::size_t pass_misses_avx512(const std::uint16_t* next, const unsigned char* data, std::size_t size,
+// no pair whose code has its bit set in the live flags (and, with marks, no
+// odd pair): the first stretch that does, or the last whole stretch, ends
+// the count. data starts a pair; live is the scanner's 512 bytes of live
+// flags. Only call where vector_kernel_available().
+std::size_t pass_misses_avx512(const std::uint8_t* live, const unsigned char* data, std::size_t size,
                                bool marks);
+// The same a vector at a time (a multiple of vector_step): inside a stretch
+// that may matter, so that only its vectors that do are taken pair by pair.
+std::size_t pass_misses_avx512_fine(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+                                    bool marks);
 
 } // namespace kanjiscan

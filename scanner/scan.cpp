@@ -13,8 +13,8 @@ namespace kanjiscan {
 
 namespace {
 
-// next[] is indexed by a pair's two bytes as a native 16-bit load reads
-// them, so that the hot loop needs no byte shuffling.
+// The plain kernel's lookup is indexed by a pair's two bytes as a native
+// 16-bit load reads them, so that its hot loop needs no byte shuffling.
 constexpr std::size_t index_of(unsigned char lead, unsigned char trail)
 {
     if constexpr (std::endian::native == std::endian::little)
@@ -23,38 +23,93 @@ constexpr std::size_t index_of(unsigned char lead, unsigned char trail)
         return std::size_t{lead} << 8 | trail;
 }
 
-// Turns the odd-pair marks into plain misses: after the first odd pair, or
-// once the list is complete, they have nothing more to say.
-void clear_marks(scanner& sc)
+// What the plain kernel's lookup holds for a pair.
+constexpr std::uint8_t plain_kanji = 1; // a table kanji's code
+constexpr std::uint8_t plain_odd = 2;   // neither a double-byte character nor CR LF
+
+// The plain kernel's lookup for a scan that has recorded nothing, built
+// once and copied into each scanner that runs the plain kernel.
+const std::array<std::uint8_t, 65536>& plain_start()
 {
-    for (auto& p : sc.next) {
-        if (p == odd_pair)
-            p = 0;
+    static const auto table = [] {
+        std::array<std::uint8_t, 65536> t{};
+        for (unsigned b1 = 0; b1 < 256; ++b1) {
+            for (unsigned b2 = 0; b2 < 256; ++b2) {
+                const auto lead = static_cast<unsigned char>(b1);
+                const auto trail = static_cast<unsigned char>(b2);
+                if (is_odd_pair(lead, trail))
+                    t[index_of(lead, trail)] = plain_odd;
+            }
+        }
+        for (int p = 1; p <= kanji::kanji_count; ++p)
+            t[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = plain_kanji;
+        return t;
+    }();
+    return table;
+}
+
+// Once an odd pair has been named, or the list is complete, odd pairs have
+// nothing more to say: the plain kernel passes them by.
+void drop_marks(scanner& sc)
+{
+    if (!sc.plain)
+        return;
+    for (auto& e : *sc.plain) {
+        if (e == plain_odd)
+            e = 0;
     }
 }
 
-// The slow path of a pair whose lookup is not 0: records its position if it
-// has an unseen one, or notes the first odd pair. A CR LF pair needs no test
-// of its own: no table code holds 0x0D or 0x0A and CR LF is not marked, so
-// next[] is always 0 there and the pair passes without effect.
-inline void take_pair(scanner& sc, std::size_t index, std::uint64_t pair_offset)
+// The plain kernel's lookup for the state the scanner is in.
+void make_plain(scanner& sc)
 {
-    const std::uint16_t p = sc.next[index];
-    if (p == 0)
-        return;
-    if (p == odd_pair) {
-        sc.odd_byte = pair_offset + 1;
-        clear_marks(sc);
-        return;
+    sc.plain = std::make_unique<std::array<std::uint8_t, 65536>>(plain_start());
+    // Positions of a code are recorded lowest first: once its last one is
+    // recorded, the code has nothing left.
+    for (const std::uint16_t p : sc.recorded) {
+        if (kanji::same_code_after(p) == 0)
+            (*sc.plain)[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = 0;
     }
-    sc.seen[p - 1u] = true;
-    sc.recorded.push_back(p);
+    if (!sc.marks())
+        drop_marks(sc);
+}
+
+// Records position p, met as the pair lead trail at pair_offset.
+void record(scanner& sc, int p, unsigned char lead, unsigned char trail, std::uint64_t pair_offset)
+{
+    sc.seen[static_cast<std::size_t>(p - 1)] = true;
+    sc.recorded.push_back(static_cast<std::uint16_t>(p));
     sc.record_offsets.push_back(pair_offset);
-    // Positions of one code are recorded lowest first, so the one after p
-    // is the next unseen one.
-    sc.next[index] = static_cast<std::uint16_t>(kanji::same_code_after(p));
+    // Positions of one code are recorded lowest first, so the code keeps an
+    // unseen position exactly when one follows p.
+    if (kanji::same_code_after(p) == 0) {
+        sc.live[live_byte(lead, trail)] &= static_cast<std::uint8_t>(~live_bit(trail));
+        if (sc.plain)
+            (*sc.plain)[index_of(lead, trail)] = 0;
+    }
     if (sc.complete())
-        clear_marks(sc);
+        drop_marks(sc);
+}
+
+// One pair: records the first unseen position of its code, if it has one,
+// or notes the first odd pair while that is news. A CR LF pair needs no
+// test of its own: it is neither in the kanji region nor odd.
+inline void take_pair(scanner& sc, unsigned char lead, unsigned char trail, std::uint64_t pair_offset)
+{
+    if (in_kanji_region(lead, trail)) {
+        // The live flag first: nearly every kanji met has been recorded.
+        if ((sc.live[live_byte(lead, trail)] & live_bit(trail)) != 0) {
+            int p = first_position(lookup(), lead, trail);
+            while (sc.seen[static_cast<std::size_t>(p - 1)])
+                p = kanji::same_code_after(p);
+            record(sc, p, lead, trail, pair_offset);
+            return;
+        }
+    }
+    if (sc.odd_byte == 0 && is_odd_pair(lead, trail) && !sc.complete()) {
+        sc.odd_byte = pair_offset + 1;
+        drop_marks(sc);
+    }
 }
 
 // Completes a pair whose first byte ended the previous block; returns the
@@ -63,7 +118,7 @@ std::size_t take_carry(scanner& sc, const unsigned char* data, std::size_t size)
 {
     if (sc.carry < 0 || size == 0)
         return 0;
-    take_pair(sc, index_of(static_cast<unsigned char>(sc.carry), data[0]), sc.offset - 1);
+    take_pair(sc, static_cast<unsigned char>(sc.carry), data[0], sc.offset - 1);
     sc.carry = -1;
     return 1;
 }
@@ -72,7 +127,7 @@ std::size_t take_carry(scanner& sc, const unsigned char* data, std::size_t size)
 void take_pairs(scanner& sc, const unsigned char* data, std::size_t i, std::size_t size)
 {
     for (; i + 2 <= size; i += 2)
-        take_pair(sc, index_of(data[i], data[i + 1]), sc.offset + i);
+        take_pair(sc, data[i], data[i + 1], sc.offset + i);
     if (i < size)
         sc.carry = data[i];
 }
@@ -82,35 +137,27 @@ void take_pairs(scanner& sc, const unsigned char* data, std::size_t i, std::size
 void scan_start(scanner& sc, std::uint64_t start)
 {
     sc.seen.fill(false);
-    sc.next.fill(0);
+    sc.live = lookup().all_live;
+    if (sc.plain)
+        *sc.plain = plain_start();
     sc.recorded.clear();
     sc.record_offsets.clear();
     sc.carry = -1;
     sc.offset = start;
     sc.odd_byte = 0;
-    for (unsigned b1 = 0; b1 < 256; ++b1) {
-        for (unsigned b2 = 0; b2 < 256; ++b2) {
-            const auto lead = static_cast<unsigned char>(b1);
-            const auto trail = static_cast<unsigned char>(b2);
-            if (is_odd_pair(lead, trail))
-                sc.next[index_of(lead, trail)] = odd_pair;
-        }
-    }
-    // Walk backwards so that each code keeps its lowest position.
-    for (int p = kanji::kanji_count; p >= 1; --p)
-        sc.next[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = static_cast<std::uint16_t>(p);
 }
 
 #if KANJI_VECTOR_KERNEL
 bool vector_kernel_available()
 {
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+           __builtin_cpu_supports("avx512vbmi2");
 }
 #endif
 
 void replay(scanner& sc, std::uint16_t p, std::uint64_t offset)
 {
-    take_pair(sc, index_of(kanji::lead_byte(p), kanji::trail_byte(p)), offset);
+    take_pair(sc, kanji::lead_byte(p), kanji::trail_byte(p), offset);
 }
 
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
@@ -119,57 +166,63 @@ void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
     sc.offset += size;
 }
 
-namespace {
-
-// Eight pairs a step: two 8-byte loads give eight 16-bit indexes and one
-// branch tests all eight. Nearly every pair misses (kana, punctuation,
-// kanji already seen), so the loop runs at the speed of the table loads.
-// The first odd pair takes the slow path once, which clears the marks.
-void eight_pairs_a_step(scanner& sc, const unsigned char* data, std::size_t i, std::size_t size)
+void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    const std::uint16_t* next = sc.next.data();
+    if (!sc.plain)
+        make_plain(sc);
+    // Eight pairs a step: two 8-byte loads give eight 16-bit indexes and
+    // one branch tests all eight. Nearly every pair misses (kana,
+    // punctuation, kanji already seen), so the loop runs at the speed of the
+    // lookup's loads.
+    const std::uint8_t* plain = sc.plain->data();
+    std::size_t i = take_carry(sc, data, size);
     for (; i + 16 <= size; i += 16) {
         std::uint64_t w0;
         std::uint64_t w1;
         std::memcpy(&w0, data + i, 8);
         std::memcpy(&w1, data + i + 8, 8);
-        const unsigned hits = next[w0 & 0xFFFF] | next[w0 >> 16 & 0xFFFF] | next[w0 >> 32 & 0xFFFF] |
-                              next[w0 >> 48] | next[w1 & 0xFFFF] | next[w1 >> 16 & 0xFFFF] |
-                              next[w1 >> 32 & 0xFFFF] | next[w1 >> 48];
+        const unsigned hits = plain[w0 & 0xFFFF] | plain[w0 >> 16 & 0xFFFF] | plain[w0 >> 32 & 0xFFFF] |
+                              plain[w0 >> 48] | plain[w1 & 0xFFFF] | plain[w1 >> 16 & 0xFFFF] |
+                              plain[w1 >> 32 & 0xFFFF] | plain[w1 >> 48];
         if (hits != 0) {
             // In order, since recording one pair changes what the next finds.
             for (std::size_t k = i; k < i + 16; k += 2)
-                take_pair(sc, index_of(data[k], data[k + 1]), sc.offset + k);
+                take_pair(sc, data[k], data[k + 1], sc.offset + k);
         }
     }
     take_pairs(sc, data, i, size);
     sc.offset += size;
 }
 
-} // namespace
-
-void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size)
-{
-    eight_pairs_a_step(sc, data, take_carry(sc, data, size), size);
-}
-
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    std::size_t i = take_carry(sc, data, size);
 #if KANJI_VECTOR_KERNEL
     // The vector kernel passes over the stretches where nothing can happen;
-    // the plain one takes each remaining stretch pair by pair, in order.
+    // each remaining stretch is taken pair by pair, in order.
     static const bool vector = vector_kernel_available();
-    while (vector && size - i >= vector_stretch) {
-        const bool marks = sc.odd_byte == 0 && !sc.complete();
-        i += pass_misses_avx512(sc.next.data(), data + i, size - i, marks);
-        if (size - i < vector_stretch)
-            break;
-        take_pairs(sc, data, i, i + vector_stretch);
-        i += vector_stretch;
+    if (vector) {
+        std::size_t i = take_carry(sc, data, size);
+        while (size - i >= vector_stretch) {
+            i += pass_misses_avx512(sc.live.data(), data + i, size - i, sc.marks());
+            if (size - i < vector_stretch)
+                break;
+            // Inside the stretch, the same test a vector at a time; each
+            // vector that may matter is taken pair by pair, which may change
+            // what the next one finds.
+            for (const std::size_t end = i + vector_stretch; i < end;) {
+                i += pass_misses_avx512_fine(sc.live.data(), data + i, end - i, sc.marks());
+                if (i == end)
+                    break;
+                take_pairs(sc, data, i, i + vector_step);
+                i += vector_step;
+            }
+        }
+        take_pairs(sc, data, i, size);
+        sc.offset += size;
+        return;
     }
 #endif
-    eight_pairs_a_step(sc, data, i, size);
+    scan_block_plain(sc, data, size);
 }
 
 std::string odd_pair_warning(std::uint64_t odd_byte)

@@ -14,10 +14,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kanji_table.h"
+#include "lookup.h"
 
 namespace kanjiscan {
 
@@ -39,10 +41,14 @@ constexpr bool is_odd_pair(unsigned char b1, unsigned char b2)
 struct scanner {
     // One flag per position: set once that position has been recorded.
     std::array<bool, kanji::kanji_count> seen{};
-    // For every pair of bytes, the first position holding that code whose
-    // flag is clear, 0 for none, or odd_pair for a pair that is not a
-    // character: one load instead of a search of the table.
-    std::array<std::uint16_t, 65536> next{};
+    // Which codes of the kanji region still have an unseen position: the
+    // vector kernel looks its pairs up here, 512 bytes that stay in L1.
+    live_flags live{};
+    // The plain kernel's lookup, made on its first use: per pair, indexed as
+    // a native 16-bit load reads the pair, nonzero where the pair can change
+    // something (a code with an unseen position, or an odd pair while one
+    // is news).
+    std::unique_ptr<std::array<std::uint8_t, 65536>> plain;
     // Recorded positions in order of first appearance, and the offset of
     // the pair that recorded each.
     std::vector<std::uint16_t> recorded;
@@ -57,10 +63,9 @@ struct scanner {
 
     // Once every position is recorded nothing later can change the list.
     bool complete() const { return recorded.size() == kanji::kanji_count; }
+    // Whether an odd pair would be news: none met yet, the list not complete.
+    bool marks() const { return odd_byte == 0 && !complete(); }
 };
-
-// Marks an odd pair in next[]; above every position.
-inline constexpr std::uint16_t odd_pair = 0xFFFF;
 
 // Clears the flags and the record and prepares the lookup, for input whose
 // first byte stands at offset start of the file (an even offset).
@@ -68,7 +73,8 @@ void scan_start(scanner& sc, std::uint64_t start = 0);
 
 // Scans one block of the input; blocks may end in the middle of a pair.
 // Where the processor has AVX-512 the vector kernel passes over what cannot
-// matter, and the plain kernel takes the rest.
+// matter and the pairs of the rest are taken one at a time; elsewhere the
+// plain kernel scans the block.
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size);
 // The plain kernel alone, eight pairs a step: what every other processor
 // runs.

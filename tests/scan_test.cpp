@@ -231,7 +231,7 @@ bytes random_text(std::mt19937& rng, int round)
 TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
 {
     bytes clean;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 1200; ++i) {
         const bytes k = i % 7 == 6 ? crlf : bytes{0x82, static_cast<unsigned char>(0x9F + i % 0x53)};
         clean.insert(clean.end(), k.begin(), k.end());
     }
@@ -242,7 +242,7 @@ TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
         const auto c = static_cast<unsigned char>(b);
         for (const bytes& pair : {bytes{c, 0x40}, bytes{0x82, c}, bytes{c, 0x0A}, bytes{0x0D, c}}) {
             bytes text = clean;
-            const std::size_t at = 2 * static_cast<std::size_t>(place++ % 300);
+            const std::size_t at = 2 * static_cast<std::size_t>(place++ % 600);
             text[at] = pair[0];
             text[at + 1] = pair[1];
             const auto expected = kanjitest::naive_scan_all(text.data(), text.size());
@@ -254,6 +254,35 @@ TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
                           (((pair[0] >= 0x81 && pair[0] <= 0x9F) || (pair[0] >= 0xE0 && pair[0] <= 0xFC)) &&
                            ((pair[1] >= 0x40 && pair[1] <= 0x7E) || (pair[1] >= 0x80 && pair[1] <= 0xFC))));
         }
+    }
+}
+
+// A text whose kanji have all been recorded, with one kanji not met before
+// put at every place of its first stretches in turn: the vector kernel tells
+// the two apart by the live flags alone, and the new kanji must be recorded
+// wherever it stands, a vector's or a stretch's first or last pair included.
+TEST(Scan, ANewKanjiAmongRecordedOnesIsFoundAtEveryPlace)
+{
+    bytes text;
+    positions expected;
+    for (int p = 1; p <= 64; ++p) {
+        const bytes k = kanji(p);
+        text.insert(text.end(), k.begin(), k.end());
+        expected.push_back(static_cast<std::uint16_t>(p));
+    }
+    const std::size_t head = text.size();
+    for (int i = 0; i < 1600; ++i) {
+        const bytes k =
+            i % 3 == 0 ? kanji(1 + i % 64) : bytes{0x82, static_cast<unsigned char>(0x9F + i % 0x53)};
+        text.insert(text.end(), k.begin(), k.end());
+    }
+    expected.push_back(1000);
+    for (std::size_t at = head; at < head + 1400; at += 2) {
+        bytes placed = text;
+        placed[at] = kanji::lead_byte(1000);
+        placed[at + 1] = kanji::trail_byte(1000);
+        for (const kernel block : kernels)
+            ASSERT_EQ(scan(placed, {}, block), expected) << "at " << at;
     }
 }
 
