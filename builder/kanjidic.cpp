@@ -111,11 +111,24 @@ int kanjidic::lacking() const
         std::count_if(entries.begin(), entries.end(), [](const entry& e) { return !e.found; }));
 }
 
-kanjidic_reader::kanjidic_reader(kanjidic& dic) : dic_(dic), position_of_(65536, 0)
+namespace {
+
+// Shift_JIS code to the first position holding it; built once, for every
+// reader.
+const std::vector<std::uint16_t>& position_of()
 {
-    for (int p = kanji::kanji_count; p >= 1; --p)
-        position_of_[kanji::kanji_code(p)] = static_cast<std::uint16_t>(p);
+    static const std::vector<std::uint16_t> index = [] {
+        std::vector<std::uint16_t> by_code(65536, 0);
+        for (int p = kanji::kanji_count; p >= 1; --p)
+            by_code[kanji::kanji_code(p)] = static_cast<std::uint16_t>(p);
+        return by_code;
+    }();
+    return index;
 }
+
+} // namespace
+
+kanjidic_reader::kanjidic_reader(kanjidic& dic) : dic_(dic) {}
 
 void kanjidic_reader::take_line()
 {
@@ -125,7 +138,7 @@ void kanjidic_reader::take_line()
     entry e;
     if (!too_long_ && parse_line(line_, code, e)) {
         // 暦's one entry fills both of its records.
-        for (int p = position_of_[code]; p != 0; p = kanji::same_code_after(p)) {
+        for (int p = position_of()[code]; p != 0; p = kanji::same_code_after(p)) {
             if (!dic_.entries[static_cast<std::size_t>(p - 1)].found)
                 dic_.entries[static_cast<std::size_t>(p - 1)] = e;
         }

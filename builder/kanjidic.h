@@ -55,8 +55,6 @@ private:
     void take_line();
 
     kanjidic& dic_;
-    // Shift_JIS code to the first position holding it.
-    std::vector<std::uint16_t> position_of_;
     std::string line_;
     bool too_long_ = false;
 };

@@ -1,8 +1,9 @@
 // The scan rules read as plainly as possible, for comparison with the real
-// scanner: pairs from the start, CR LF skipped, a linear search of the table
-// for the first unseen position with the pair's code. Beside the list, the
-// first pair that is not a Shift_JIS double-byte character (lead 81-9F or
-// E0-FC, trail 40-7E or 80-FC) nor CR LF, met before the list is complete.
+// scanner: pairs from the start, CR LF skipped, the first unseen position
+// with the pair's code among the table's positions of that code, in table
+// order. Beside the list, the first pair that is not a Shift_JIS double-byte
+// character (lead 81-9F or E0-FC, trail 40-7E or 80-FC) nor CR LF, met
+// before the list is complete.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,22 @@ struct naive_result {
     std::uint64_t odd_byte = 0;
 };
 
+// Every code's positions in table order, from one walk over the table, so
+// that a pair is not a search of all 1,945 rows.
+inline const std::vector<std::vector<int>>& positions_by_code()
+{
+    static const std::vector<std::vector<int>> index = [] {
+        std::vector<std::vector<int>> by_code(65536);
+        for (int p = 1; p <= kanji::kanji_count; ++p)
+            by_code[kanji::kanji_table[static_cast<std::size_t>(p - 1)]].push_back(p);
+        return by_code;
+    }();
+    return index;
+}
+
 inline naive_result naive_scan_all(const unsigned char* bytes, std::size_t size)
 {
+    const auto& by_code = positions_by_code();
     std::vector<bool> seen(kanji::kanji_count + 1, false);
     naive_result r;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
@@ -34,10 +49,8 @@ inline naive_result naive_scan_all(const unsigned char* bytes, std::size_t size)
         const bool trail = (b2 >= 0x40 && b2 <= 0x7E) || (b2 >= 0x80 && b2 <= 0xFC);
         if (!(lead && trail) && r.odd_byte == 0)
             r.odd_byte = i + 1;
-        const unsigned code = b1 * 256 + b2;
-        for (int p = 1; p <= kanji::kanji_count; ++p) {
-            if (kanji::kanji_table[static_cast<std::size_t>(p - 1)] == code &&
-                !seen[static_cast<std::size_t>(p)]) {
+        for (const int p : by_code[b1 * 256 + b2]) {
+            if (!seen[static_cast<std::size_t>(p)]) {
                 seen[static_cast<std::size_t>(p)] = true;
                 r.positions.push_back(static_cast<std::uint16_t>(p));
                 break;
