@@ -7,10 +7,7 @@ KANJIDIC's English left behind, every word known to Hungarian spell checking
 Exits 77 (skipped) where hunspell, its Hungarian dictionary or KANJIDIC is
 missing, unless the variable CI is set."""
 
-import argparse
-import os
 import re
-import shutil
 import subprocess
 import sys
 import unittest
@@ -134,14 +131,7 @@ class Hungarian(unittest.TestCase):
 
 
 def main():
-    global OPTS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--hun", required=True)
-    parser.add_argument("--table", required=True)
-    OPTS, rest = parser.parse_known_args()
-    missing = [tool for tool in ["hunspell"] if shutil.which(tool) is None]
-    missing += [path for path in [HU_DICTIONARY, KANJIDIC] if not os.path.exists(path)]
-    return realdata.run(missing, "hunspell hunspell-hu kanjidic", rest)
+    return realdata.main(["hun", "table"], ["hunspell", HU_DICTIONARY, KANJIDIC], "hunspell hunspell-hu kanjidic")
 
 
 if __name__ == "__main__":

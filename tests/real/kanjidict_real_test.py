@@ -10,7 +10,6 @@ every meaning cell in Hungarian.
 Exits 77 (skipped) where KANJIDIC, kakasi or the text's tools are missing,
 unless the variable CI is set."""
 
-import argparse
 import os
 import re
 import shutil
@@ -188,19 +187,7 @@ class RealKanjidic(unittest.TestCase):
 
 
 def main():
-    global OPTS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dict", required=True)
-    parser.add_argument("--scan", required=True)
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--readme", required=True)
-    parser.add_argument("--table", required=True)
-    parser.add_argument("--hungarian", required=True)
-    OPTS, rest = parser.parse_known_args()
-    missing = [tool for tool in ["kakasi"] if shutil.which(tool) is None]
-    if not os.path.exists(KANJIDIC):
-        missing.append(KANJIDIC)
-    return realdata.run(missing, "kanjidic kakasi", rest)
+    return realdata.main(["dict", "scan", "page", "readme", "table", "hungarian"], ["kakasi", KANJIDIC], "kanjidic kakasi")
 
 
 if __name__ == "__main__":

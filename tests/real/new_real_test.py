@@ -9,7 +9,6 @@ Python's own decoding of the UTF-8 texts gives them.
 Exits 77 (skipped) where the manual pages are missing, unless the variable
 CI is set."""
 
-import argparse
 import os
 import re
 import subprocess
@@ -115,18 +114,7 @@ class LearnersPath(unittest.TestCase):
 
 
 def main():
-    global OPTS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--prep", required=True)
-    parser.add_argument("--scan", required=True)
-    parser.add_argument("--new", required=True)
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--table", required=True)
-    OPTS, rest = parser.parse_known_args()
-    missing = []
-    if not realdata.have_man_pages():
-        missing.append("the manual pages of manpages-ja")
-    return realdata.run(missing, "manpages-ja", rest)
+    return realdata.main(["prep", "scan", "new", "page", "table"], [realdata.MAN_PAGES], "manpages-ja")
 
 
 if __name__ == "__main__":

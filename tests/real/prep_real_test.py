@@ -10,10 +10,8 @@ Python and given without naming the encoding, with the UTF-8 text.
 Exits 77 (skipped) where uconv, iconv or the manual pages are missing,
 unless the variable CI is set."""
 
-import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -177,17 +175,7 @@ def encodable(char, codec):
 
 
 def main():
-    global OPTS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--prep", required=True)
-    parser.add_argument("--scan", required=True)
-    parser.add_argument("--readme", required=True)
-    parser.add_argument("--table", required=True)
-    OPTS, rest = parser.parse_known_args()
-    missing = [tool for tool in ["uconv", "iconv"] if shutil.which(tool) is None]
-    if not realdata.have_man_pages():
-        missing.append("the manual pages of manpages-ja")
-    return realdata.run(missing, "icu-devtools manpages-ja", rest)
+    return realdata.main(["prep", "scan", "readme", "table"], ["uconv", "iconv", realdata.MAN_PAGES], "icu-devtools manpages-ja")
 
 
 if __name__ == "__main__":

@@ -9,9 +9,7 @@ byte whose pair is not a character.
 Exits 77 (skipped) where uconv, iconv or the manual pages are missing,
 unless the variable CI is set."""
 
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -114,16 +112,7 @@ class RealText(unittest.TestCase):
 
 
 def main():
-    global OPTS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--scan", required=True)
-    parser.add_argument("--readme", required=True)
-    parser.add_argument("--table", required=True)
-    OPTS, rest = parser.parse_known_args()
-    missing = [tool for tool in ["uconv", "iconv"] if shutil.which(tool) is None]
-    if not realdata.have_man_pages():
-        missing.append("the manual pages of manpages-ja")
-    return realdata.run(missing, "icu-devtools manpages-ja", rest)
+    return realdata.main(["scan", "readme", "table"], ["uconv", "iconv", realdata.MAN_PAGES], "icu-devtools manpages-ja")
 
 
 if __name__ == "__main__":

@@ -3,10 +3,12 @@ manual pages of manpages-ja as one UTF-8 text, the README's preparing
 commands, and the rule that a test whose packages are missing is skipped
 (exit status 77) except under CI."""
 
+import argparse
 import glob
 import gzip
 import os
 import re
+import shutil
 import sys
 import unittest
 
@@ -50,3 +52,17 @@ def run(missing, install, rest):
         return 1 if os.environ.get("CI") else 77
     result = unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
     return 0 if result.wasSuccessful() else 1
+
+
+def main(options, needs, install):
+    """Parses the options (each a required --NAME) into the calling test
+    module's OPTS, then runs its tests, or skips them when something they
+    need is missing: a tool on the PATH, or a file (a glob pattern)."""
+    parser = argparse.ArgumentParser()
+    for name in options:
+        parser.add_argument("--" + name, required=True)
+    opts, rest = parser.parse_known_args()
+    sys.modules["__main__"].OPTS = opts
+    missing = [need for need in needs
+               if not (glob.glob(need) if need.startswith("/") else shutil.which(need))]
+    return run(missing, install, rest)
