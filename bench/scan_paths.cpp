@@ -56,7 +56,9 @@ int main(int argc, char** argv)
                 const auto start = std::chrono::steady_clock::now();
                 auto sc = std::make_unique<kanjiscan::scanner>();
                 // One chunk is the one-stream scan over the same reads.
-                kanjiscan::scan_chunks(*sc, kanjiscan::chunk_cuts(size, threads ? chunks : 1), read, threads);
+                kanjiscan::scan_chunks(
+                    *sc, kanjiscan::chunk_cuts(size, threads ? kanjiscan::chunk_count(size, chunks) : 1),
+                    read, threads ? chunks : 1);
                 const double ms =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                         .count();

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     cuts.push_back(text_size);
     auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_chunks_in_memory(*sc, text, text_size, cuts, false, 2 + data[0] % 64);
+    kanjiscan::scan_chunks_in_memory(*sc, text, text_size, cuts, 1, 2 + data[0] % 64);
     if (!same({sc->recorded, sc->odd_byte}, expected))
         std::abort();
     return 0;

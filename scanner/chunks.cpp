@@ -34,10 +34,8 @@ struct run {
     std::vector<chunk>& chunks;
     const range_reader& read;
     std::size_t block;
-    // Called once the first chunk has scanned its first block without
-    // completing the list: only then are the other chunks' threads worth
-    // starting.
-    std::function<void()> start_others;
+    // The next chunk that no thread has taken yet.
+    std::atomic<std::size_t> next{0};
     // The first chunk at whose current offset the list is known to be
     // complete: the chunks after it need not be read.
     std::atomic<std::size_t> complete_in{none};
@@ -77,7 +75,20 @@ bool complete_with_earlier(const std::vector<chunk>& chunks, std::size_t k, int&
     return true;
 }
 
-void scan_one_chunk(run& r, std::size_t k)
+// The codes that a finished chunk before k recorded to their last position
+// are dead for chunk k: its scanner's live flags lose them.
+void pass_over_recorded(const std::vector<chunk>& chunks, std::size_t k, scanner& sc)
+{
+    for (std::size_t j = 0; j < k; ++j) {
+        const chunk& e = chunks[j];
+        if (!e.finished.load() || e.sc == nullptr)
+            continue;
+        for (std::size_t i = 0; i < live_bytes; ++i)
+            sc.live[i] &= e.sc->live[i];
+    }
+}
+
+void scan_one_chunk(run& r, std::size_t k, unsigned char* buffer)
 {
     chunk& c = r.chunks[k];
     if (k > r.complete_in.load()) {
@@ -91,31 +102,26 @@ void scan_one_chunk(run& r, std::size_t k)
     }
     scanner& sc = *c.sc;
     scan_start(sc, c.begin);
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[r.block]);
+    pass_over_recorded(r.chunks, k, sc);
     bool earlier_finished = k == 0;
     int covered = 0;
     // The first chunk starts with a short read: a list complete in its first
-    // bytes then ends the scan having touched few pages, and the others'
-    // threads start sooner.
+    // bytes then ends the scan having touched few pages.
     std::size_t ask = k == 0 ? std::min<std::size_t>(r.block, 16 * 1024) : r.block;
     for (std::uint64_t at = c.begin; at < c.end;) {
         if (k > r.complete_in.load())
             break;
         std::size_t got = 0;
         c.reason =
-            r.read(at, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(ask, c.end - at)), got);
+            r.read(at, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(ask, c.end - at)), got);
         ask = r.block;
         if (!c.reason.empty() || got == 0)
             break;
-        scan_block(sc, buffer.get(), got);
+        scan_block(sc, buffer, got);
         at += got;
         if (sc.complete()) {
             note_complete(r, k);
             break;
-        }
-        if (k == 0 && r.start_others) {
-            r.start_others();
-            r.start_others = nullptr;
         }
         if (!earlier_finished) {
             earlier_finished =
@@ -133,6 +139,14 @@ void scan_one_chunk(run& r, std::size_t k)
         }
     }
     c.finished.store(true);
+}
+
+// Takes the chunks no thread has taken yet, in file order, one at a time.
+void take_chunks(run& r)
+{
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[r.block]);
+    for (std::size_t k = r.next.fetch_add(1); k < r.chunks.size(); k = r.next.fetch_add(1))
+        scan_one_chunk(r, k, buffer.get());
 }
 
 // Replays the later chunks' records in file order into sc, the state that
@@ -156,15 +170,9 @@ void merge(scanner& sc, const std::vector<chunk>& chunks)
 }
 
 #ifndef _WIN32
-struct thread_job {
-    run* r;
-    std::size_t k;
-};
-
 void* thread_main(void* arg)
 {
-    auto* job = static_cast<thread_job*>(arg);
-    scan_one_chunk(*job->r, job->k);
+    take_chunks(*static_cast<run*>(arg));
     return nullptr;
 }
 #endif
@@ -182,7 +190,7 @@ std::vector<std::uint64_t> chunk_cuts(std::uint64_t size, int chunks)
 }
 
 std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
-                        bool threads, std::size_t block)
+                        int workers, std::size_t block)
 {
     std::vector<chunk> chunks(cuts.size() - 1);
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
@@ -194,34 +202,27 @@ std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, con
         return {};
     }
     chunks[0].sc = &sc;
-    run r{chunks, read, block, nullptr};
-    std::vector<bool> started(chunks.size(), false);
+    run r{chunks, read, block};
 #ifndef _WIN32
-    // Threads by the system's own call, whose failure is a status to act
-    // on: a chunk whose thread cannot start is scanned here afterwards.
-    std::vector<thread_job> jobs(chunks.size());
-    std::vector<pthread_t> ids(chunks.size());
-    if (threads) {
-        r.start_others = [&] {
-            for (std::size_t k = 1; k < chunks.size(); ++k) {
-                jobs[k] = {&r, k};
-                started[k] = pthread_create(&ids[k], nullptr, thread_main, &jobs[k]) == 0;
-            }
-        };
+    // The other threads start at once: a thread can take a while to run
+    // here, and the chunks wait for whoever comes. Threads by the system's
+    // own call, whose failure is a status to act on: with fewer threads,
+    // the others take more chunks.
+    std::vector<pthread_t> ids;
+    const auto others = static_cast<std::size_t>(std::clamp(workers, 1, 64) - 1);
+    for (std::size_t t = 0; t < std::min(others, chunks.size() - 1); ++t) {
+        pthread_t id;
+        if (pthread_create(&id, nullptr, thread_main, &r) == 0)
+            ids.push_back(id);
     }
 #else
-    (void)threads;
+    (void)workers;
 #endif
-    scan_one_chunk(r, 0);
-    for (std::size_t k = 1; k < chunks.size(); ++k) {
+    take_chunks(r);
 #ifndef _WIN32
-        if (started[k]) {
-            pthread_join(ids[k], nullptr);
-            continue;
-        }
+    for (const pthread_t id : ids)
+        pthread_join(id, nullptr);
 #endif
-        scan_one_chunk(r, k);
-    }
 
     for (const chunk& c : chunks) {
         if (!c.reason.empty())
@@ -233,7 +234,7 @@ std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, con
 }
 
 void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,
-                           const std::vector<std::uint64_t>& cuts, bool threads, std::size_t block)
+                           const std::vector<std::uint64_t>& cuts, int workers, std::size_t block)
 {
     scan_chunks(
         sc, cuts,
@@ -243,7 +244,7 @@ void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t s
                 std::memcpy(out, data + offset, got);
             return std::string();
         },
-        threads, block);
+        workers, block);
 }
 
 int useful_chunks()
@@ -256,6 +257,12 @@ int useful_chunks()
         return std::clamp(CPU_COUNT(&set), 1, 64);
 #endif
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+}
+
+int chunk_count(std::uint64_t size, int workers)
+{
+    const auto pieces = static_cast<int>(std::min<std::uint64_t>(size / (16u << 20), 64));
+    return std::max(pieces, workers);
 }
 
 } // namespace kanjiscan

@@ -12,6 +12,12 @@
 // later can change the list. The first odd pair of the whole file is the
 // first chunk's own first odd pair that the merge meets before the list is
 // complete.
+//
+// Threads take the chunks in file order as they come free, so that one
+// that starts late or runs slow takes fewer. A chunk passes over the codes
+// whose every position a finished chunk before it recorded: in the whole
+// they are recorded before it, so it need not look them up, and a real
+// text's common kanji are looked up in the first chunks only.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +30,11 @@
 
 namespace kanjiscan {
 
+// The bytes a chunk reads at a time: a whole scan took 5% less time with
+// 256 KiB than with 128 KiB on a two-core machine, and no less with 512 KiB,
+// which no longer stays in the cache beside the rest.
+inline constexpr std::size_t chunk_block = 256 * 1024;
+
 // Reads up to size bytes of the input at offset into data; got is 0 at its
 // end. Returns an empty string or the reason of a failure. Called from
 // several threads at once.
@@ -34,25 +45,31 @@ using range_reader =
 // 0, last size, every cut in between even.
 std::vector<std::uint64_t> chunk_cuts(std::uint64_t size, int chunks);
 
-// Scans the input as the chunks between the cuts, each on a thread of its
-// own when threads is set, and merges them into sc (as scan_start leaves
-// it plus what the input records). Returns an empty string or the reason
-// of the first chunk that failed.
-// Each chunk is read in blocks of at most block bytes.
+// Scans the input as the chunks between the cuts on workers threads, the
+// caller's among them (with one, in turn on the caller's thread), and
+// merges them into sc (as scan_start leaves it plus what the input
+// records). Returns an empty string or the reason of the first chunk that
+// failed. Each chunk is read in blocks of at most block bytes.
 std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
-                        bool threads, std::size_t block = 128 * 1024);
+                        int workers, std::size_t block = chunk_block);
 
 // The same over bytes in memory, for the tests and the fuzzer.
 void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,
-                           const std::vector<std::uint64_t>& cuts, bool threads,
-                           std::size_t block = 128 * 1024);
+                           const std::vector<std::uint64_t>& cuts, int workers,
+                           std::size_t block = chunk_block);
 
-// How many chunks help on this machine: one a hardware thread.
+// How many threads help on this machine: one a hardware thread.
 int useful_chunks();
 
+// How many chunks a file of size bytes is cut into for workers threads:
+// pieces of about 16 MiB, so that the threads share the work out however
+// fast each runs, and at least one a thread.
+int chunk_count(std::uint64_t size, int workers);
+
 // Files smaller than this are scanned in one stream: below it, starting
-// the threads and their lookup tables costs more than the second core
-// saves: bench/kanji_scan_paths puts the two level at about 11 MiB here.
-inline constexpr std::uint64_t parallel_threshold = 16u << 20;
+// the threads costs more than the second core saves. With each chunk's
+// state a few KiB, bench/kanji_scan_paths puts the two level at 4 to 6 MiB
+// on a two-core machine; 8 MiB leaves room for noise.
+inline constexpr std::uint64_t parallel_threshold = 8u << 20;
 
 } // namespace kanjiscan

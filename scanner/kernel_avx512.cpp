@@ -2,7 +2,7 @@
 // the processor has been asked (vector_kernel_available).
 //
 // A 16-bit lane holds one pair as a little-endian load reads it, trail << 8
-// | lead. Per stretch of 512 bytes the kernel
+// | lead. Per stretch of 1 KiB the kernel
 // - while an odd pair would be news, keeps each byte position's least and
 //   greatest value and tests them against the bounds of a double-byte
 //   character once at the stretch's end;

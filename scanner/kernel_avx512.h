@@ -11,7 +11,9 @@
 namespace kanjiscan {
 
 // Bytes a stretch holds; the kernel passes over whole stretches only.
-inline constexpr std::size_t vector_stretch = 512;
+// A block in the cache passed 10% faster with 1 KiB than with 512 bytes,
+// and slower again with 2 KiB.
+inline constexpr std::size_t vector_stretch = 1024;
 // Bytes of one vector: the fine pass's stretch.
 inline constexpr std::size_t vector_step = 64;
 

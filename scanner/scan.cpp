@@ -197,26 +197,30 @@ void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size)
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 {
 #if KANJI_VECTOR_KERNEL
-    // The vector kernel passes over the stretches where nothing can happen;
-    // each remaining stretch is taken pair by pair, in order.
+    // The vector kernel passes over the stretches where nothing can happen.
+    // In a stretch that may matter, and in what follows the last whole
+    // stretch, the same test runs a vector at a time; each vector that may
+    // matter is taken pair by pair, which may change what the next one
+    // finds.
     static const bool vector = vector_kernel_available();
     if (vector) {
         std::size_t i = take_carry(sc, data, size);
-        while (size - i >= vector_stretch) {
-            i += pass_misses_avx512(sc.live.data(), data + i, size - i, sc.marks());
-            if (size - i < vector_stretch)
-                break;
-            // Inside the stretch, the same test a vector at a time; each
-            // vector that may matter is taken pair by pair, which may change
-            // what the next one finds.
-            for (const std::size_t end = i + vector_stretch; i < end;) {
+        auto by_vectors = [&](std::size_t end) {
+            while (i < end) {
                 i += pass_misses_avx512_fine(sc.live.data(), data + i, end - i, sc.marks());
                 if (i == end)
                     break;
                 take_pairs(sc, data, i, i + vector_step);
                 i += vector_step;
             }
+        };
+        while (size - i >= vector_stretch) {
+            i += pass_misses_avx512(sc.live.data(), data + i, size - i, sc.marks());
+            if (size - i < vector_stretch)
+                break;
+            by_vectors(i + vector_stretch);
         }
+        by_vectors(i + (size - i) / vector_step * vector_step);
         take_pairs(sc, data, i, size);
         sc.offset += size;
         return;
@@ -255,18 +259,18 @@ std::string scan_file(const std::string& path, scanner& sc)
     if (!kanjiio::input_file::reads_in_parallel || !kanjiio::is_regular_file(path, size) ||
         size < parallel_threshold)
         return scan_stream(path, sc);
-    const int chunks = useful_chunks();
+    const int workers = useful_chunks();
     kanjiio::input_file in;
     if (auto reason = in.open(path); !reason.empty())
         return reason;
-    if (!in.regular() || chunks < 2)
+    if (!in.regular() || workers < 2)
         return scan_stream(path, sc);
     return scan_chunks(
-        sc, chunk_cuts(in.size(), chunks),
+        sc, chunk_cuts(in.size(), chunk_count(in.size(), workers)),
         [&in](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
             return in.read_at(offset, data, size, got);
         },
-        true);
+        workers);
 }
 
 } // namespace kanjiscan

@@ -308,16 +308,17 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
 }
 
 kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std::uint64_t>& cuts,
-                                       bool threads, std::size_t block)
+                                       int workers, std::size_t block)
 {
     auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_chunks_in_memory(*sc, input.data(), input.size(), cuts, threads, block);
+    kanjiscan::scan_chunks_in_memory(*sc, input.data(), input.size(), cuts, workers, block);
     return {sc->recorded, sc->odd_byte};
 }
 
 // Random texts cut into chunks at random even offsets (empty chunks and an
-// odd last chunk included), on threads and one after another, read in
-// small blocks so that a chunk learns of a complete list part-way.
+// odd last chunk included), one after another (so that every chunk passes
+// over what the chunks before it recorded) and on two and three threads,
+// read in small blocks so that a chunk learns of a complete list part-way.
 TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
 {
     std::mt19937 rng(20261216);
@@ -331,11 +332,11 @@ TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
         std::sort(cuts.begin(), cuts.end());
         cuts.push_back(input.size());
         const std::size_t block = 2 + rng() % 600;
-        for (const bool threads : {false, true}) {
-            ASSERT_TRUE(scan_in_chunks(input, cuts, threads, block) == expected)
-                << "round " << round << (threads ? " on threads" : " in turn");
+        for (const int workers : {1, 2, 3}) {
+            ASSERT_TRUE(scan_in_chunks(input, cuts, workers, block) == expected)
+                << "round " << round << " on " << workers << " threads";
         }
-        ASSERT_TRUE(scan_in_chunks(input, kanjiscan::chunk_cuts(input.size(), chunks), true, 128 * 1024) ==
+        ASSERT_TRUE(scan_in_chunks(input, kanjiscan::chunk_cuts(input.size(), chunks), 2, 128 * 1024) ==
                     expected)
             << "round " << round << ", even cuts";
     }
@@ -387,10 +388,10 @@ TEST(Chunks, Cases)
         ASSERT_EQ(expected.positions.size(), c.positions) << c.name;
         ASSERT_EQ(expected.odd_byte, c.odd_byte) << c.name;
         ASSERT_EQ(expected.positions.front(), c.first) << c.name;
-        for (const bool threads : {false, true}) {
+        for (const int workers : {1, 3}) {
             for (const std::size_t block : {std::size_t{2}, std::size_t{7}, std::size_t{128 * 1024}})
-                EXPECT_TRUE(scan_in_chunks(c.input, cuts, threads, block) == expected)
-                    << c.name << " " << block;
+                EXPECT_TRUE(scan_in_chunks(c.input, cuts, workers, block) == expected)
+                    << c.name << " " << block << " on " << workers << " threads";
         }
     }
 }
@@ -406,7 +407,7 @@ TEST(Chunks, AFailedReadIsReported)
             std::memset(data, 0x82, size);
             return offset >= 1000 ? std::string("Input/output error") : std::string();
         },
-        true);
+        2);
     EXPECT_EQ(reason, "Input/output error");
 }
 
@@ -416,6 +417,10 @@ TEST(Chunks, CutsAreEvenAndCoverTheInput)
     EXPECT_EQ(kanjiscan::chunk_cuts(11, 2), (std::vector<std::uint64_t>{0, 4, 11}));
     EXPECT_EQ(kanjiscan::chunk_cuts(100, 3), (std::vector<std::uint64_t>{0, 32, 66, 100}));
     EXPECT_EQ(kanjiscan::chunk_cuts(100, 1), (std::vector<std::uint64_t>{0, 100}));
+    // Pieces of about 16 MiB, at least one a thread, at most 64.
+    EXPECT_EQ(kanjiscan::chunk_count(8u << 20, 2), 2);
+    EXPECT_EQ(kanjiscan::chunk_count(256u << 20, 2), 16);
+    EXPECT_EQ(kanjiscan::chunk_count(std::uint64_t{5} << 30, 2), 64);
 }
 
 } // namespace
