@@ -3,7 +3,8 @@
 // punctuation, ending CR LF, as a large novel would look. The kind "sprinkled"
 // puts an ASCII letter or digit among them now and then, as a text that was
 // not prepared holds; "complete" opens with the whole table, so that the
-// list is complete after 3,890 bytes.
+// list is complete after 3,890 bytes; "kana" holds hiragana and katakana
+// alone, so that no pair has a kanji's lead byte.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +36,13 @@ void put_pair(std::string& out, unsigned lead, unsigned trail)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fputs("usage: make_text OUTPUT MEBIBYTES [clean|sprinkled|complete]\n", stderr);
+        std::fputs("usage: make_text OUTPUT MEBIBYTES [clean|sprinkled|complete|kana]\n", stderr);
         return 2;
     }
     const char* kind_name = argc > 3 ? argv[3] : "clean";
     const bool sprinkled = std::strcmp(kind_name, "sprinkled") == 0;
     const bool complete = std::strcmp(kind_name, "complete") == 0;
+    const bool kana = std::strcmp(kind_name, "kana") == 0;
     const unsigned long long target = std::strtoull(argv[2], nullptr, 10) << 20;
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f) {
@@ -57,7 +59,7 @@ int main(int argc, char** argv)
     while (written < target) {
         const unsigned chars = 20 + rng(60);
         for (unsigned i = 0; i < chars; ++i) {
-            const unsigned kind = rng(100);
+            const unsigned kind = kana ? rng(70) : rng(100);
             if (sprinkled && rng(40) == 0)
                 line += static_cast<char>("0123456789abcdefghijklmnopqrstuvwxyz"[rng(36)]);
             if (kind < 55) {

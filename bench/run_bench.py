@@ -5,11 +5,17 @@ and peak resident memory.
 
   scan   kanjiscan against `cat FILE > /dev/null` on the same 256 MiB text, once
          clean and once with single bytes sprinkled through it (--baseline times
-         another kanjiscan beside it)
+         another kanjiscan beside it); bounds 1.0x cat, sprinkled no slower
+  kana   the same on 256 MiB of kana and line ends alone, no pair with a kanji's
+         lead byte; bound 0.8x cat
+  real   the same on the real-text test's text, the manual pages of manpages-ja
+         prepared for the scanner, repeated to 256 MiB; bound 1.0x cat
   early  a 256 MiB text whose first 3,890 bytes complete the list, against cat
   small  a 4 KiB text, 1,000 runs (against --baseline where given)
   paths  one stream against chunks on every core, by file size, in one process
          (where they level sets the chunk threshold)
+  phases where a scan's time goes: the process's start, then phase by phase in
+         one process, on the kana, clean and real texts
   page   a 1,945-row page against a one-row page from a full dictionary
   scale  a 5 GiB sparse text and a 1 GiB one-line dictionary, in bounded memory
   prep   kanjiprep against the README's uconv | iconv pipeline on a 64 MiB UTF-8
@@ -20,6 +26,7 @@ import argparse
 import glob
 import gzip
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -90,21 +97,68 @@ def scan_against_cat(opts, text, label):
         m = statistics.median(times[name])
         extra = "" if name == "cat" else f"  ratio to cat {m / cat_m:.2f}, peak RSS {peak[name] / 1024:.1f} MiB"
         print(f"  {name:<10} median {m * 1000:8.1f} ms  ({size / m / 1e9:.2f} GB/s){extra}")
+    if opts.baseline:
+        print(f"  ratio kanjiscan / baseline: "
+              f"{statistics.median(times['kanjiscan']) / statistics.median(times['baseline']):.2f}")
     return peak["kanjiscan"] <= RSS_LIMIT_KIB, statistics.median(times["kanjiscan"]) / cat_m
+
+
+def within(ratio, bound, what="cat"):
+    """Prints whether ratio keeps to the bound; returns it."""
+    print(f"  {'within' if ratio <= bound else 'ABOVE'} the bound of {bound}x {what}")
+    return ratio <= bound
 
 
 def bench_scan(opts, work):
     ok = True
+    ratios = {}
     for kind in ["clean", "sprinkled"]:
-        good, _ = scan_against_cat(opts, make_text(opts, work, kind), f"scan, {kind} text")
-        ok &= good
-    return ok
+        good, ratios[kind] = scan_against_cat(opts, make_text(opts, work, kind), f"scan, {kind} text")
+        ok &= good and within(ratios[kind], 1.0)
+    return ok and within(ratios["sprinkled"], round(ratios["clean"], 2), "cat, the clean text's ratio")
+
+
+def bench_kana(opts, work):
+    good, ratio = scan_against_cat(opts, make_text(opts, work, "kana"), "kana, no pair with a kanji's lead byte")
+    return good and within(ratio, 0.8)
+
+
+def real_text(opts, work):
+    """The real-text test's text, prepared as that test prepares it and
+    repeated to --mib, or None where the pages or the tools are missing."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "real"))
+    import realdata
+    missing = [tool for tool in ["uconv", "iconv"] if shutil.which(tool) is None]
+    if not realdata.have_man_pages():
+        missing.append("the manual pages of manpages-ja")
+    if missing:
+        print("real: skipped, missing " + ", ".join(missing) + " (apt-get install icu-devtools manpages-ja)")
+        return None
+    realdata.write_man_pages_text(os.path.join(work, "text.txt"))
+    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+    subprocess.run(["sh", "-c", realdata.readme_commands(readme)[0]], cwd=work, check=True, stdin=subprocess.DEVNULL)
+    with open(os.path.join(work, "text.sjs"), "rb") as f:
+        prepared = f.read()
+    # Every copy's pairs are the text's own while the text is made of pairs.
+    if len(prepared) % 2 != 0:
+        sys.exit("the prepared text has an odd length")
+    text = os.path.join(work, "real.sjs")
+    with open(text, "wb") as f:
+        f.write((prepared * -(-(opts.mib << 20) // len(prepared)))[:opts.mib << 20])
+    return text
+
+
+def bench_real(opts, work):
+    text = real_text(opts, work)
+    if text is None:
+        return True
+    good, ratio = scan_against_cat(opts, text, "real text, the manual pages of manpages-ja prepared")
+    return good and within(ratio, 1.0)
 
 
 def bench_early(opts, work):
     good, ratio = scan_against_cat(opts, make_text(opts, work, "complete"), "early end, list complete at once")
-    print(f"  {'within' if ratio <= 0.2 else 'ABOVE'} the bound of 0.2x cat")
-    return good and ratio <= 0.2
+    return good and within(ratio, 0.2)
 
 
 def bench_small(opts, work):
@@ -132,6 +186,19 @@ def bench_paths(opts, work):
     sizes = [str(k) for k in (256, 1024, 4096, 8192, 12288, 16384, 32768, 65536, 262144) if k << 10 <= opts.mib << 20]
     print("paths: one stream against chunks, in one process, medians of %d runs" % opts.runs)
     subprocess.run([os.path.join(opts.build, "bench", "kanji_scan_paths"), text, str(opts.runs)] + sizes, check=True)
+    return True
+
+
+def bench_phases(opts, work):
+    starts = []
+    for _ in range(opts.small_runs // 10):
+        start = time.perf_counter()
+        subprocess.call([opts.scan], stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        starts.append(time.perf_counter() - start)
+    print(f"phases: the process's start (kanjiscan printing its usage), median {statistics.median(starts) * 1000:.3f} ms")
+    texts = [make_text(opts, work, "kana"), make_text(opts, work, "clean"), real_text(opts, work)]
+    for text in filter(None, texts):
+        subprocess.run([os.path.join(opts.build, "bench", "kanji_scan_phases"), text, str(opts.runs)], check=True)
     return True
 
 
@@ -259,7 +326,7 @@ def bench_prep(opts, work):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "early", "small", "paths", "page", "scale", "prep", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "phases", "page", "scale", "prep", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
@@ -276,7 +343,7 @@ def main():
     ok = True
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
-            ok &= {"scan": bench_scan, "early": bench_early, "small": bench_small, "paths": bench_paths, "page": bench_page, "scale": bench_scale,
+            ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
              "prep": bench_prep}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
