@@ -1,4 +1,5 @@
-#include <vector>
+#include <algorithm>
+#include <array>
 
 #include "kanji_table.h"
 
@@ -11,19 +12,26 @@ struct code_links {
     std::array<bool, kanji_count> first{};
 };
 
-// Derived from the table once, on first use.
+// Derived from the table once, on first use: the positions sorted by code,
+// and in table order within a code, so that each position's successor with
+// its code stands next to it. (A table of all 65,536 codes cost more to
+// clear than a short scan takes.)
 const code_links& links()
 {
     static const code_links table = [] {
         code_links l;
-        std::vector<int> latest(65536, 0); // the last position met with each code
-        for (int p = 1; p <= kanji_count; ++p) {
-            int& before = latest[kanji_code(p)];
-            if (before == 0)
-                l.first[static_cast<std::size_t>(p - 1)] = true;
+        std::array<int, kanji_count> by_code{};
+        for (int p = 1; p <= kanji_count; ++p)
+            by_code[static_cast<std::size_t>(p - 1)] = p;
+        std::stable_sort(by_code.begin(), by_code.end(),
+                         [](int a, int b) { return kanji_code(a) < kanji_code(b); });
+        for (std::size_t i = 0; i < by_code.size(); ++i) {
+            const int p = by_code[i];
+            const bool same_as_before = i > 0 && kanji_code(by_code[i - 1]) == kanji_code(p);
+            if (same_as_before)
+                l.after[static_cast<std::size_t>(by_code[i - 1] - 1)] = p;
             else
-                l.after[static_cast<std::size_t>(before - 1)] = p;
-            before = p;
+                l.first[static_cast<std::size_t>(p - 1)] = true;
         }
         return l;
     }();

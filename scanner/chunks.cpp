@@ -22,6 +22,11 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 struct chunk {
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
+    // Where the next read starts, once the scanner is set up: the first
+    // chunk's first block is read before the threads start, and the rest
+    // of it on whichever takes it.
+    std::uint64_t at = 0;
+    bool started = false;
     // The first chunk scans into the caller's scanner, which is the merge's
     // starting state; the others get their own once they start.
     scanner* sc = nullptr;
@@ -88,37 +93,47 @@ void pass_over_recorded(const std::vector<chunk>& chunks, std::size_t k, scanner
     }
 }
 
+// Sets chunk k's scanner up for its first pair.
+void start_chunk(run& r, std::size_t k)
+{
+    chunk& c = r.chunks[k];
+    if (c.sc == nullptr) {
+        c.own = std::make_unique<scanner>();
+        c.sc = c.own.get();
+    }
+    scan_start(*c.sc, c.begin);
+    pass_over_recorded(r.chunks, k, *c.sc);
+    c.at = c.begin;
+    c.started = true;
+}
+
+// Reads and scans chunk k from where it stands to its end, or until the
+// list is known to be complete.
 void scan_one_chunk(run& r, std::size_t k, unsigned char* buffer)
 {
     chunk& c = r.chunks[k];
+    if (c.finished.load())
+        return;
     if (k > r.complete_in.load()) {
         // Nothing here can change the list: not even its state is needed.
         c.finished.store(true);
         return;
     }
-    if (c.sc == nullptr) {
-        c.own = std::make_unique<scanner>();
-        c.sc = c.own.get();
-    }
+    if (!c.started)
+        start_chunk(r, k);
     scanner& sc = *c.sc;
-    scan_start(sc, c.begin);
-    pass_over_recorded(r.chunks, k, sc);
     bool earlier_finished = k == 0;
     int covered = 0;
-    // The first chunk starts with a short read: a list complete in its first
-    // bytes then ends the scan having touched few pages.
-    std::size_t ask = k == 0 ? std::min<std::size_t>(r.block, 16 * 1024) : r.block;
-    for (std::uint64_t at = c.begin; at < c.end;) {
+    while (c.at < c.end) {
         if (k > r.complete_in.load())
             break;
         std::size_t got = 0;
-        c.reason =
-            r.read(at, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(ask, c.end - at)), got);
-        ask = r.block;
+        c.reason = r.read(c.at, buffer,
+                          static_cast<std::size_t>(std::min<std::uint64_t>(r.block, c.end - c.at)), got);
         if (!c.reason.empty() || got == 0)
             break;
         scan_block(sc, buffer, got);
-        at += got;
+        c.at += got;
         if (sc.complete()) {
             note_complete(r, k);
             break;
@@ -141,12 +156,38 @@ void scan_one_chunk(run& r, std::size_t k, unsigned char* buffer)
     c.finished.store(true);
 }
 
-// Takes the chunks no thread has taken yet, in file order, one at a time.
-void take_chunks(run& r)
+// The first chunk's first block, short, read on the caller's thread before
+// any other starts: a list complete in the first bytes then ends the scan
+// having touched few pages and started no thread. Returns whether the scan
+// goes on.
+bool first_block(run& r, unsigned char* buffer)
 {
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[r.block]);
+    chunk& c = r.chunks[0];
+    start_chunk(r, 0);
+    std::size_t got = 0;
+    c.reason = r.read(c.at, buffer,
+                      static_cast<std::size_t>(
+                          std::min<std::uint64_t>(std::min<std::size_t>(r.block, 16 * 1024), c.end - c.at)),
+                      got);
+    scan_block(*c.sc, buffer, got);
+    c.at += got;
+    if (c.sc->complete())
+        note_complete(r, 0);
+    if (!c.reason.empty() || c.sc->complete()) {
+        c.finished.store(true);
+        return false;
+    }
+    if (got == 0)
+        c.at = c.end; // a file that ended early: the chunk has no more to read
+    return true;
+}
+
+// Takes the chunks no thread has taken yet, in file order, one at a time,
+// reading into buffer.
+void take_chunks(run& r, unsigned char* buffer)
+{
     for (std::size_t k = r.next.fetch_add(1); k < r.chunks.size(); k = r.next.fetch_add(1))
-        scan_one_chunk(r, k, buffer.get());
+        scan_one_chunk(r, k, buffer);
 }
 
 // Replays the later chunks' records in file order into sc, the state that
@@ -172,7 +213,9 @@ void merge(scanner& sc, const std::vector<chunk>& chunks)
 #ifndef _WIN32
 void* thread_main(void* arg)
 {
-    take_chunks(*static_cast<run*>(arg));
+    auto& r = *static_cast<run*>(arg);
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[r.block]);
+    take_chunks(r, buffer.get());
     return nullptr;
 }
 #endif
@@ -203,26 +246,34 @@ std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, con
     }
     chunks[0].sc = &sc;
     run r{chunks, read, block};
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[block]);
+    if (first_block(r, buffer.get())) {
+        std::size_t started = 0;
 #ifndef _WIN32
-    // The other threads start at once: a thread can take a while to run
-    // here, and the chunks wait for whoever comes. Threads by the system's
-    // own call, whose failure is a status to act on: with fewer threads,
-    // the others take more chunks.
-    std::vector<pthread_t> ids;
-    const auto others = static_cast<std::size_t>(std::clamp(workers, 1, 64) - 1);
-    for (std::size_t t = 0; t < std::min(others, chunks.size() - 1); ++t) {
-        pthread_t id;
-        if (pthread_create(&id, nullptr, thread_main, &r) == 0)
-            ids.push_back(id);
-    }
+        // Threads by the system's own call, whose failure is a status to act
+        // on: with fewer threads, the others take more chunks. The caller's
+        // thread only waits for them: a scan on it ran slower here than on a
+        // thread of its own.
+        std::vector<pthread_t> ids;
+        if (workers > 1) {
+            const auto wanted = std::min(static_cast<std::size_t>(std::min(workers, 64)), chunks.size());
+            for (std::size_t t = 0; t < wanted; ++t) {
+                pthread_t id;
+                if (pthread_create(&id, nullptr, thread_main, &r) == 0)
+                    ids.push_back(id);
+            }
+        }
+        started = ids.size();
 #else
-    (void)workers;
+        (void)workers;
 #endif
-    take_chunks(r);
+        if (started == 0)
+            take_chunks(r, buffer.get());
 #ifndef _WIN32
-    for (const pthread_t id : ids)
-        pthread_join(id, nullptr);
+        for (const pthread_t id : ids)
+            pthread_join(id, nullptr);
 #endif
+    }
 
     for (const chunk& c : chunks) {
         if (!c.reason.empty())

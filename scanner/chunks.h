@@ -45,9 +45,9 @@ using range_reader =
 // 0, last size, every cut in between even.
 std::vector<std::uint64_t> chunk_cuts(std::uint64_t size, int chunks);
 
-// Scans the input as the chunks between the cuts on workers threads, the
-// caller's among them (with one, in turn on the caller's thread), and
-// merges them into sc (as scan_start leaves it plus what the input
+// Scans the input as the chunks between the cuts on workers threads of
+// their own (with one, in turn on the caller's thread), and merges them
+// into sc (as scan_start leaves it plus what the input
 // records). Returns an empty string or the reason of the first chunk that
 // failed. Each chunk is read in blocks of at most block bytes.
 std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,

@@ -6,8 +6,18 @@
 #include "list_writer.h"
 #include "scan.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // One malloc arena for every thread: the scan's threads allocate little,
+    // and a new arena costs each of them memory mappings as it starts, 1 to
+    // 2 ms of a 256 MiB scan on a two-core machine.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     kanjiio::binary_stdio();
     if (argc < 3) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjiscan <input.sjs> <output.lst>\n");
