@@ -100,8 +100,8 @@ int main(int argc, char** argv)
     const auto cuts = kanjiscan::chunk_cuts(in.size(), kanjiscan::chunk_count(in.size(), workers));
     const std::uint64_t piece = halves[1] - halves[0];
     auto print = [](const char* what, double ms) { std::printf("  %-52s %9.3f ms\n", what, ms); };
-    std::printf("%s: %llu MiB, %zu chunks, medians of %d runs\n", path.c_str(),
-                static_cast<unsigned long long>(in.size() >> 20), cuts.size() - 1, runs);
+    std::printf("%s: %llu MiB, %d threads, %zu chunks, medians of %d runs\n", path.c_str(),
+                static_cast<unsigned long long>(in.size() >> 20), workers, cuts.size() - 1, runs);
 
     {
         const auto start = clock_type::now();
