@@ -10,19 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_text.h"
 #include "chunks.h"
 #include "file_io.h"
 #include "scan.h"
-
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,11 +24,8 @@ int main(int argc, char** argv)
     const std::string path = argv[1];
     const int runs = std::atoi(argv[2]);
     kanjiio::input_file in;
-    if (auto reason = in.open(path); !reason.empty() || !in.regular()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(),
-                     reason.empty() ? "not a regular file" : reason.c_str());
+    if (!kanjibench::open_text(path, in))
         return 1;
-    }
     const int chunks = kanjiscan::useful_chunks();
     std::printf("%10s %12s %12s %8s   (%d chunks)\n", "KiB", "stream ms", "chunks ms", "ratio", chunks);
     for (int a = 3; a < argc; ++a) {
@@ -65,8 +53,8 @@ int main(int argc, char** argv)
                 (threads ? parallel : stream).push_back(ms);
             }
         }
-        const double s = median(stream);
-        const double p = median(parallel);
+        const double s = kanjibench::median(stream);
+        const double p = kanjibench::median(parallel);
         std::printf("%10llu %12.3f %12.3f %8.2f\n", static_cast<unsigned long long>(size >> 10), s, p, p / s);
     }
     return 0;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_text.h"
 #include "chunks.h"
 #include "file_io.h"
 #include "list_writer.h"
@@ -28,12 +29,6 @@ double ms_since(clock_type::time_point start)
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The median of runs calls of f, in milliseconds.
 double timed(int runs, const std::function<void()>& f)
 {
@@ -43,7 +38,7 @@ double timed(int runs, const std::function<void()>& f)
         f();
         t.push_back(ms_since(start));
     }
-    return median(t);
+    return kanjibench::median(t);
 }
 
 constexpr std::size_t block = kanjiscan::chunk_block;
@@ -85,11 +80,8 @@ int main(int argc, char** argv)
     const std::string path = argv[1];
     const int runs = std::max(1, std::atoi(argv[2]));
     kanjiio::input_file in;
-    if (auto reason = in.open(path); !reason.empty() || !in.regular()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(),
-                     reason.empty() ? "not a regular file" : reason.c_str());
+    if (!kanjibench::open_text(path, in))
         return 1;
-    }
     const auto read = [&in](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
         return in.read_at(offset, data, size, got);
     };
@@ -133,9 +125,9 @@ int main(int argc, char** argv)
         read_chunks(in, halves, true);
         scanning.push_back(ms_since(start));
     }
-    print("reading alone, a piece on each thread", median(reading));
-    print("reading and scanning, a piece on each thread", median(scanning));
-    print("  so the scan's own share", median(scanning) - median(reading));
+    print("reading alone, a piece on each thread", kanjibench::median(reading));
+    print("reading and scanning, a piece on each thread", kanjibench::median(scanning));
+    print("  so the scan's own share", kanjibench::median(scanning) - kanjibench::median(reading));
 
     // One block resident in the cache, scanned over and over by a scanner
     // that has met the first 16 MiB of text: the kernel alone, scaled to a
@@ -188,7 +180,7 @@ int main(int argc, char** argv)
             }
             t.push_back(ms_since(begin));
         }
-        print("the merge (the later chunks' records replayed), at most", median(t));
+        print("the merge (the later chunks' records replayed), at most", kanjibench::median(t));
         const std::string list = path + ".phases.lst";
         print("the list written (synced, renamed)",
               timed(runs, [&] { kanjiio::write_file(list, kanjilist::list_text(first->recorded)); }));
