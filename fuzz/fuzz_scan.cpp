@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The first byte's high bits choose up to eight chunks, cut where the
     // block sizes say; chunks are read in blocks of a few bytes, so that
-    // a chunk learns part-way that the list is complete.
+    // a chunk learns part-way that the list is complete, and each passes
+    // over what the chunks before it recorded.
     const int chunks = 1 + (data[0] >> 4) % 8;
     std::vector<std::uint64_t> cuts{0};
     for (int k = 1; k < chunks; ++k) {
@@ -66,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cuts.push_back(std::max(cuts.back(), cut & ~std::uint64_t{1}));
     }
     cuts.push_back(text_size);
+    // Its top bit chooses the kernel the chunks' blocks go through.
+    const kernel block = (data[0] & 0x80) != 0 ? kanjiscan::scan_block_plain : kanjiscan::scan_block;
     auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_chunks_in_memory(*sc, text, text_size, cuts, 1, 2 + data[0] % 64);
+    kanjiscan::scan_chunks_in_memory(*sc, text, text_size, cuts, 1, 2 + data[0] % 64, block);
     if (!same({sc->recorded, sc->odd_byte}, expected))
         std::abort();
     return 0;

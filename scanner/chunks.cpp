@@ -39,6 +39,7 @@ struct run {
     std::vector<chunk>& chunks;
     const range_reader& read;
     std::size_t block;
+    block_kernel kernel;
     // The next chunk that no thread has taken yet.
     std::atomic<std::size_t> next{0};
     // The first chunk at whose current offset the list is known to be
@@ -132,7 +133,7 @@ void scan_one_chunk(run& r, std::size_t k, unsigned char* buffer)
                           static_cast<std::size_t>(std::min<std::uint64_t>(r.block, c.end - c.at)), got);
         if (!c.reason.empty() || got == 0)
             break;
-        scan_block(sc, buffer, got);
+        r.kernel(sc, buffer, got);
         c.at += got;
         if (sc.complete()) {
             note_complete(r, k);
@@ -169,7 +170,7 @@ bool first_block(run& r, unsigned char* buffer)
                       static_cast<std::size_t>(
                           std::min<std::uint64_t>(std::min<std::size_t>(r.block, 16 * 1024), c.end - c.at)),
                       got);
-    scan_block(*c.sc, buffer, got);
+    r.kernel(*c.sc, buffer, got);
     c.at += got;
     if (c.sc->complete())
         note_complete(r, 0);
@@ -233,7 +234,7 @@ std::vector<std::uint64_t> chunk_cuts(std::uint64_t size, int chunks)
 }
 
 std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
-                        int workers, std::size_t block)
+                        int workers, std::size_t block, block_kernel kernel)
 {
     std::vector<chunk> chunks(cuts.size() - 1);
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
@@ -245,7 +246,7 @@ std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, con
         return {};
     }
     chunks[0].sc = &sc;
-    run r{chunks, read, block};
+    run r{chunks, read, block, kernel};
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[block]);
     if (first_block(r, buffer.get())) {
         std::size_t started = 0;
@@ -285,7 +286,8 @@ std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, con
 }
 
 void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,
-                           const std::vector<std::uint64_t>& cuts, int workers, std::size_t block)
+                           const std::vector<std::uint64_t>& cuts, int workers, std::size_t block,
+                           block_kernel kernel)
 {
     scan_chunks(
         sc, cuts,
@@ -295,7 +297,7 @@ void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t s
                 std::memcpy(out, data + offset, got);
             return std::string();
         },
-        workers, block);
+        workers, block, kernel);
 }
 
 int useful_chunks()

@@ -60,15 +60,17 @@ void drop_marks(scanner& sc)
     }
 }
 
-// The plain kernel's lookup for the state the scanner is in.
+// The plain kernel's lookup for the state the scanner is in: a code whose
+// live flag is clear (recorded to its last position, or passed over as a
+// chunk after one that recorded it) has nothing left.
 void make_plain(scanner& sc)
 {
     sc.plain = std::make_unique<std::array<std::uint8_t, 65536>>(plain_start());
-    // Positions of a code are recorded lowest first: once its last one is
-    // recorded, the code has nothing left.
-    for (const std::uint16_t p : sc.recorded) {
-        if (kanji::same_code_after(p) == 0)
-            (*sc.plain)[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = 0;
+    for (int p = 1; p <= kanji::kanji_count; ++p) {
+        const unsigned char lead = kanji::lead_byte(p);
+        const unsigned char trail = kanji::trail_byte(p);
+        if ((sc.live[live_byte(lead, trail)] & live_bit(trail)) == 0)
+            (*sc.plain)[index_of(lead, trail)] = 0;
     }
     if (!sc.marks())
         drop_marks(sc);
@@ -138,8 +140,9 @@ void scan_start(scanner& sc, std::uint64_t start)
 {
     sc.seen.fill(false);
     sc.live = lookup().all_live;
-    if (sc.plain)
-        *sc.plain = plain_start();
+    // Made again from the live flags on the plain kernel's first use, which
+    // may come after a chunk's start has cleared some of them.
+    sc.plain.reset();
     sc.recorded.clear();
     sc.record_offsets.clear();
     sc.carry = -1;

@@ -308,17 +308,18 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
 }
 
 kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std::uint64_t>& cuts,
-                                       int workers, std::size_t block)
+                                       int workers, std::size_t block, kernel each = kanjiscan::scan_block)
 {
     auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_chunks_in_memory(*sc, input.data(), input.size(), cuts, workers, block);
+    kanjiscan::scan_chunks_in_memory(*sc, input.data(), input.size(), cuts, workers, block, each);
     return {sc->recorded, sc->odd_byte};
 }
 
 // Random texts cut into chunks at random even offsets (empty chunks and an
 // odd last chunk included), one after another (so that every chunk passes
 // over what the chunks before it recorded) and on two and three threads,
-// read in small blocks so that a chunk learns of a complete list part-way.
+// through each kernel, read in small blocks so that a chunk learns of a
+// complete list part-way.
 TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
 {
     std::mt19937 rng(20261216);
@@ -333,8 +334,9 @@ TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
         cuts.push_back(input.size());
         const std::size_t block = 2 + rng() % 600;
         for (const int workers : {1, 2, 3}) {
-            ASSERT_TRUE(scan_in_chunks(input, cuts, workers, block) == expected)
-                << "round " << round << " on " << workers << " threads";
+            for (const kernel each : kernels)
+                ASSERT_TRUE(scan_in_chunks(input, cuts, workers, block, each) == expected)
+                    << "round " << round << " on " << workers << " threads";
         }
         ASSERT_TRUE(scan_in_chunks(input, kanjiscan::chunk_cuts(input.size(), chunks), 2, 128 * 1024) ==
                     expected)
