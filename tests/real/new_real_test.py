@@ -27,15 +27,8 @@ KANJI_CELL = re.compile(rb'<TD WIDTH="10"><FONT SIZE="6">(..)</FONT></TD>\n', re
 def first_appearances(text):
     """The table characters of a decoded text, each at its first appearance,
     暦 at its first two (the table holds it twice)."""
-    slots = {}
-    for char in realdata.table_characters(OPTS.table):
-        slots[char] = slots.get(char, 0) + 1
-    found = []
-    for char in text:
-        if slots.get(char):
-            slots[char] -= 1
-            found.append(char)
-    return found
+    chars = realdata.table_characters(OPTS.table)
+    return [chars[p - 1] for p in realdata.first_positions(text, OPTS.table)]
 
 
 class LearnersPath(unittest.TestCase):

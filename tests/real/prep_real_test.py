@@ -46,23 +46,6 @@ PIPELINE_LOSES = {
 OWN_FORMS = set("〜～‖∥−－—―¢￠£￡¬￢¥￥‾￣¯¦￤\ufeff")
 
 
-def decoded_positions(text):
-    """The list a reader expects: each table character at its first
-    appearance in the text (the second 暦 taking 1534)."""
-    slots = {}
-    for position, char in enumerate(realdata.table_characters(OPTS.table), 1):
-        slots.setdefault(char, []).append(position)
-    found = []
-    for char in text:
-        if slots.get(char):
-            found.append(slots[char].pop(0))
-    return found
-
-
-def list_bytes(positions):
-    return b"".join(b"%d\r\n" % n for n in [len(positions)] + positions)
-
-
 class PrepRealText(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -137,9 +120,9 @@ class PrepRealText(unittest.TestCase):
         self.put("in.txt", self.text.encode())
         self.assertEqual(self.prep("in.txt", "in.sjs")[0], 0)
         self.assertEqual(self.run_tool(OPTS.scan, "in.sjs", "in.lst"), (0, b"", b""))
-        expected = decoded_positions(self.text)
+        expected = realdata.first_positions(self.text, OPTS.table)
         self.assertGreater(len(expected), 900)
-        self.assertEqual(self.get("in.lst"), list_bytes(expected))
+        self.assertEqual(self.get("in.lst"), realdata.list_bytes(expected))
 
     def test_other_encodings_decided_give_the_same_output(self):
         for codec in ["euc_jp", "iso2022_jp", "cp932"]:

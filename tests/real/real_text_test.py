@@ -25,16 +25,8 @@ WARNING = (b"kanjiscan: %s: byte %d starts a pair that is neither a double-byte 
 
 
 def decoded_positions(sjis):
-    """The list a reader expects: the text decoded by Python's codec, each
-    table character at its first appearance (the second 暦 taking 1534)."""
-    slots = {}
-    for position, char in enumerate(realdata.table_characters(OPTS.table), 1):
-        slots.setdefault(char, []).append(position)
-    found = []
-    for char in sjis.decode("shift_jis"):
-        if slots.get(char):
-            found.append(slots[char].pop(0))
-    return found
+    """The list a reader expects: the text decoded by Python's codec."""
+    return realdata.first_positions(sjis.decode("shift_jis"), OPTS.table)
 
 
 def is_character(b1, b2):
@@ -48,10 +40,6 @@ def first_odd_byte(data):
         if data[i:i + 2] != b"\r\n" and not is_character(data[i], data[i + 1]):
             return i + 1
     return 0
-
-
-def list_bytes(positions):
-    return b"".join(b"%d\r\n" % n for n in [len(positions)] + positions)
 
 
 class RealText(unittest.TestCase):
@@ -87,7 +75,7 @@ class RealText(unittest.TestCase):
         self.assertEqual(self.scan("text.sjs", "text.lst"), (0, b"", b""))
         expected = decoded_positions(prepared)
         self.assertGreater(len(expected), 900)
-        self.assertEqual(self.get("text.lst"), list_bytes(expected))
+        self.assertEqual(self.get("text.lst"), realdata.list_bytes(expected))
 
     def test_plain_iconv_warns_and_the_list_keeps_the_rules(self):
         self.shell("iconv -c -f UTF-8 -t SHIFT_JIS text.txt > plain.sjs")
@@ -108,7 +96,7 @@ class RealText(unittest.TestCase):
         prepared = self.get("sjis/prepared.sjs")
         self.assertEqual(first_odd_byte(prepared), 0)
         self.assertEqual(self.scan("sjis/prepared.sjs", "sjis/prepared.lst"), (0, b"", b""))
-        self.assertEqual(self.get("sjis/prepared.lst"), list_bytes(decoded_positions(prepared)))
+        self.assertEqual(self.get("sjis/prepared.lst"), realdata.list_bytes(decoded_positions(prepared)))
 
 
 def main():

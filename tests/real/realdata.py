@@ -23,6 +23,20 @@ def table_characters(path):
     return chars
 
 
+def first_positions(text, table_path):
+    """The list a reader expects of a decoded text: each table character at
+    its first appearance (the second 暦 taking 1534)."""
+    slots = {}
+    for position, char in enumerate(table_characters(table_path), 1):
+        slots.setdefault(char, []).append(position)
+    return [slots[char].pop(0) for char in text if slots.get(char)]
+
+
+def list_bytes(positions):
+    """A list file's bytes, as kanjiscan writes one."""
+    return b"".join(b"%d\r\n" % n for n in [len(positions)] + positions)
+
+
 def have_man_pages():
     return bool(glob.glob(MAN_PAGES))
 
