@@ -4,11 +4,26 @@
 // lead byte (0x81-0x9F for rows 0x21-0x5E, 0xE0-0xEF for rows 0x5F-0x7E);
 // an odd row takes the trail bytes 0x40-0x7E and 0x80-0x9E (0x7F is never a
 // trail byte), an even row 0x9F-0xFC.
+//
+// The byte ranges of a Shift_JIS double-byte character (code page 932's
+// extensions included):
+//   lead  0x81-0x9F or 0xE0-0xFC
+//   trail 0x40-0x7E or 0x80-0xFC
 #pragma once
 
 #include <cstdint>
 
 namespace kanji {
+
+constexpr bool is_lead_byte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+constexpr bool is_trail_byte(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 
 // The Shift_JIS code of a JIS X 0208 code (row * 256 + cell), or 0 when it
 // is not one.

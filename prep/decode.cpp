@@ -14,16 +14,6 @@ constexpr bool in(unsigned char b, unsigned char lo, unsigned char hi)
     return b >= lo && b <= hi;
 }
 
-constexpr bool is_sjis_lead(unsigned char b)
-{
-    return in(b, 0x81, 0x9F) || in(b, 0xE0, 0xFC);
-}
-
-constexpr bool is_sjis_trail(unsigned char b)
-{
-    return in(b, 0x40, 0x7E) || in(b, 0x80, 0xFC);
-}
-
 constexpr step unit_step(std::uint32_t u, unsigned char used)
 {
     return {step::unit, used, u};
@@ -81,11 +71,11 @@ step decode_sjis(const unsigned char* p, std::size_t n)
         return unit_step(ascii_units()[b0], 1);
     if (in(b0, 0xA1, 0xDF))
         return unit_step(kana_units()[b0 - 0xA1u], 1);
-    if (!is_sjis_lead(b0))
+    if (!kanji::is_lead_byte(b0))
         return invalid_step();
     if (n < 2)
         return more_step();
-    if (!is_sjis_trail(p[1]))
+    if (!kanji::is_trail_byte(p[1]))
         return invalid_step();
     return unit_step(static_cast<std::uint32_t>(b0) << 8 | p[1], 2);
 }

@@ -1,5 +1,7 @@
 #include "system_code.h"
 
+#include "jis_code.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -14,7 +16,7 @@ namespace {
 
 bool double_byte(const unsigned char* out, std::size_t size)
 {
-    return size == 2 && ((out[0] >= 0x81 && out[0] <= 0x9F) || (out[0] >= 0xE0 && out[0] <= 0xFC));
+    return size == 2 && kanji::is_lead_byte(out[0]);
 }
 
 } // namespace

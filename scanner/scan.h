@@ -5,10 +5,8 @@
 // A CR LF pair is a line end; a lone last byte is dropped; 0x1A is an
 // ordinary byte.
 //
-// The byte ranges of a Shift_JIS double-byte character, which the scan uses
-// only to notice a text whose pairs have left the characters:
-//   lead  0x81-0x9F or 0xE0-0xFC
-//   trail 0x40-0x7E or 0x80-0xFC
+// The byte ranges of a double-byte character (jis_code.h) serve the scan
+// only to notice a text whose pairs have left the characters.
 #pragma once
 
 #include <array>
@@ -18,24 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "jis_code.h"
 #include "kanji_table.h"
 #include "lookup.h"
 
 namespace kanjiscan {
 
-constexpr bool is_lead_byte(unsigned char b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-constexpr bool is_trail_byte(unsigned char b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
 // A pair that is neither CR LF nor a double-byte character: in a text made
 // for the scanner it only appears once single bytes have shifted the pairs.
 constexpr bool is_odd_pair(unsigned char b1, unsigned char b2)
 {
-    return !(b1 == 0x0D && b2 == 0x0A) && !(is_lead_byte(b1) && is_trail_byte(b2));
+    return !(b1 == 0x0D && b2 == 0x0A) && !(kanji::is_lead_byte(b1) && kanji::is_trail_byte(b2));
 }
 
 struct scanner {
