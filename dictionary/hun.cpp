@@ -86,6 +86,18 @@ std::string read_dictionary(const std::string& path, dictionary& dict)
     return reason;
 }
 
+std::string_view line_text(std::string_view line)
+{
+    line = line.substr(0, line.find('\0'));
+    const std::size_t cr_at = line.find(static_cast<char>(cr));
+    if (cr_at == std::string_view::npos)
+        return line;
+    line = line.substr(0, cr_at);
+    while (!line.empty() && line.back() == ' ')
+        line.remove_suffix(1);
+    return line;
+}
+
 std::string_view dictionary_line(const dictionary& dict, std::size_t n)
 {
     return n >= 1 && n <= dict.lines.size() ? std::string_view(dict.lines[n - 1]) : std::string_view();

@@ -49,6 +49,11 @@ dictionary parse_dictionary(std::string_view bytes);
 // failure the dictionary is left empty, so every text cell is empty.
 std::string read_dictionary(const std::string& path, dictionary& dict);
 
+// The text of a line as its cell shows it: up to a NUL, which ends the text
+// as the terminator of a line buffer does, and cut at the first CR, with the
+// spaces before that CR removed; without a CR every byte stays.
+std::string_view line_text(std::string_view line);
+
 // Line number n (from 1) of the dictionary, empty past its end.
 std::string_view dictionary_line(const dictionary& dict, std::size_t n);
 

@@ -27,6 +27,9 @@ enum class after_stop {
 // Returns an empty string on success, else the reason of the failure.
 std::string read_blocks(const std::string& path, const block_sink& sink, after_stop rest = after_stop::close);
 
+// Reads the whole file into bytes (replacing what they held).
+std::string read_whole(const std::string& path, std::string& bytes);
+
 // Whether path names a regular file (after symlinks), and its size.
 bool is_regular_file(const std::string& path, std::uint64_t& size);
 

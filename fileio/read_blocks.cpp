@@ -65,4 +65,13 @@ bool same_regular_file(const std::string& a, const std::string& b)
     return platform::same_regular_file(a, b);
 }
 
+std::string read_whole(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    return read_blocks(path, [&bytes](const unsigned char* data, std::size_t size) {
+        bytes.append(reinterpret_cast<const char*>(data), size);
+        return true;
+    });
+}
+
 } // namespace kanjiio

@@ -25,20 +25,15 @@ constexpr std::array<unsigned char, 256> accent_map = [] {
     return map;
 }();
 
-constexpr unsigned char cr = 0x0D;
-
 } // namespace
 
 void nonewline(line_buffer& s)
 {
-    std::size_t i = 0;
-    for (; s[i] != 0 && s[i] != cr; ++i)
+    auto* text = reinterpret_cast<char*>(s.data());
+    const std::size_t length = kanjihun::line_text(std::string_view(text, std::strlen(text))).size();
+    for (std::size_t i = 0; i < length; ++i)
         s[i] = accent_map[s[i]];
-    if (s[i] == cr) {
-        s[i] = 0;
-        while (i > 0 && s[i - 1] == ' ')
-            s[--i] = 0;
-    }
+    s[length] = 0;
 }
 
 void append_escaped(std::string& out, std::string_view text)

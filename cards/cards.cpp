@@ -1,0 +1,143 @@
+#include "cards.h"
+
+#include <algorithm>
+
+#include "kanji_table.h"
+#include "latin2.h"
+#include "sentence.h"
+
+namespace kanjicards {
+
+namespace {
+
+// The length of the UTF-8 character at text[i], or 0 where none starts.
+std::size_t utf8_length(std::string_view text, std::size_t i)
+{
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t n = 0;
+    std::uint32_t least = 0;
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size())
+        return 0;
+    std::uint32_t u = b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        u = u << 6 | (c & 0x3F);
+    }
+    const bool surrogate = u >= 0xD800 && u <= 0xDFFF;
+    return u >= least && u <= 0x10FFFF && !surrogate ? n : 0;
+}
+
+void append_line_html(std::string& out, std::string_view line)
+{
+    for (const char c : kanjihun::line_text(line)) {
+        const std::uint32_t u = latin2_unicode(static_cast<unsigned char>(c));
+        switch (u) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += ' '; break;
+        default:
+            // A control character would end the field or the note.
+            if (u >= 0x20 && u != 0x7F)
+                append_utf8(out, u);
+        }
+    }
+}
+
+} // namespace
+
+std::string card_tags(std::string_view list_path)
+{
+    std::string_view name = list_path;
+#ifdef _WIN32
+    const std::size_t folder = name.find_last_of("/\\:");
+#else
+    const std::size_t folder = name.find_last_of('/');
+#endif
+    if (folder != std::string_view::npos)
+        name.remove_prefix(folder + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0)
+        name = name.substr(0, dot);
+    std::string tags = "kanji";
+    if (name.empty())
+        return tags;
+    tags += ' ';
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t n = utf8_length(name, i);
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (n == 0 || b <= 0x20 || b == 0x7F || b == '"') {
+            tags += '_';
+            i += n == 0 ? 1 : n;
+        } else {
+            tags.append(name, i, n);
+            i += n;
+        }
+    }
+    return tags;
+}
+
+std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position)
+{
+    const std::size_t first = 3u * position - 2;
+    std::string out;
+    append_line_html(out, kanjihun::dictionary_line(dict, first));
+    out += "<br>";
+    append_line_html(out, kanjihun::dictionary_line(dict, first + 1));
+    out += "<br>";
+    append_line_html(out, kanjihun::dictionary_line(dict, first + 2));
+    return out;
+}
+
+std::string cards_text(const cards_input& in, cp932_decoder& decoder)
+{
+    const bool with_text = in.text != nullptr && in.first != nullptr;
+    // A character's first appearance is the earliest record of its
+    // positions (暦's second position is recorded after its first).
+    std::vector<std::uint64_t> first_of_code;
+    if (with_text) {
+        first_of_code.assign(65536, not_in_text);
+        for (int q = 1; q <= kanji::kanji_count; ++q) {
+            std::uint64_t& first = first_of_code[kanji::kanji_code(q)];
+            first = std::min(first, (*in.first)[q - 1u]);
+        }
+    }
+    std::string out(cards_head);
+    std::vector<bool> carded(65536, false);
+    for (const std::uint16_t p : in.positions) {
+        const std::uint32_t code = kanji::kanji_code(p);
+        if (carded[code])
+            continue;
+        carded[code] = true;
+        append_utf8(out, decoder.unicode_of(static_cast<std::uint16_t>(code)));
+        out += '\t';
+        out += record_html(in.dict, p);
+        if (with_text) {
+            out += "<br>";
+            if (first_of_code[code] != not_in_text)
+                out += sentence_html(*in.text, first_of_code[code], decoder);
+        }
+        out += '\t';
+        out += in.tags;
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace kanjicards

@@ -1,0 +1,53 @@
+// The cards of a list's kanji as a text file that Anki's File > Import reads
+// as it stands: UTF-8 without a byte order mark, LF line ends, three head
+// lines, then one note a line with three tab-separated fields (the kanji,
+// the back, the tags). No field holds a tab, a line end or a double quote,
+// so no field ever needs Anki's quoting.
+//
+// The head names no columns and no note type: Anki then maps the columns to
+// the fields of the note type the user picks by position, and that type's
+// name (Basic, in a Hungarian Anki "Alap") is the user's own language's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cp932.h"
+#include "hun.h"
+
+namespace kanjicards {
+
+inline constexpr std::string_view cards_head = "#separator:tab\n#html:true\n#tags column:3\n";
+
+// The cards' tags: "kanji" and the list file's name without its folder and
+// extension, every space, control character or double quote made "_", and
+// bytes that are not UTF-8 too, so that a tag is one word of UTF-8.
+std::string card_tags(std::string_view list_path);
+
+// The back's lines of a record, in UTF-8 for an HTML field: each line cut
+// as a page cell is (at its first CR, the spaces before it removed), but
+// with its accents kept, decoded from ISO 8859-2 (0x80-0x9F as
+// Windows-1250), & < > " as entities, a tab as a space and other control
+// characters dropped; joined by <br>, an empty line an empty segment.
+std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position);
+
+// What the cards are made of.
+struct cards_input {
+    const std::vector<std::uint16_t>& positions;
+    const kanjihun::dictionary& dict;
+    std::string tags;
+    // The scanner's input the list came from, or none; and, by position - 1,
+    // the offset of the pair where the scan recorded it (first_offsets).
+    const std::string_view* text = nullptr;
+    const std::vector<std::uint64_t>* first = nullptr;
+};
+
+// The file's bytes: the head, then a note for each distinct character of
+// the list, in the list's order (暦 once, with the record of the position
+// listed first). With a text, the back has a fourth line: the sentence
+// where the character first appears, empty where the text lacks it.
+std::string cards_text(const cards_input& in, cp932_decoder& decoder);
+
+} // namespace kanjicards
