@@ -29,6 +29,9 @@ ACCEPTED = {
     "Han-dinasztia": "a dynasty's name in Hungarian spelling: the proper name is unknown to the dictionary (漢)",
     "Csing-dinasztia": "a dynasty's name in Hungarian spelling: the proper name is unknown to the dictionary (清)",
     "Tang-dinasztia": "a dynasty's name in Hungarian spelling: the proper name is unknown to the dictionary (唐)",
+    "Sóva-kor": "an era's name in Hungarian spelling: the proper name is unknown to the dictionary (昭, as in 昭和)",
+    "koto": "the Hungarian name of the Japanese long zither, a loan word (琴)",
+    "kombu": "the Hungarian name of the edible kelp 昆布, a loan word (昆)",
 }
 
 # Different kanji that share one meaning line because they are true
