@@ -154,6 +154,68 @@ class CardsCli(CardsCase):
                 recorded = {5: "<br><br>", 25: "<br><br>", 480: "<br><br>"}
                 self.assertEqual(backs, [recorded[p] + "<br>" + s for p, s in zip(positions, sentences)])
 
+    def test_latin2_against_python(self):
+        """Every byte 0x80-0xFF of a dictionary line, against Python's codecs:
+        ISO 8859-2, with 0x80-0x9F read as Windows-1250 (U+FFFD where it has
+        no character)."""
+        high = bytes(range(0x80, 0x100))
+        self.put("kanji.hun", high + b"\r\n\r\n\r\n")
+        self.put("cards.lst", list_bytes([1]))
+        self.assertEqual(self.cards("cards.lst", "out.txt"), (0, b"", b""))
+        expected = "".join(bytes([b]).decode("cp1250" if b < 0xA0 else "iso8859_2", errors="replace")
+                           for b in high)
+        self.assertEqual(check_cards_file(self, self.get("out.txt"))[0][1], expected + "<br><br>")
+
+    def test_code_page_932_against_python(self):
+        """Every double-byte character of code page 932 in a sentence, and
+        every table kanji as a front, against Python's cp932 codec. Each
+        sentence holds forty characters, a kanji of the table, thirty-nine
+        more and 。, forty on each side; the fillers are no table kanji, so that each kanji first
+        appears in its own sentence, and no mark that ends a sentence."""
+        chars = cli_test.TABLE_CHARS
+        table_codes = {c.encode("cp932") for c in chars}
+        fillers = []
+        for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
+            for trail in list(range(0x40, 0x7F)) + list(range(0x80, 0xFD)):
+                code = bytes([lead, trail])
+                try:
+                    u = code.decode("cp932")
+                except UnicodeDecodeError:
+                    continue
+                if code not in table_codes and u not in "。．！？":
+                    fillers.append((code, u))
+        # What the cards give back as ASCII, and then escape for HTML.
+        def shown(u):
+            if "\uff01" <= u <= "\uff5e":
+                u = chr(ord(u) - 0xFF01 + 0x21)
+            elif u == "\u3000":
+                u = " "
+            return {"&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;"}.get(u, u)
+        text, expected, positions = [], {}, []
+        p = 0
+        for i in range(0, len(fillers), 79):
+            while chars.index(chars[p]) != p:
+                p += 1  # 暦's second position has no character of its own
+            group = fillers[i:i + 79]
+            text += [c for c, _ in group[:40]] + [chars[p].encode("cp932")] + [c for c, _ in group[40:]]
+            text.append("。\r\n".encode("cp932"))
+            sentence = "".join(shown(u) for _, u in group[:40]) + "<b>%s</b>" % chars[p] + \
+                "".join(shown(u) for _, u in group[40:]) + "。"
+            expected[chars[p]] = sentence.lstrip(" ")
+            positions.append(p + 1)
+            p += 1
+        self.put("text.sjs", b"".join(text))
+        every = list(range(1, len(chars) + 1))
+        self.put("cards.lst", list_bytes(every))
+        self.put("kanji.hun", b"")
+        self.assertEqual(self.cards("cards.lst", "out.txt", "text.sjs"), (0, b"", b""))
+        notes = check_cards_file(self, self.get("out.txt"))
+        self.assertEqual([n[0] for n in notes], [c for i, c in enumerate(chars) if chars.index(c) == i])
+        sentences = {n[0]: n[1].split("<br>")[3] for n in notes}
+        for kanji, sentence in expected.items():
+            self.assertEqual(sentences[kanji], sentence, kanji)
+        self.assertGreater(len(expected), 90)
+
     def test_sample_text(self):
         """Every kanji of the sample text has a card whose sentence holds it,
         and Anki reads the file as meant."""

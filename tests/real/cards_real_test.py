@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""The cards of a real Japanese text nobody here wrote, the manual pages of
+Debian's manpages-ja, as a learner makes them: kanjiprep, kanjiscan and
+kanjicards with the prepared text, with a whole dictionary from KANJIDIC
+and the Hungarian meanings. Every card is read by Anki's import rules; its
+front is the kanji, in order of first appearance; its back holds the
+record's lines with their accents and, last, the sentence, which must be
+the piece of the original UTF-8 text (Python's decoding) around the kanji's
+first appearance, as a naive model here cuts it.
+
+Exits 77 (skipped) where the manual pages or KANJIDIC are missing, unless
+the variable CI is set."""
+
+import html
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import realdata
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+from anki_reader import check_cards_file  # noqa: E402
+
+OPTS = None
+KANJIDIC = "/usr/share/edict/kanjidic"
+CONTEXT = 40
+# What kanjiprep makes a space, and what it drops without a word.
+SPACES = "\t\u00a0\u202f\u205f" + "".join(chr(c) for c in range(0x2000, 0x200B))
+INVISIBLE = "\u00ad\u200b\u200c\u200d\u2060\ufeff"
+
+
+def shown_characters(text):
+    """The original text as the cards show it, character by character: what
+    code page 932 holds (in either mapping's form) decoded back by it, the
+    full-width ASCII and U+3000 as ASCII and a space, every line end one
+    "\\n", and what kanjiprep leaves out left out."""
+    out = []
+    for c in text.replace("\r\n", "\n").replace("\r", "\n"):
+        if c == "\n":
+            out.append(c)
+            continue
+        if c in SPACES:
+            c = " "
+        if c in INVISIBLE or (ord(c) < 0x20 and c != " ") or 0x7F <= ord(c) < 0xA0:
+            continue
+        if " " <= c <= "~":
+            out.append(c)
+            continue
+        for codec in ("cp932", "shift_jis"):
+            try:
+                code = c.encode(codec)
+                break
+            except UnicodeEncodeError:
+                code = None
+        if code is None or len(code) != 2:
+            continue  # left out, or a half-width form (the manual pages have none)
+        c = code.decode("cp932")
+        if "\uff01" <= c <= "\uff5e":
+            c = chr(ord(c) - 0xFF01 + 0x21)
+        elif c == "\u3000":
+            c = " "
+        out.append(c)
+    return out
+
+
+def model_sentence(chars, at):
+    """The sentence around chars[at], by the rule the README states."""
+    ends = "。.!?"
+    start = at
+    while start > 0 and chars[start - 1] != "\n" and chars[start - 1] not in ends:
+        start -= 1
+    end = at + 1
+    while end < len(chars) and chars[end] != "\n":
+        end += 1
+        if chars[end - 1] in ends:
+            break
+    before, after = chars[start:at], chars[at + 1:end]
+    if len("".join(before).lstrip(" ")) > CONTEXT:
+        lead = "…" + "".join(before[-CONTEXT:])
+    else:
+        lead = "".join(before).lstrip(" ")
+    if len("".join(after).rstrip(" ")) > CONTEXT:
+        tail = "".join(after[:CONTEXT]) + "…"
+    else:
+        tail = "".join(after).rstrip(" ")
+    return html.escape(lead, quote=True).replace("&#x27;", "'") + "<b>%s</b>" % chars[at] + \
+        html.escape(tail, quote=True).replace("&#x27;", "'")
+
+
+class RealCards(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls._tmp = tempfile.TemporaryDirectory()
+        cls.dir = cls._tmp.name
+        realdata.write_man_pages_text(cls.path("man pages.txt"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    @classmethod
+    def path(cls, name):
+        return os.path.join(cls.dir, name)
+
+    def run_program(self, *args):
+        p = subprocess.run(args, cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        return p.stderr
+
+    def test_cards_of_the_manual_pages(self):
+        self.run_program(OPTS.dict, KANJIDIC, "kanji.hun", OPTS.hungarian)
+        self.run_program(OPTS.prep, "man pages.txt", "man pages.sjs")
+        self.assertEqual(self.run_program(OPTS.scan, "man pages.sjs", "man pages.lst"), b"")
+        self.assertEqual(self.run_program(OPTS.cards, "man pages.lst", "man pages.cards.txt", "man pages.sjs"),
+                         b"")
+        with open(self.path("man pages.cards.txt"), "rb") as f:
+            notes = check_cards_file(self, f.read())
+
+        with open(self.path("man pages.txt"), encoding="utf-8") as f:
+            original = f.read()
+        chars = realdata.table_characters(OPTS.table)
+        firsts = [chars[p - 1] for p in realdata.first_positions(original, OPTS.table)]
+        self.assertEqual([n[0] for n in notes], list(dict.fromkeys(firsts)))
+        self.assertGreater(len(notes), 1000)
+
+        with open(OPTS.hungarian, "rb") as f:
+            meanings = f.read().split(b"\r\n")
+        shown = shown_characters(original)
+        first_at = {}
+        for i, c in enumerate(shown):
+            first_at.setdefault(c, i)
+        for kanji, back, tags in notes:
+            with self.subTest(kanji):
+                self.assertEqual(tags, "kanji man_pages")
+                on, kun, meaning, sentence = back.split("<br>")
+                self.assertTrue(on and kun, back)
+                p = chars.index(kanji) + 1
+                self.assertEqual(meaning, html.escape(meanings[3 * p - 1].decode("iso8859_2"), quote=True))
+                self.assertEqual(sentence, model_sentence(shown, first_at[kanji]))
+
+
+if __name__ == "__main__":
+    sys.exit(realdata.main(["prep", "scan", "cards", "dict", "table", "hungarian"],
+                           [realdata.MAN_PAGES, KANJIDIC], "manpages-ja kanjidic"))
