@@ -1,7 +1,5 @@
 #include "cards.h"
 
-#include <algorithm>
-
 #include "kanji_table.h"
 #include "latin2.h"
 #include "sentence.h"
@@ -108,16 +106,6 @@ std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position
 std::string cards_text(const cards_input& in, cp932_decoder& decoder)
 {
     const bool with_text = in.text != nullptr && in.first != nullptr;
-    // A character's first appearance is the earliest record of its
-    // positions (暦's second position is recorded after its first).
-    std::vector<std::uint64_t> first_of_code;
-    if (with_text) {
-        first_of_code.assign(65536, not_in_text);
-        for (int q = 1; q <= kanji::kanji_count; ++q) {
-            std::uint64_t& first = first_of_code[kanji::kanji_code(q)];
-            first = std::min(first, (*in.first)[q - 1u]);
-        }
-    }
     std::string out(cards_head);
     std::vector<bool> carded(65536, false);
     for (const std::uint16_t p : in.positions) {
@@ -130,8 +118,8 @@ std::string cards_text(const cards_input& in, cp932_decoder& decoder)
         out += record_html(in.dict, p);
         if (with_text) {
             out += "<br>";
-            if (first_of_code[code] != not_in_text)
-                out += sentence_html(*in.text, first_of_code[code], decoder);
+            if (const std::uint64_t first = (*in.first)[p - 1u]; first != not_in_text)
+                out += sentence_html(*in.text, first, decoder);
         }
         out += '\t';
         out += in.tags;

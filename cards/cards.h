@@ -39,7 +39,7 @@ struct cards_input {
     const kanjihun::dictionary& dict;
     std::string tags;
     // The scanner's input the list came from, or none; and, by position - 1,
-    // the offset of the pair where the scan recorded it (first_offsets).
+    // where its character first appears there (first_offsets).
     const std::string_view* text = nullptr;
     const std::vector<std::uint64_t>* first = nullptr;
 };

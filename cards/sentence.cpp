@@ -56,6 +56,17 @@ std::vector<std::uint64_t> first_offsets(const std::vector<std::uint16_t>& recor
     std::vector<std::uint64_t> first(kanji::kanji_count, not_in_text);
     for (std::size_t i = 0; i < recorded.size() && i < offsets.size(); ++i)
         first[recorded[i] - 1u] = offsets[i];
+    // A character's first appearance is the earliest record of its
+    // positions (暦's second position is recorded after its first).
+    for (int p = 1; p <= kanji::kanji_count; ++p) {
+        if (!kanji::first_of_its_code(p) || kanji::same_code_after(p) == 0)
+            continue;
+        std::uint64_t earliest = not_in_text;
+        for (int q = p; q != 0; q = kanji::same_code_after(q))
+            earliest = std::min(earliest, first[q - 1u]);
+        for (int q = p; q != 0; q = kanji::same_code_after(q))
+            first[q - 1u] = earliest;
+    }
     return first;
 }
 

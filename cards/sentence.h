@@ -19,8 +19,9 @@ namespace kanjicards {
 inline constexpr std::size_t context_chars = 40;
 inline constexpr std::uint64_t not_in_text = UINT64_MAX;
 
-// The offset of the pair where each table position was recorded, indexed by
-// position - 1, not_in_text for the others; from a scan's record.
+// Where the character of each table position first appears, indexed by
+// position - 1, from a scan's record: the offset of the pair that recorded
+// the earliest of the positions holding that character, or not_in_text.
 std::vector<std::uint64_t> first_offsets(const std::vector<std::uint16_t>& recorded,
                                          const std::vector<std::uint64_t>& offsets);
 

@@ -1,0 +1,141 @@
+// Arbitrary dictionaries, texts and lists of valid positions give a cards
+// file that Anki reads as meant: valid UTF-8, the three head lines, then one
+// note a line of three fields, no CR, no control character but the tabs, no
+// raw double quote, a back of three lines or, with a text, four, whose only
+// markup is <br> and the <b> around the kanji.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cards.h"
+#include "hun.h"
+#include "sentence.h"
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+// Whether text is valid UTF-8 (no surrogates, nothing above U+10FFFF).
+bool valid_utf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t n = b < 0x80                 ? 1
+                        : b >= 0xC2 && b <= 0xDF ? 2
+                        : b >= 0xE0 && b <= 0xEF ? 3
+                        : b >= 0xF0 && b <= 0xF4 ? 4
+                                                 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        std::uint32_t u = n == 1 ? b : b & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            u = u << 6 | (c & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (u < least[n] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// Checks that a back line's only markup is the four entities and, in a
+// sentence that is not empty, one <b>...</b>.
+void check_markup(std::string_view line, bool sentence)
+{
+    std::string text(line);
+    if (sentence && !text.empty()) {
+        const std::size_t open = text.find("<b>");
+        const std::size_t close = text.find("</b>");
+        check(open != std::string::npos && close != std::string::npos && open < close);
+        text.erase(close, 4);
+        text.erase(open, 3);
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        check(text[i] != '<' && text[i] != '>');
+        if (text[i] == '&') {
+            bool entity = false;
+            for (const std::string_view e : {"&amp;", "&lt;", "&gt;", "&quot;"})
+                entity = entity || std::string_view(text).substr(i, e.size()) == e;
+            check(entity);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 3)
+        return 0;
+    // The first byte gives the number of positions, two bytes each; the
+    // next two how much of the rest is the dictionary, the rest the text
+    // (none when the first byte is odd).
+    const std::size_t count = data[0] / 2;
+    const bool with_text = data[0] % 2 == 0;
+    std::size_t dict_size = static_cast<std::size_t>(data[1]) << 8 | data[2];
+    data += 3;
+    size -= 3;
+    std::vector<std::uint16_t> positions;
+    for (std::size_t i = 0; i < count && size >= 2; ++i, data += 2, size -= 2)
+        positions.push_back(static_cast<std::uint16_t>((data[0] << 8 | data[1]) % kanji::kanji_count + 1));
+    dict_size = std::min(dict_size, size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const kanjihun::dictionary dict = kanjihun::parse_dictionary(bytes.substr(0, dict_size));
+    const std::string_view text = bytes.substr(dict_size);
+    const std::vector<std::uint64_t> first = kanjicards::scan_offsets(text);
+
+    static kanjicards::cp932_decoder decoder;
+    static const bool opened = decoder.open().empty();
+    check(opened);
+    const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(text.substr(0, 20)),
+                                     with_text ? &text : nullptr, with_text ? &first : nullptr};
+    const std::string cards = kanjicards::cards_text(in, decoder);
+
+    check(valid_utf8(cards));
+    check(cards.starts_with(kanjicards::cards_head));
+    std::string_view rest = std::string_view(cards).substr(kanjicards::cards_head.size());
+    check(rest.empty() || rest.back() == '\n');
+    while (!rest.empty()) {
+        const std::string_view note = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(note.size() + 1);
+        std::vector<std::string_view> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = note.find('\t', start);
+            fields.push_back(note.substr(start, tab - start));
+            if (tab == std::string_view::npos)
+                break;
+            start = tab + 1;
+        }
+        check(fields.size() == 3);
+        check(!fields[0].empty() && fields[0][0] != '#');
+        for (const std::string_view field : fields) {
+            for (const char c : field)
+                check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F && c != '"');
+        }
+        std::vector<std::string_view> lines;
+        for (std::string_view back = fields[1];;) {
+            const std::size_t br = back.find("<br>");
+            lines.push_back(back.substr(0, br));
+            if (br == std::string_view::npos)
+                break;
+            back.remove_prefix(br + 4);
+        }
+        check(lines.size() == (with_text ? 4u : 3u));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            check_markup(lines[i], i == 3);
+        check(fields[2].starts_with("kanji") && fields[2].find_first_of("\t\r\n") == std::string_view::npos);
+    }
+    return 0;
+}
