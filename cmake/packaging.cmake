@@ -4,7 +4,7 @@
 # and a .zip for Windows (the .exe files, the README, LICENSE, the man pages
 # as plain text, the samples, the Hungarian meanings and a ready kanji.hun).
 set(KANJI_PACKAGE_NAME kanjitools)
-set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew)
+set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards)
 
 if(WIN32)
     set(kanji_doc_dir .)
@@ -103,6 +103,8 @@ ISO-2022-JP the input of kanjiscan, which lists which of a fixed table
 of 1,945 kanji a Shift_JIS text holds, in order of first appearance;
 kanjipage turns such a list and a kanji dictionary into an HTML study
 page; kanjidict builds a whole dictionary from KANJIDIC; kanjinew keeps,
-of a text's list, the kanji that a list of known kanji lacks.")
+of a text's list, the kanji that a list of known kanji lacks; kanjicards
+makes cards of a list's kanji for Anki, each with the sentence of the
+text where it first appears.")
 endif()
 include(CPack)

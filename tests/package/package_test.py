@@ -13,7 +13,7 @@ import sys
 import tempfile
 import zipfile
 
-PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew"]
+PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards"]
 
 
 def make_package(cpack, build, generator, out):
@@ -63,6 +63,16 @@ def check_deb(deb, work, failures):
     with open(os.path.join(work, "out.lst"), "rb") as f:
         if p.returncode != 0 or f.read() != b"2\r\n5\r\n25\r\n":
             failures.append("the packaged kanjiscan does not scan")
+    # The packaged kanjicards at work, with the system's code page 932: 日's
+    # card from the list 1, 5, without a dictionary.
+    with open(os.path.join(work, "in.lst"), "wb") as f:
+        f.write(b"1\r\n5\r\n")
+    p = subprocess.run([os.path.join(root, "usr/bin/kanjicards"), "in.lst", "cards.txt"], cwd=work,
+                       capture_output=True, stdin=subprocess.DEVNULL)
+    expected_cards = "#separator:tab\n#html:true\n#tags column:3\n日\t<br><br>\tkanji in\n".encode()
+    with open(os.path.join(work, "cards.txt"), "rb") as f:
+        if p.returncode != 0 or f.read() != expected_cards:
+            failures.append("the packaged kanjicards does not make cards")
     # The packaged kanjiprep at work, with the system's code page 932: 日本 a.
     with open(os.path.join(work, "in.txt"), "wb") as f:
         f.write("日本 a\n".encode())
