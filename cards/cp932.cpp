@@ -101,8 +101,13 @@ void append_utf8(std::string& out, std::uint32_t unicode)
     } else if (unicode < 0x800) {
         out += static_cast<char>(0xC0 | unicode >> 6);
         out += static_cast<char>(0x80 | (unicode & 0x3F));
-    } else {
+    } else if (unicode < 0x10000) {
         out += static_cast<char>(0xE0 | unicode >> 12);
+        out += static_cast<char>(0x80 | (unicode >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (unicode & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | unicode >> 18);
+        out += static_cast<char>(0x80 | (unicode >> 12 & 0x3F));
         out += static_cast<char>(0x80 | (unicode >> 6 & 0x3F));
         out += static_cast<char>(0x80 | (unicode & 0x3F));
     }
