@@ -1,5 +1,6 @@
 #include "cards.h"
 
+#include "field.h"
 #include "kanji_table.h"
 #include "latin2.h"
 #include "sentence.h"
@@ -71,17 +72,11 @@ void append_line_html(std::string& out, std::string_view line)
 {
     for (const char c : kanjihun::line_text(line)) {
         const std::uint32_t u = latin2_unicode(static_cast<unsigned char>(c));
-        switch (u) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += ' '; break;
-        default:
-            // A control character would end the field or the note.
-            if (u >= 0x20 && u != 0x7F)
-                append_utf8(out, u);
-        }
+        // A tab or a line end would end the field or the note.
+        if (u == '\t')
+            out += ' ';
+        else if (u >= 0x20 && u != 0x7F)
+            append_html(out, u);
     }
 }
 

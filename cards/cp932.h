@@ -30,7 +30,4 @@ private:
     std::unique_ptr<std::array<std::uint16_t, 65536>> known_;
 };
 
-// Appends a code point as UTF-8.
-void append_utf8(std::string& out, std::uint32_t unicode);
-
 } // namespace kanjicards

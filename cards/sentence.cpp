@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "field.h"
 #include "kanji_table.h"
 #include "scan.h"
 
@@ -35,17 +36,6 @@ std::uint32_t pair_unicode(std::string_view sjs, std::size_t at, cp932_decoder& 
 bool ends_sentence(std::uint32_t u)
 {
     return u == 0x3002 || u == '.' || u == '!' || u == '?';
-}
-
-void append_html(std::string& out, std::uint32_t u)
-{
-    switch (u) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    default: append_utf8(out, u);
-    }
 }
 
 } // namespace
