@@ -15,7 +15,7 @@ constexpr std::uint16_t unasked = 6;
 // The system is asked for this many characters at once, aligned: a text
 // meets few ranges, and one call for a range costs little more than one
 // for a character.
-constexpr std::uint32_t range_size = 256;
+constexpr std::uint32_t range_size = 64;
 static_assert(range_size <= system_code::most);
 
 constexpr unsigned char esc = 0x1B;
@@ -277,10 +277,9 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
                     c[k] = (q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu);
                 }
                 const std::uint16_t u[4] = {units[c[0]], units[c[1]], units[c[2]], units[c[3]]};
-                const bool codes = (unit::is_code(u[0]) & unit::is_code(u[1]) & unit::is_code(u[2]) &
-                                    unit::is_code(u[3])) &
-                                   ((c[0] >= 0x800) & (c[1] >= 0x800) & (c[2] >= 0x800) & (c[3] >= 0x800));
-                if (codes) {
+                const std::uint16_t least_unit = std::min(std::min(u[0], u[1]), std::min(u[2], u[3]));
+                const std::uint32_t least = std::min(std::min(c[0], c[1]), std::min(c[2], c[3]));
+                if (unit::is_code(least_unit) && least >= 0x800) {
                     for (const std::uint16_t code : u)
                         emit(code, w);
                     i += 12;
