@@ -18,8 +18,6 @@ constexpr std::uint16_t unasked = 6;
 constexpr std::uint32_t range_size = 64;
 static_assert(range_size <= system_code::most);
 
-constexpr unsigned char esc = 0x1B;
-
 // For each code 0x8140-0x843F, its joined forms: where the kana are.
 struct join_table {
     static constexpr std::uint16_t first = 0x8140;
