@@ -18,8 +18,10 @@ and peak resident memory.
          one process, on the kana, clean and real texts
   page   a 1,945-row page against a one-row page from a full dictionary
   scale  a 5 GiB sparse text and a 1 GiB one-line dictionary, in bounded memory
-  prep   kanjiprep against the README's uconv | iconv pipeline on a 64 MiB UTF-8
-         text (--prep-mib), and a 1 GiB text through a pipe, in bounded memory
+  prep   kanjiprep against the README's uconv | iconv pipeline, glibc's iconv
+         (bound 0.4x), nkf, cat and --prep-baseline on a 64 MiB UTF-8 text
+         (--prep-mib) and on 4 KiB of it, and a 1 GiB text through a pipe, in
+         bounded memory
 """
 
 import argparse
@@ -37,12 +39,12 @@ RSS_LIMIT_KIB = 16 * 1024
 TIME = "/usr/bin/time"
 
 
-def run(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None):
+def run(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None, good=(0,)):
     """Runs cmd, started directly; returns its seconds, failing on a bad status."""
     start = time.perf_counter()
     code = subprocess.call(cmd, cwd=cwd, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL)
     seconds = time.perf_counter() - start
-    if code != 0:
+    if code not in good:
         sys.exit(f"{cmd[0]} exited with {code}")
     return seconds
 
@@ -284,6 +286,44 @@ def readme_pipeline(here):
     sys.exit("the README holds no uconv pipeline")
 
 
+def prep_converters(opts, text, out):
+    """The programs that the prep benchmark times in turn on text: kanjiprep
+    into a file and into /dev/null (written in place, not synced), the
+    --prep-baseline kanjiprep where given, glibc's iconv to code page 932
+    (-c: it stops at the first character it cannot convert otherwise, and
+    exits 1 after leaving some out), Debian's nkf where installed, and cat."""
+    null = open(os.devnull, "wb")
+    quiet = {"stderr": subprocess.DEVNULL}
+    programs = [("kanjiprep", lambda: run([opts.prep, text, out], **quiet)),
+                ("to null", lambda: run([opts.prep, text, os.devnull], **quiet))]
+    if opts.prep_baseline:
+        programs.append(("baseline", lambda: run([opts.prep_baseline, text, os.devnull], **quiet)))
+    programs.append(("iconv", lambda: run(["iconv", "-c", "-f", "UTF-8", "-t", "CP932", text], stdout=null,
+                                          good=(0, 1), **quiet)))
+    if shutil.which("nkf"):
+        programs.append(("nkf", lambda: run(["nkf", "-W", "-s", text], stdout=null, **quiet)))
+    programs.append(("cat", lambda: run(["cat", text], stdout=null)))
+    return programs
+
+
+def time_in_turn(programs, runs):
+    """Each program once a round, runs rounds; their median seconds."""
+    times = {name: [] for name, _ in programs}
+    for _ in range(runs):
+        for name, program in programs:
+            times[name].append(program())
+    return {name: statistics.median(t) for name, t in times.items()}
+
+
+def print_against(medians, size, unit):
+    """Each median, and kanjiprep's (into /dev/null) against the others."""
+    ours = medians["to null"]
+    for name, m in medians.items():
+        rate = f"  ({size / m / 1e6:.0f} MB/s)" if unit == "ms" and size >= 1 << 20 else ""
+        against = "" if name == "to null" else f"  kanjiprep (to null) / {name}: {ours / m:.2f}"
+        print(f"  {name:<10} median {m * 1000:8.3f} ms{rate}{against}")
+
+
 def bench_prep(opts, work):
     text, source = prep_text(opts, work)
     pipeline = readme_pipeline(os.path.dirname(os.path.abspath(__file__))).replace("text.txt", text).replace(
@@ -291,19 +331,36 @@ def bench_prep(opts, work):
     out = os.path.join(work, "prep.sjs")
     with open(os.devnull, "wb") as null:
         run(["cat", text], stdout=null)  # into the page cache
-    prep_t, pipe_t = alternate(
-        opts.runs,
-        lambda: run([opts.prep, text, out], stderr=subprocess.DEVNULL),
-        lambda: run(["sh", "-c", pipeline], stderr=subprocess.DEVNULL))
+    programs = prep_converters(opts, text, out)
+    programs.append(("pipeline", lambda: run(["sh", "-c", pipeline], stderr=subprocess.DEVNULL)))
+    medians = time_in_turn(programs, opts.runs)
     _, rss = run_measured([opts.prep, text, out], stderr=subprocess.DEVNULL)
     size = os.path.getsize(text)
-    prep_m, pipe_m = statistics.median(prep_t), statistics.median(pipe_t)
-    ratio = pipe_m / prep_m
-    print(f"prep: {size >> 20} MiB of UTF-8 ({source}), {opts.runs} runs each, alternating")
-    print(f"  kanjiprep      median {prep_m * 1000:8.1f} ms  ({size / prep_m / 1e6:.0f} MB/s), "
-          f"peak RSS {rss / 1024:.1f} MiB")
-    print(f"  uconv | iconv  median {pipe_m * 1000:8.1f} ms  ({size / pipe_m / 1e6:.0f} MB/s)")
+    print(f"prep: {size >> 20} MiB of UTF-8 ({source}), {opts.runs} runs each, in turn; "
+          f"kanjiprep peak RSS {rss / 1024:.1f} MiB")
+    print_against(medians, size, "ms")
+    ratio = medians["pipeline"] / medians["kanjiprep"]
+    to_iconv = medians["to null"] / medians["iconv"]
     print(f"  ratio pipeline / kanjiprep: {ratio:.1f} ({'at least' if ratio >= 5 else 'BELOW'} 5)")
+    print(f"  ratio kanjiprep / iconv: {to_iconv:.2f} ({'within' if to_iconv <= 0.4 else 'ABOVE'} the bound of 0.4)")
+    os.remove(out)
+
+    # A 4 KiB text: the table's filling from the system must not cost a
+    # small text more than it saves.
+    small = os.path.join(work, "prep-small.txt")
+    with open(text, "rb") as f:
+        head = f.read(4096)
+    with open(small, "wb") as f:
+        f.write(head[:len(head.decode("utf-8", errors="ignore").encode())])
+    small_medians = time_in_turn(prep_converters(opts, small, out), opts.small_runs)
+    print(f"prep: a 4 KiB text, {opts.small_runs} runs each, in turn")
+    print_against(small_medians, os.path.getsize(small), "ms")
+    small_ok = True
+    if opts.prep_baseline:
+        against = small_medians["to null"] / small_medians["baseline"]
+        small_ok = against <= 1.05
+        print(f"  ratio kanjiprep / baseline on 4 KiB: {against:.2f} "
+              f"({'no slower' if small_ok else 'SLOWER'}, within 5%)")
     os.remove(out)
 
     # 1 GiB through a pipe into /dev/null: memory stays flat.
@@ -320,7 +377,8 @@ def bench_prep(opts, work):
         seconds = time.perf_counter() - start
         big_rss = int(rss_file.read().split()[-1])
     print(f"  1 GiB through a pipe: status {code}, {seconds:.1f} s, peak RSS {big_rss / 1024:.1f} MiB")
-    return ratio >= 5 and code == 0 and rss <= RSS_LIMIT_KIB and big_rss <= RSS_LIMIT_KIB
+    return (ratio >= 5 and to_iconv <= 0.4 and small_ok and code == 0 and rss <= RSS_LIMIT_KIB
+            and big_rss <= RSS_LIMIT_KIB)
 
 
 def main():
@@ -333,6 +391,7 @@ def main():
     parser.add_argument("--baseline", help="another kanjiscan to time beside this one")
     parser.add_argument("--small-runs", type=int, default=1000)
     parser.add_argument("--prep-mib", type=int, default=64)
+    parser.add_argument("--prep-baseline", help="another kanjiprep to time beside this one in prep")
     opts = parser.parse_args()
     if not os.path.exists(TIME):
         sys.exit(f"{TIME} is missing: apt-get install time")

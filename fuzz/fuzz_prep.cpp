@@ -1,7 +1,9 @@
-// Arbitrary bytes as a text in each encoding, or in none so that the
-// preparer decides, fed in blocks whose sizes the fuzzer also chooses: the
-// output holds only double-byte Shift_JIS characters and CR LF, and it and
-// the counts of what was left out are those of the text in one block.
+// Arbitrary bytes as a text in each encoding (UTF-16 of either byte order,
+// or by its mark, too), or in none so that the preparer decides, fed in
+// blocks whose sizes the fuzzer also chooses: the output holds only
+// double-byte Shift_JIS characters and CR LF, and it and the counts of what
+// was left out are those of the text in one block. A UTF-16LE text with
+// nothing invalid gives the output of the same text in UTF-8.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +59,46 @@ bool only_pairs(const std::string& out)
 
 bool same(const kanjiprep::tally& a, const kanjiprep::tally& b)
 {
-    return a.count == b.count && a.first == b.first;
+    return a.count == b.count && a.first == b.first && a.value == b.value && a.digits == b.digits;
+}
+
+// UTF-16LE written as UTF-8, naively; none where a surrogate is unpaired or
+// a unit cut.
+std::optional<std::string> as_utf8(const std::uint8_t* p, std::size_t n)
+{
+    if (n % 2 != 0)
+        return std::nullopt;
+    std::string s;
+    for (std::size_t i = 0; i < n; i += 2) {
+        std::uint32_t c = p[i] | p[i + 1] << 8;
+        if (c >= 0xDC00 && c < 0xE000)
+            return std::nullopt;
+        if (c >= 0xD800 && c < 0xDC00) {
+            if (i + 3 >= n)
+                return std::nullopt;
+            const std::uint32_t low = p[i + 2] | p[i + 3] << 8;
+            if (low < 0xDC00 || low >= 0xE000)
+                return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10 | (low - 0xDC00));
+            i += 2;
+        }
+        if (c < 0x80) {
+            s += static_cast<char>(c);
+        } else if (c < 0x800) {
+            s += static_cast<char>(0xC0 | c >> 6);
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            s += static_cast<char>(0xE0 | c >> 12);
+            s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | c >> 18);
+            s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return s;
 }
 
 } // namespace
@@ -66,13 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    // The first byte: the encoding (five choices, the last deciding) and
+    // The first byte: the encoding (eight choices, the last deciding) and
     // how many block sizes follow.
-    const unsigned choice = data[0] % 5;
+    const unsigned choice = data[0] % 8;
     std::optional<kanjiprep::encoding> given;
-    if (choice < 4)
+    if (choice < 7)
         given = static_cast<kanjiprep::encoding>(choice);
-    const std::size_t count = std::min<std::size_t>(data[0] / 5 % 16, size - 1);
+    const std::size_t count = std::min<std::size_t>(data[0] / 8 % 16, size - 1);
     const std::uint8_t* text = data + 1 + count;
     const std::size_t text_size = size - 1 - count;
     const run whole = prepare(given, nullptr, 0, text, text_size);
@@ -80,5 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!only_pairs(whole.out) || blocks.out != whole.out || !same(blocks.invalid, whole.invalid) ||
         !same(blocks.unholdable, whole.unholdable))
         std::abort();
+    if (given == kanjiprep::encoding::utf16le) {
+        if (const auto utf8 = as_utf8(text, text_size)) {
+            const auto* u = reinterpret_cast<const std::uint8_t*>(utf8->data());
+            const run from_utf8 = prepare(kanjiprep::encoding::utf8, nullptr, 0, u, utf8->size());
+            if (whole.invalid.count != 0 || from_utf8.out != whole.out ||
+                from_utf8.unholdable.count != whole.unholdable.count)
+                std::abort();
+        }
+    }
     return 0;
 }

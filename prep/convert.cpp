@@ -4,17 +4,19 @@
 #include <cstring>
 
 #include "forms.h"
+#include "jis_code.h"
 
 namespace kanjiprep {
 
 namespace {
 
-// Marks in the UTF-8 unit table: not asked yet, and no code.
-constexpr std::uint16_t unasked = 0xFFFF;
-constexpr std::uint16_t no_code = 0xFFFE;
-
-constexpr char cr = '\r';
-constexpr char lf = '\n';
+// In the unit table: a character whose range the system has not filled yet.
+constexpr std::uint16_t unasked = 6;
+// The system is asked for this many characters at once, aligned: a text
+// meets few ranges, and one call for a range costs little more than one
+// for a character.
+constexpr std::uint32_t range_size = 64;
+static_assert(range_size <= system_code::most);
 
 // For each code 0x8140-0x843F, its joined forms: where the kana are.
 struct join_table {
@@ -53,22 +55,44 @@ bool takes_marks(std::uint16_t code)
     return takes[code - 0x8152u];
 }
 
-void emit(std::uint16_t code, char*& w)
+inline void emit(std::uint16_t code, char*& w)
 {
-    *w++ = static_cast<char>(code >> 8);
-    *w++ = static_cast<char>(code & 0xFF);
+    w[0] = static_cast<char>(code >> 8);
+    w[1] = static_cast<char>(code & 0xFF);
+    w += 2;
 }
 
-std::unique_ptr<std::array<std::uint16_t, 65536>> utf8_units()
+// The pair written last, as a code.
+std::uint16_t last_pair(const char* w)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(w[-2]) << 8 | static_cast<unsigned char>(w[-1]));
+}
+
+// Whether eight bytes are all printable ASCII or the space, which become
+// codes alone: no byte with its top bit, none below 0x20 (a borrow sets the
+// top bit), and no DEL (0x7F + 1 sets it).
+inline bool all_printable(const unsigned char* p)
+{
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    return ((x | (x - 0x20 * ones) | (x + ones)) & 0x80 * ones) == 0;
+}
+
+std::unique_ptr<std::array<std::uint16_t, 65536>> unicode_units()
 {
     auto u = std::make_unique<std::array<std::uint16_t, 65536>>();
     u->fill(unasked);
     const auto& ascii = ascii_units();
     std::copy(ascii.begin(), ascii.end(), u->begin());
-    // The C1 controls and the byte order mark (also as a zero-width
-    // no-break space inside a text) are dropped like the C0 controls.
+    // The C1 controls are dropped like the C0 controls; a surrogate is no
+    // character.
     std::fill(u->begin() + 0x80, u->begin() + 0xA0, unit::dropped);
-    (*u)[0xFEFF] = unit::dropped;
+    std::fill(u->begin() + 0xD800, u->begin() + 0xE000, unit::none);
+    for (const auto& c : other_spaces)
+        (*u)[c.unicode] = ideographic_space;
+    for (const auto& c : invisible_characters)
+        (*u)[c.unicode] = unit::dropped;
     // The full-width forms take the codes of their ASCII characters, and the
     // half-width katakana theirs, on every system alike.
     for (std::size_t c = 0x21; c <= 0x7E; ++c)
@@ -82,112 +106,272 @@ std::unique_ptr<std::array<std::uint16_t, 65536>> utf8_units()
     return u;
 }
 
+// Whether twelve bytes are four three-byte UTF-8 sequences: E0-EF, then two
+// of 80-BF, four times (the overlong forms after E0 are for the caller).
+inline bool four_of_three(const unsigned char* p)
+{
+    // Bytes 0-7 and 8-11, the first byte lowest, in any byte order.
+    const auto word = [p](std::size_t from, std::size_t n) {
+        std::uint64_t x = 0;
+        for (std::size_t k = n; k-- > 0;)
+            x = x << 8 | p[from + k];
+        return x;
+    };
+    // F0 picks a first byte's top nibble (E), C0 a continuation's top bits (80).
+    constexpr std::uint64_t mask_low = 0xC0F0C0C0F0C0C0F0u;
+    constexpr std::uint64_t want_low = 0x80E08080E08080E0u;
+    constexpr std::uint64_t mask_high = 0xC0C0F0C0u;
+    constexpr std::uint64_t want_high = 0x8080E080u;
+    return (word(0, 8) & mask_low) == want_low && (word(8, 4) & mask_high) == want_high;
+}
+
 } // namespace
 
 void converter::start(encoding e)
 {
-    encoding_ = e;
-    if (e == encoding::utf8 && !units_)
-        units_ = utf8_units();
+    encoding_ = e == encoding::utf16 ? encoding::utf16le : e;
+    const bool unicode = e == encoding::utf8 || e == encoding::utf16le || e == encoding::utf16be;
+    if (unicode && !units_)
+        units_ = unicode_units();
 }
 
 std::uint16_t converter::unit_of(std::uint32_t unicode)
 {
     if (unicode > 0xFFFF)
-        return no_code; // code page 932 holds nothing beyond the first plane
-    std::uint16_t& u = (*units_)[unicode];
-    if (u == unasked) {
+        return unit::none; // code page 932 holds nothing beyond the first plane
+    auto& units = *units_;
+    if (units[unicode] == unasked) {
         if (!system_) {
             system_ = std::make_unique<system_code>();
             error_ = system_->open();
         }
         if (!error_.empty())
             return unasked;
-        const std::uint16_t code = system_->code_of(unicode);
-        u = code == 0 ? no_code : code;
+        // The range's characters that kanjiprep's own table left open.
+        const std::uint32_t first = unicode / range_size * range_size;
+        std::array<std::uint16_t, range_size> chars{};
+        std::size_t count = 0;
+        for (std::uint32_t c = first; c < first + range_size; ++c) {
+            if (units[c] == unasked)
+                chars[count++] = static_cast<std::uint16_t>(c);
+        }
+        std::array<std::uint16_t, range_size> codes{};
+        system_->codes_of(chars.data(), count, codes.data());
+        for (std::size_t k = 0; k < count; ++k)
+            units[chars[k]] = codes[k] == 0 ? unit::none : codes[k];
     }
-    return u;
+    return units[unicode];
 }
 
-inline void converter::put(std::uint16_t u, char*& w)
+void converter::put_other(std::uint16_t u, writer& out)
 {
-    // Most characters: nothing held, and a code that takes no mark.
-    if (kana_ == 0 && unit::is_code(u) && !takes_marks(u)) {
-        after_cr_ = false;
-        emit(u, w);
-        return;
-    }
-    put_rest(u, w);
-}
-
-void converter::put_rest(std::uint16_t u, char*& w)
-{
-    if (u == unit::dropped)
-        return; // as if absent: it neither ends a CR LF nor parts a kana from its mark
-    if (kana_ != 0) {
-        if (u == unit::voiced || u == unit::semi_voiced) {
-            if (const std::uint16_t joined = joins().voiced(kana_, u); joined != 0) {
-                emit(joined, w);
-                kana_ = 0;
+    switch (u) {
+    case unit::line_feed:
+        if (out.after_cr == out.w)
+            return; // the LF of a CR LF, or of a CR and dropped characters
+        break;
+    case unit::carriage_return: break;
+    case unit::voiced:
+    case unit::semi_voiced:
+        // A mark joins the kana written just before it, whatever was
+        // dropped between them.
+        if (out.w - out.begin >= 2) {
+            if (const std::uint16_t joined = joins().voiced(last_pair(out.w), u); joined != 0) {
+                out.w -= 2;
+                emit(joined, out.w);
                 return;
             }
         }
-        emit(kana_, w);
-        kana_ = 0;
-    }
-    const bool was_cr = after_cr_;
-    after_cr_ = false;
-    if (unit::is_code(u)) {
-        if (takes_marks(u))
-            kana_ = u;
-        else
-            emit(u, w);
+        emit(u == unit::voiced ? voiced_mark : semi_voiced_mark, out.w);
         return;
+    default:
+        if (unit::is_code(u))
+            emit(u, out.w);
+        return; // dropped: as if absent, it neither ends a CR LF nor parts a kana from its mark
     }
-    switch (u) {
-    case unit::line_feed:
-        if (was_cr)
-            return;
-        break;
-    case unit::carriage_return: after_cr_ = true; break;
-    case unit::voiced: emit(voiced_mark, w); return;
-    case unit::semi_voiced: emit(semi_voiced_mark, w); return;
-    default: return;
-    }
-    *w++ = cr;
-    *w++ = lf;
+    *out.w++ = '\r';
+    *out.w++ = '\n';
+    if (u == unit::carriage_return)
+        out.after_cr = out.w;
 }
 
-inline bool converter::take(const step& s, std::uint64_t at, char*& w)
+std::uint32_t converter::invalid_value(const unsigned char* p, std::size_t size, unsigned char& digits) const
+{
+    if ((encoding_ == encoding::utf16le || encoding_ == encoding::utf16be) && size >= 2) {
+        digits = 4; // a unit, as UTF-16 counts
+        return encoding_ == encoding::utf16be ? static_cast<std::uint32_t>(p[0]) << 8 | p[1]
+                                              : static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+    }
+    digits = 2;
+    return p[0];
+}
+
+bool converter::take(const step& s, const unsigned char* p, std::uint64_t at, writer& out)
 {
     switch (s.kind) {
-    case step::unit: put(static_cast<std::uint16_t>(s.value), w); break;
+    case step::unit: put_other(static_cast<std::uint16_t>(s.value), out); break;
     case step::unicode: {
         const std::uint16_t u = unit_of(s.value);
         if (u == unasked)
             return false;
-        if (u == no_code)
-            unholdable.add(at + 1);
+        if (u == unit::none)
+            unholdable.add(at + 1, s.value, 0);
         else
-            put(u, w);
+            put_other(u, out);
         break;
     }
-    case step::invalid: invalid.add(at + 1); break;
-    case step::unholdable: unholdable.add(at + 1); break;
+    case step::invalid: {
+        unsigned char digits = 0;
+        const std::uint32_t value = invalid_value(p, s.used, digits);
+        invalid.add(at + 1, value, digits);
+        break;
+    }
+    case step::unholdable: {
+        // JIS X 0212, which has no Unicode here: its bytes.
+        std::uint32_t value = 0;
+        for (unsigned char k = 0; k < s.used; ++k)
+            value = value << 8 | p[k];
+        unholdable.add(at + 1, value, static_cast<unsigned char>(2 * s.used));
+        break;
+    }
     case step::shift: mode_ = static_cast<iso_mode>(s.value); break;
     case step::more: break;
     }
     return true;
 }
 
+// Converts from data[0] until the end or a sequence the end cuts; returns
+// where it stopped. The common characters go straight to the output, each
+// through one table; the rest through decode_step and take.
+template <encoding E>
+std::size_t converter::run(const unsigned char* data, std::size_t size, writer& out, bool& ok)
+{
+    constexpr bool utf16 = E == encoding::utf16le || E == encoding::utf16be;
+    const auto& ascii = ascii_units();
+    const std::uint16_t* units = units_ ? units_->data() : nullptr;
+    // Kept apart from out: a write through a char* could change out.w, so
+    // the compiler would reload it after every byte.
+    char* w = out.w;
+    std::size_t i = 0;
+    while (i < size) {
+        if constexpr (utf16) {
+            if (size - i >= 2) {
+                const std::uint32_t c = E == encoding::utf16be ? static_cast<std::uint32_t>(data[i]) << 8 | data[i + 1]
+                                                               : static_cast<std::uint32_t>(data[i + 1]) << 8 | data[i];
+                if (const std::uint16_t u = units[c]; unit::is_code(u)) { // a surrogate is not
+                    emit(u, w);
+                    i += 2;
+                    continue;
+                }
+            }
+        } else if constexpr (E == encoding::utf8) {
+            // Four three-byte characters in a row, where a Japanese text
+            // has them: their places known, they decode side by side
+            // rather than each waiting on the length of the one before.
+            if (size - i >= 12 && four_of_three(data + i)) {
+                std::uint32_t c[4];
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const unsigned char* q = data + i + 3 * k;
+                    c[k] = (q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu);
+                }
+                const std::uint16_t u[4] = {units[c[0]], units[c[1]], units[c[2]], units[c[3]]};
+                const std::uint16_t least_unit = std::min(std::min(u[0], u[1]), std::min(u[2], u[3]));
+                const std::uint32_t least = std::min(std::min(c[0], c[1]), std::min(c[2], c[3]));
+                if (unit::is_code(least_unit) && least >= 0x800) {
+                    for (const std::uint16_t code : u)
+                        emit(code, w);
+                    i += 12;
+                    continue;
+                }
+            }
+            const unsigned char b = data[i];
+            if (b < 0x80) {
+                if (size - i >= 8 && all_printable(data + i)) {
+                    for (std::size_t k = 0; k < 8; ++k)
+                        emit(ascii[data[i + k]], w);
+                    i += 8;
+                    continue;
+                }
+                const std::uint16_t u = ascii[b];
+                if (unit::is_code(u))
+                    emit(u, w);
+                else {
+                    out.w = w;
+                    put_other(u, out); // a line end or dropped
+                    w = out.w;
+                }
+                ++i;
+                continue;
+            }
+            if (b >= 0xE0 && b <= 0xEF && size - i >= 3) {
+                const unsigned char b1 = data[i + 1];
+                const unsigned char b2 = data[i + 2];
+                if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+                    const std::uint32_t c = (b & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+                    if (const std::uint16_t u = units[c]; c >= 0x800 && unit::is_code(u)) {
+                        emit(u, w);
+                        i += 3;
+                        continue;
+                    }
+                }
+            } else if (b >= 0xC2 && b <= 0xDF && size - i >= 2 && (data[i + 1] & 0xC0) == 0x80) {
+                if (const std::uint16_t u = units[(b & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu)]; unit::is_code(u)) {
+                    emit(u, w);
+                    i += 2;
+                    continue;
+                }
+            }
+        } else {
+            const unsigned char b = data[i];
+            if (b < 0x80 && (E != encoding::iso_2022_jp || mode_ == iso_mode::ascii)) {
+                if (size - i >= 8 && all_printable(data + i)) {
+                    for (std::size_t k = 0; k < 8; ++k)
+                        emit(ascii[data[i + k]], w);
+                    i += 8;
+                    continue;
+                }
+                if (const std::uint16_t u = ascii[b]; unit::is_code(u)) {
+                    emit(u, w);
+                    ++i;
+                    continue;
+                }
+            } else if constexpr (E == encoding::shift_jis) {
+                if (kanji::is_lead_byte(b) && size - i >= 2 && kanji::is_trail_byte(data[i + 1])) {
+                    *w++ = static_cast<char>(b);
+                    *w++ = static_cast<char>(data[i + 1]);
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        const step s = decode_step(E, mode_, data + i, size - i);
+        if (s.kind == step::more)
+            break;
+        out.w = w;
+        ok = take(s, data + i, offset_ + i, out);
+        w = out.w;
+        if (!ok)
+            break;
+        i += s.used;
+    }
+    out.w = w;
+    return i;
+}
+
 bool converter::feed(const unsigned char* data, std::size_t size, std::string& out)
 {
     if (!error_.empty())
         return false;
-    // Each byte gives at most one pair, and a held kana one more.
+    // Each byte gives at most one pair, and the held kana one more.
     const std::size_t start = out.size();
-    out.resize(start + 2 * size + 2 * pending_.size() + 2);
-    char* w = out.data() + start;
+    out.resize(start + 2 * size + 2 * pending_.size() + 4);
+    writer o{out.data() + start, out.data() + start, nullptr};
+    if (kana_ != 0) {
+        emit(kana_, o.w);
+        kana_ = 0;
+    }
+    if (after_cr_)
+        o.after_cr = o.w;
     bool ok = true;
 
     // First the sequence the last block cut, completed from this one.
@@ -205,7 +389,7 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string& o
             size -= extra;
             continue;
         }
-        ok = take(s, pending_at_, w);
+        ok = take(s, joined.data(), pending_at_, o);
         if (s.used >= pending_size_) {
             const std::size_t from_block = s.used - pending_size_;
             pending_size_ = 0;
@@ -220,59 +404,51 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string& o
         }
     }
 
-    std::size_t i = 0;
-    const auto& ascii = ascii_units();
-    while (i < size && ok) {
-        const unsigned char b = data[i];
-        if (b < 0x80 && b != 0x1B && (encoding_ != encoding::iso_2022_jp || mode_ == iso_mode::ascii)) {
-            put(ascii[b], w);
-            ++i;
-            continue;
+    if (ok && size > 0) {
+        std::size_t done = 0;
+        switch (encoding_) {
+        case encoding::utf8: done = run<encoding::utf8>(data, size, o, ok); break;
+        case encoding::shift_jis: done = run<encoding::shift_jis>(data, size, o, ok); break;
+        case encoding::euc_jp: done = run<encoding::euc_jp>(data, size, o, ok); break;
+        case encoding::iso_2022_jp: done = run<encoding::iso_2022_jp>(data, size, o, ok); break;
+        case encoding::utf16be: done = run<encoding::utf16be>(data, size, o, ok); break;
+        case encoding::utf16le:
+        case encoding::utf16: done = run<encoding::utf16le>(data, size, o, ok); break;
         }
-        // A three-byte UTF-8 character already met (most of a Japanese
-        // text): E1-EC and EE-EF take any two continuation bytes.
-        if (encoding_ == encoding::utf8 && b >= 0xE1 && b <= 0xEF && b != 0xED && size - i >= 3) {
-            const unsigned char b1 = data[i + 1];
-            const unsigned char b2 = data[i + 2];
-            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
-                const std::uint16_t u = (*units_)[(b & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu)];
-                if (u < no_code) {
-                    put(u, w);
-                    i += 3;
-                    continue;
-                }
-            }
+        if (ok && done < size) {
+            pending_size_ = size - done;
+            std::memcpy(pending_.data(), data + done, pending_size_);
+            pending_at_ = offset_ + done;
         }
-        const step s = decode_step(encoding_, mode_, data + i, size - i);
-        if (s.kind == step::more) {
-            pending_size_ = size - i;
-            std::memcpy(pending_.data(), data + i, pending_size_);
-            pending_at_ = offset_ + i;
-            i = size;
-            break;
-        }
-        ok = take(s, offset_ + i, w);
-        i += s.used;
     }
     offset_ += size;
-    out.resize(static_cast<std::size_t>(w - out.data()));
+
+    // A kana at the end is held back: the next block may open with its mark.
+    if (o.w - o.begin >= 2 && takes_marks(last_pair(o.w))) {
+        kana_ = last_pair(o.w);
+        o.w -= 2;
+    }
+    after_cr_ = o.after_cr == o.w && kana_ == 0;
+    out.resize(static_cast<std::size_t>(o.w - out.data()));
     return ok;
 }
 
 void converter::finish(std::string& out)
 {
-    const std::size_t start = out.size();
-    out.resize(start + 2);
-    char* w = out.data() + start;
     if (pending_size_ > 0) {
-        invalid.add(pending_at_ + 1);
+        unsigned char digits = 0;
+        const std::uint32_t value = invalid_value(pending_.data(), pending_size_, digits);
+        invalid.add(pending_at_ + 1, value, digits);
         pending_size_ = 0;
     }
     if (kana_ != 0) {
+        const std::size_t start = out.size();
+        out.resize(start + 2);
+        char* w = out.data() + start;
         emit(kana_, w);
         kana_ = 0;
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
+    after_cr_ = false;
 }
 
 } // namespace kanjiprep

@@ -15,15 +15,21 @@
 
 namespace kanjiprep {
 
-// How many characters of one kind were left out, and where the first was
-// (its first byte, counted from 1).
+// How many characters of one kind were left out, where the first was (its
+// first byte, counted from 1), and what it was: a code point, or the bytes
+// (a UTF-16 unit) it was read as.
 struct tally {
     std::uint64_t count = 0;
     std::uint64_t first = 0;
-    void add(std::uint64_t byte)
+    std::uint32_t value = 0;
+    unsigned char digits = 0; // 0: value is a code point; else its hex digits as bytes
+    void add(std::uint64_t byte, std::uint32_t what, unsigned char hex_digits)
     {
-        if (count++ == 0)
+        if (count++ == 0) {
             first = byte;
+            value = what;
+            digits = hex_digits;
+        }
     }
 };
 
@@ -31,11 +37,12 @@ class converter {
 public:
     converter() = default;
 
-    // Sets the encoding; before it, feed takes plain ASCII (no byte 0x80-0xFF,
-    // no ESC), which every encoding reads alike.
+    // Sets the encoding (never encoding::utf16, which the preparer resolves);
+    // before it, feed takes plain ASCII (no byte 0x80-0xFF, no ESC, no NUL),
+    // which every encoding but UTF-16 reads alike.
     void start(encoding e);
-    // Converts a block, appending to out. Returns false once a UTF-8 text
-    // needs the system's code page 932 and the system has none (error()).
+    // Converts a block, appending to out. Returns false once the text needs
+    // the system's code page 932 and the system has none (error()).
     bool feed(const unsigned char* data, std::size_t size, std::string& out);
     // Ends the text: an unfinished sequence is invalid.
     void finish(std::string& out);
@@ -45,12 +52,23 @@ public:
     const std::string& error() const { return error_; }
     std::uint64_t offset() const { return offset_; }
 
+    // The output of one block as it is written: a mark looks back at the
+    // pair before it, and an LF at whether anything followed the last CR.
+    struct writer {
+        char* w;
+        char* begin;
+        char* after_cr;
+    };
+
 private:
-    // Takes one decoded step found at byte offset at (from 0); false on error.
-    bool take(const step& s, std::uint64_t at, char*& w);
+    template <encoding E>
+    std::size_t run(const unsigned char* data, std::size_t size, writer& out, bool& ok);
+    // Takes one decoded step of the bytes at p, found at byte offset at
+    // (from 0); false on error.
+    bool take(const step& s, const unsigned char* p, std::uint64_t at, writer& out);
     std::uint16_t unit_of(std::uint32_t unicode);
-    void put(std::uint16_t u, char*& w);
-    void put_rest(std::uint16_t u, char*& w);
+    void put_other(std::uint16_t u, writer& out);
+    std::uint32_t invalid_value(const unsigned char* p, std::size_t size, unsigned char& digits) const;
 
     encoding encoding_ = encoding::shift_jis;
     iso_mode mode_ = iso_mode::ascii;
@@ -59,11 +77,12 @@ private:
     std::size_t pending_size_ = 0;
     std::uint64_t pending_at_ = 0;
     std::uint64_t offset_ = 0; // bytes fed so far
-    // A kana that a voiced mark after it may join, not yet written.
+    // The kana that ended the last block, held back: a mark may join it.
     std::uint16_t kana_ = 0;
-    // The last unit was a CR: an LF now ends the same line.
+    // The last block ended on a CR's line end: an LF now ends the same line.
     bool after_cr_ = false;
-    // UTF-8: each character's unit, filled from the system as met.
+    // UTF-8 and UTF-16: each character's unit, a range filled from the
+    // system when a character of it is first met.
     std::unique_ptr<std::array<std::uint16_t, 65536>> units_;
     std::unique_ptr<system_code> system_;
     std::string error_;

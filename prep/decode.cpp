@@ -64,6 +64,27 @@ step decode_utf8(const unsigned char* p, std::size_t n)
     return {step::unicode, length, cp};
 }
 
+step decode_utf16(const unsigned char* p, std::size_t n, bool big_endian)
+{
+    if (n < 2)
+        return more_step();
+    const auto unit_at = [&](std::size_t i) {
+        return big_endian ? static_cast<std::uint32_t>(p[i]) << 8 | p[i + 1]
+                          : static_cast<std::uint32_t>(p[i + 1]) << 8 | p[i];
+    };
+    const std::uint32_t u = unit_at(0);
+    if (u < 0xD800 || u > 0xDFFF)
+        return {step::unicode, 2, u};
+    if (u >= 0xDC00)
+        return invalid_step(2);
+    if (n < 4)
+        return more_step();
+    const std::uint32_t low = unit_at(2);
+    if (low < 0xDC00 || low > 0xDFFF)
+        return invalid_step(2); // the unit after it is decoded afresh
+    return {step::unicode, 4, 0x10000 + ((u - 0xD800) << 10 | (low - 0xDC00))};
+}
+
 step decode_sjis(const unsigned char* p, std::size_t n)
 {
     const unsigned char b0 = p[0];
@@ -201,6 +222,9 @@ step decode_step(encoding e, iso_mode mode, const unsigned char* data, std::size
     case encoding::shift_jis: return decode_sjis(data, size);
     case encoding::euc_jp: return decode_euc(data, size);
     case encoding::iso_2022_jp: return decode_iso(mode, data, size);
+    case encoding::utf16be: return decode_utf16(data, size, true);
+    case encoding::utf16le:
+    case encoding::utf16: return decode_utf16(data, size, false);
     }
     return invalid_step();
 }

@@ -1,5 +1,5 @@
-// Decoding the four input encodings one character at a time. The byte
-// ranges, stated once:
+// Decoding the input encodings one character at a time. The byte ranges,
+// stated once:
 //
 //   ASCII        0x00-0x7F in every encoding (ESC, 0x1B, opens an
 //                ISO-2022-JP escape sequence)
@@ -14,6 +14,9 @@
 //                JIS X 0212; ESC & @ only announces a revision
 //   UTF-8        C2-DF + 1, E0-EF + 2, F0-F4 + 3 continuation bytes
 //                (80-BF; after E0 A0-BF, ED 80-9F, F0 90-BF, F4 80-8F)
+//   UTF-16       units of two bytes, little- or big-endian; a unit
+//                D800-DBFF, then one DC00-DFFF, is a pair for a character
+//                above U+FFFF; a surrogate without its partner is invalid
 #pragma once
 
 #include <array>
@@ -22,7 +25,9 @@
 
 namespace kanjiprep {
 
-enum class encoding { utf8, shift_jis, euc_jp, iso_2022_jp };
+// utf16 is UTF-16 as a user names it, its byte order left to its mark: the
+// preparer makes it utf16le or utf16be before any byte is decoded.
+enum class encoding { utf8, shift_jis, euc_jp, iso_2022_jp, utf16le, utf16be, utf16 };
 
 // What a character becomes on its way out: a code page 932 code (0x8140 and
 // above), or one of these below it.
@@ -32,6 +37,7 @@ inline constexpr std::uint16_t line_feed = 1; // LF
 inline constexpr std::uint16_t carriage_return = 2;
 inline constexpr std::uint16_t voiced = 3;      // ﾞ or U+3099, which join the kana before them
 inline constexpr std::uint16_t semi_voiced = 4; // ﾟ or U+309A
+inline constexpr std::uint16_t none = 5;        // a character that code page 932 cannot hold
 inline constexpr bool is_code(std::uint16_t u)
 {
     return u >= 0x8140;
@@ -49,7 +55,7 @@ enum class iso_mode : unsigned char { ascii, roman, kana, jis0208, jis0212 };
 struct step {
     enum kind_t : unsigned char {
         unit,       // value is a unit
-        unicode,    // value is a code point (UTF-8)
+        unicode,    // value is a code point (UTF-8, UTF-16)
         invalid,    // bytes not valid in the encoding
         unholdable, // a character that Shift_JIS has no code for (JIS X 0212, above U+FFFF)
         more,       // the bytes are the start of a longer sequence: more are needed

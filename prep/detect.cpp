@@ -36,10 +36,46 @@ bool iso_2022_jp(std::string_view text)
 
 } // namespace
 
-encoding detect(std::string_view stretch, bool at_start)
+opening_verdict detect_opening(std::string_view first, bool whole, bool given_utf16)
 {
-    if (at_start && stretch.substr(0, 3) == "\xEF\xBB\xBF")
-        return encoding::utf8;
+    using v = opening_verdict;
+    const std::string_view utf8_mark = "\xEF\xBB\xBF";
+    if (first.substr(0, 2) == "\xFF\xFE")
+        return {v::decided, encoding::utf16le};
+    if (first.substr(0, 2) == "\xFE\xFF")
+        return {v::decided, encoding::utf16be};
+    if (given_utf16)
+        return first.size() >= 2 || whole ? v{v::decided, encoding::utf16le} : v{v::wait};
+    if (first.substr(0, 3) == utf8_mark)
+        return {v::decided, encoding::utf8};
+    if (!whole)
+        return {v::wait};
+    first = first.substr(0, detect_window);
+    bool even = false;
+    bool odd = false;
+    for (std::size_t at = first.find('\0'); at != std::string_view::npos; at = first.find('\0', at + 1))
+        (at % 2 == 0 ? even : odd) = true;
+    if (even != odd)
+        return {v::decided, even ? encoding::utf16be : encoding::utf16le};
+    // NULs on both: a character U+xx00 (一 U+4E00, the ideographic space
+    // U+3000) puts its NUL on the other parity. The line ends then decide,
+    // as units: an LF or CR with a NUL after it (little-endian) or before.
+    if (even) {
+        bool little = false;
+        bool big = false;
+        const auto line_end = [](char c) { return c == '\n' || c == '\r'; };
+        for (std::size_t i = 0; i + 1 < first.size(); i += 2) {
+            little |= line_end(first[i]) && first[i + 1] == '\0';
+            big |= first[i] == '\0' && line_end(first[i + 1]);
+        }
+        if (little != big)
+            return {v::decided, big ? encoding::utf16be : encoding::utf16le};
+    }
+    return {v::stretch};
+}
+
+encoding detect(std::string_view stretch)
+{
     stretch = stretch.substr(0, detect_window);
     if (iso_2022_jp(stretch))
         return encoding::iso_2022_jp;
@@ -59,8 +95,11 @@ std::optional<encoding> encoding_named(std::string_view name)
         std::string_view name;
         encoding e;
     };
-    static constexpr std::array<known, 7> names = {{
+    static constexpr std::array<known, 10> names = {{
         {"UTF-8", encoding::utf8},
+        {"UTF-16", encoding::utf16},
+        {"UTF-16LE", encoding::utf16le},
+        {"UTF-16BE", encoding::utf16be},
         {"SHIFT_JIS", encoding::shift_jis},
         {"CP932", encoding::shift_jis},
         {"SJIS", encoding::shift_jis},
@@ -82,6 +121,9 @@ std::string_view name_of(encoding e)
     case encoding::shift_jis: return "Shift_JIS";
     case encoding::euc_jp: return "EUC-JP";
     case encoding::iso_2022_jp: return "ISO-2022-JP";
+    case encoding::utf16le: return "UTF-16LE";
+    case encoding::utf16be: return "UTF-16BE";
+    case encoding::utf16: return "UTF-16";
     }
     return "";
 }

@@ -1,15 +1,21 @@
 // Which encoding a text is in, when the user does not say, and the names a
 // user may give.
 //
-// The rule: a text that opens with a UTF-8 byte order mark is UTF-8. Else the
-// decision falls on a stretch of at most one MiB from the first byte that is
-// not plain ASCII (0x80-0xFF, or ESC), since the plain ASCII before it reads
-// the same in all four encodings: a 7-bit stretch that holds one of
-// ISO-2022-JP's escape sequences ESC $ B, ESC $ @ or ESC ( J is ISO-2022-JP
-// (such a stretch is valid UTF-8 too, so this comes first; a stray ESC is no
-// such sequence); else a stretch that is valid UTF-8 is UTF-8; else one that
-// is valid EUC-JP is EUC-JP; else the text is Shift_JIS (code page 932). A
-// sequence cut by the stretch's end counts as valid.
+// The rule, in this order: a text that opens with the byte order mark
+// EF BB BF is UTF-8; one that opens with FF FE is UTF-16LE, with FE FF
+// UTF-16BE (both marks dropped). Else, where the text's first MiB holds a
+// NUL byte and all its NULs are at odd offsets from the start it is
+// UTF-16LE, all at even offsets UTF-16BE: UTF-16 gives every ASCII character
+// (a line end included) a NUL beside it, which the other encodings hold only
+// by accident. Else the decision falls on a stretch of at most one MiB from
+// the first byte that is not plain ASCII (0x80-0xFF, or ESC), since the plain
+// ASCII before it reads the same in the other four encodings: a 7-bit stretch
+// that holds one of ISO-2022-JP's escape sequences ESC $ B, ESC $ @ or
+// ESC ( J is ISO-2022-JP (such a stretch is valid UTF-8 too, so this comes
+// first; a stray ESC is no such sequence); else a stretch that is valid UTF-8
+// is UTF-8; else one that is valid EUC-JP is EUC-JP; else the text is
+// Shift_JIS (code page 932). A sequence cut by the stretch's end counts as
+// valid.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +35,20 @@ constexpr bool is_plain_ascii(unsigned char b)
     return b < 0x80 && b != 0x1B;
 }
 
-// Decides on the stretch (at most detect_window bytes are looked at);
-// at_start says whether it opens the text.
-encoding detect(std::string_view stretch, bool at_start);
+// What a text's opening says: wait for more of it, leave the decision to the
+// stretch, or an encoding.
+struct opening_verdict {
+    enum kind_t : unsigned char { wait, stretch, decided } kind;
+    encoding e = encoding::utf8;
+};
+
+// The first two rules on the text's first bytes; whole says that they are
+// the first MiB or the whole text. given_utf16: the user named UTF-16, whose
+// byte order only a mark decides (little-endian without one).
+opening_verdict detect_opening(std::string_view first, bool whole, bool given_utf16 = false);
+
+// The last rules, on the stretch (at most detect_window bytes are looked at).
+encoding detect(std::string_view stretch);
 
 // The encoding a name on the command line names, in any case; none for a
 // name it does not know.
@@ -39,7 +56,7 @@ std::optional<encoding> encoding_named(std::string_view name);
 // The name of an encoding in messages.
 std::string_view name_of(encoding e);
 // The names encoding_named knows, for the message that refuses another.
-inline constexpr std::string_view known_names =
-    "UTF-8, SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP";
+inline constexpr std::string_view known_names = "UTF-8, UTF-16 (or UTF-16LE, UTF-16BE), SHIFT_JIS (or CP932, "
+                                                "SJIS), EUC-JP (or EUCJP), ISO-2022-JP";
 
 } // namespace kanjiprep

@@ -241,6 +241,33 @@ const std::array<differing_form, 21> differing_forms = {{
     {0x00A6, 0xFA55}, // ¦ ￤ BROKEN BAR
     {0xFFE4, 0xFA55}, // ￤ ￤ FULLWIDTH BROKEN BAR
 }};
+
+// Invisible themselves, so named as Unicode names them.
+const std::array<named_character, 14> other_spaces = {{
+    {0x00A0, "NO-BREAK SPACE"},
+    {0x2000, "EN QUAD"},
+    {0x2001, "EM QUAD"},
+    {0x2002, "EN SPACE"},
+    {0x2003, "EM SPACE"},
+    {0x2004, "THREE-PER-EM SPACE"},
+    {0x2005, "FOUR-PER-EM SPACE"},
+    {0x2006, "SIX-PER-EM SPACE"},
+    {0x2007, "FIGURE SPACE"},
+    {0x2008, "PUNCTUATION SPACE"},
+    {0x2009, "THIN SPACE"},
+    {0x200A, "HAIR SPACE"},
+    {0x202F, "NARROW NO-BREAK SPACE"},
+    {0x205F, "MEDIUM MATHEMATICAL SPACE"},
+}};
+
+const std::array<named_character, 6> invisible_characters = {{
+    {0x00AD, "SOFT HYPHEN"},
+    {0x200B, "ZERO WIDTH SPACE"},
+    {0x200C, "ZERO WIDTH NON-JOINER"},
+    {0x200D, "ZERO WIDTH JOINER"},
+    {0x2060, "WORD JOINER"},
+    {0xFEFF, "ZERO WIDTH NO-BREAK SPACE"}, // the byte order mark, at the start or inside a text
+}};
 // clang-format on
 
 } // namespace kanjiprep

@@ -37,6 +37,16 @@ struct differing_form {
 };
 extern const std::array<differing_form, 21> differing_forms;
 
+// A character of a UTF-8 or UTF-16 text that becomes a space: a space for
+// the reader, whatever its width or its rule on breaking a line.
+struct named_character {
+    std::uint32_t unicode;
+    const char* name;
+};
+extern const std::array<named_character, 14> other_spaces;
+// The format characters that show nothing, dropped like the controls.
+extern const std::array<named_character, 6> invisible_characters;
+
 inline constexpr std::uint16_t ideographic_space = 0x8140; // U+3000, for a space and a tab
 inline constexpr std::uint16_t voiced_mark = 0x814A;       // ゛
 inline constexpr std::uint16_t semi_voiced_mark = 0x814B;  // ゜

@@ -1,4 +1,4 @@
-// kanjiprep: makes a Japanese text in UTF-8, Shift_JIS, EUC-JP or
+// kanjiprep: makes a Japanese text in UTF-8, UTF-16, Shift_JIS, EUC-JP or
 // ISO-2022-JP the scanner's input: double-byte Shift_JIS and CR LF only.
 #include <optional>
 #include <string>
@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     kanjiio::binary_stdio();
     if (argc < 3) {
         kanjiio::print_stdout(
-            "Haszn\xE1lat: kanjiprep <input> <output.sjs> [UTF-8|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n");
+            "Haszn\xE1lat: kanjiprep <input> <output.sjs> "
+            "[UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n");
         return -1;
     }
     const std::string input = argv[1];
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
         kanjiio::report("kanjiprep", failed->path, failed->reason);
         return 1;
     }
-    for (const auto& line : kanjiprep::warnings(p))
+    for (const auto& line : kanjiprep::warnings(p, kanjiprep::error_is_terminal()))
         kanjiio::report("kanjiprep", input, line);
     return 0;
 }

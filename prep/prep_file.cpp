@@ -1,6 +1,11 @@
 #include "prep_file.h"
 
 #include <algorithm>
+#include <array>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "detect.h"
 #include "file_io.h"
@@ -9,21 +14,51 @@ namespace kanjiprep {
 
 preparer::preparer(std::optional<encoding> given) : chosen_(given), given_(given.has_value())
 {
-    if (given)
+    // A named encoding needs no opening, but UTF-16's byte order its mark.
+    opening_ = !given || *given == encoding::utf16;
+    if (given && !opening_)
         converter_.start(*given);
 }
 
-bool preparer::decide(std::string& out)
+bool preparer::choose(encoding e, std::string& out)
 {
-    chosen_ = detect(held_, held_at_ == 0);
-    converter_.start(*chosen_);
-    holding_ = false;
+    chosen_ = e;
+    converter_.start(e);
     const bool ok = converter_.feed(reinterpret_cast<const unsigned char*>(held_.data()), held_.size(), out);
     std::string().swap(held_); // the memory back
     return ok;
 }
 
+// Ends the opening once it has said what it can.
+bool preparer::open(bool whole, std::string& out)
+{
+    const opening_verdict v = detect_opening(held_, whole || held_.size() >= detect_window, given_);
+    if (v.kind == opening_verdict::wait)
+        return true;
+    opening_ = false;
+    if (v.kind == opening_verdict::decided)
+        return choose(v.e, out);
+    std::string first;
+    first.swap(held_);
+    return feed_stretch(reinterpret_cast<const unsigned char*>(first.data()), first.size(), out);
+}
+
+bool preparer::decide(std::string& out)
+{
+    holding_ = false;
+    return choose(detect(held_), out);
+}
+
 bool preparer::feed(const unsigned char* data, std::size_t size, std::string& out)
+{
+    if (opening_) {
+        held_.append(reinterpret_cast<const char*>(data), size);
+        return open(false, out);
+    }
+    return feed_stretch(data, size, out);
+}
+
+bool preparer::feed_stretch(const unsigned char* data, std::size_t size, std::string& out)
 {
     if (chosen_)
         return converter_.feed(data, size, out);
@@ -45,6 +80,8 @@ bool preparer::feed(const unsigned char* data, std::size_t size, std::string& ou
 
 bool preparer::finish(std::string& out)
 {
+    if (opening_ && !open(true, out))
+        return false;
     if (holding_ && !decide(out))
         return false;
     converter_.finish(out);
@@ -53,31 +90,93 @@ bool preparer::finish(std::string& out)
 
 namespace {
 
-// "3 characters KIND were left out, the first at byte 17".
-std::string left_out(const tally& t, const std::string& kind)
+// Whether a character shows as one on a terminal: not a control, a format
+// character, a combining mark alone, a line or paragraph separator, a
+// private or unassigned one, a variation selector or a tag.
+bool shows(std::uint32_t c)
 {
-    if (t.count == 1)
-        return "1 character " + kind + " was left out, at byte " + std::to_string(t.first);
-    return std::to_string(t.count) + " characters " + kind + " were left out, the first at byte " +
-           std::to_string(t.first);
+    struct range {
+        std::uint32_t first, last;
+    };
+    static constexpr std::array<range, 17> hidden = {{
+        {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x0300, 0x036F}, {0x061C, 0x061C},
+        {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F}, {0xD800, 0xF8FF},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFFF}, {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
+        {0x3099, 0x309A}, {0x20D0, 0x20FF},
+    }};
+    return c <= 0x10FFFF && (c & 0xFFFE) != 0xFFFE &&
+           std::none_of(hidden.begin(), hidden.end(), [c](const range& r) { return c >= r.first && c <= r.last; });
+}
+
+std::string utf8_of(std::uint32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | c >> 6);
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | c >> 12);
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | c >> 18);
+        s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// "U+1F600", "U+1F600 😀" or "0xFF": what the first left out was.
+std::string what_of(const tally& t, bool show_characters)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const unsigned digits = t.digits == 0 ? (t.value > 0xFFFF ? (t.value > 0xFFFFF ? 6 : 5) : 4) : t.digits;
+    std::string s = t.digits == 0 ? "U+" : "0x";
+    for (unsigned k = digits; k-- > 0;)
+        s += hex[t.value >> 4 * k & 0xF];
+    if (t.digits == 0 && show_characters && shows(t.value))
+        s.append(" ").append(utf8_of(t.value));
+    return s;
+}
+
+// "3 characters KIND were left out, the first at byte 17 (U+1F600)".
+std::string left_out(const tally& t, const std::string& kind, bool show_characters)
+{
+    std::string line = t.count == 1 ? "1 character " + kind + " was left out, at byte "
+                                    : std::to_string(t.count) + " characters " + kind +
+                                          " were left out, the first at byte ";
+    line.append(std::to_string(t.first)).append(" (").append(what_of(t, show_characters)).append(")");
+    return line;
 }
 
 } // namespace
 
-std::vector<std::string> warnings(const preparer& p)
+bool error_is_terminal()
+{
+#ifdef _WIN32
+    return false; // a console takes UTF-8 only through WriteConsoleW: the code alone
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+std::vector<std::string> warnings(const preparer& p, bool show_characters)
 {
     std::vector<std::string> lines;
     const converter& c = p.conversion();
     if (c.invalid.count > 0) {
         const std::string name(name_of(p.chosen().value_or(encoding::utf8)));
-        std::string line = left_out(c.invalid, "not valid in " + name);
+        std::string line = left_out(c.invalid, "not valid in " + name, show_characters);
         if (!p.was_given())
             line += " (the text was read as " + name +
                     ", which its bytes suggested; name its encoding as the third argument if it is another)";
         lines.push_back(line);
     }
     if (c.unholdable.count > 0)
-        lines.push_back(left_out(c.unholdable, "that Shift_JIS cannot hold"));
+        lines.push_back(left_out(c.unholdable, "that Shift_JIS cannot hold", show_characters));
     return lines;
 }
 

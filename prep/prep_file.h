@@ -13,10 +13,12 @@
 
 namespace kanjiprep {
 
-// The stream of one text: plain ASCII converted as it comes, then the
-// bytes from the first other byte held until they decide the encoding (at
-// most detect_window of them, or the whole rest of a shorter text), then
-// everything converted as it comes.
+// The stream of one text: its first MiB held until it has said what it can
+// (a byte order mark at once), then, where that leaves the decision to the
+// stretch, plain ASCII converted as it comes, then the bytes from the first
+// other byte held until they decide the encoding (at most detect_window of
+// them, or the whole rest of a shorter text), then everything converted as
+// it comes.
 class preparer {
 public:
     explicit preparer(std::optional<encoding> given);
@@ -33,18 +35,26 @@ public:
     const converter& conversion() const { return converter_; }
 
 private:
+    bool open(bool whole, std::string& out);
+    bool feed_stretch(const unsigned char* data, std::size_t size, std::string& out);
+    bool choose(encoding e, std::string& out);
     bool decide(std::string& out);
 
     std::optional<encoding> chosen_;
     bool given_ = false;
+    bool opening_ = true; // the first MiB is held, not yet decided on
     bool holding_ = false;
     std::uint64_t held_at_ = 0;
     std::string held_;
     converter converter_;
 };
 
-// The warnings for what a finished conversion left out, one line each.
-std::vector<std::string> warnings(const preparer& p);
+// The warnings for what a finished conversion left out, one line each;
+// show_characters: the first character left out is shown as itself too, in
+// UTF-8, where it shows as a character.
+std::vector<std::string> warnings(const preparer& p, bool show_characters = false);
+// Whether standard error is a terminal that shows UTF-8.
+bool error_is_terminal();
 
 // A failure, and the path it concerns.
 struct failure {

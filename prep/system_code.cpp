@@ -1,5 +1,7 @@
 #include "system_code.h"
 
+#include <array>
+
 #include "jis_code.h"
 
 #ifdef _WIN32
@@ -12,14 +14,36 @@
 
 namespace kanjiprep {
 
-namespace {
-
-bool double_byte(const unsigned char* out, std::size_t size)
+void system_code::codes_of(const std::uint16_t* chars, std::size_t count, std::uint16_t* codes)
 {
-    return size == 2 && kanji::is_lead_byte(out[0]);
+    // Each character followed by an LF, which no double-byte code holds:
+    // between two LFs of the output is one character's code, or none.
+    std::array<std::uint16_t, 2 * most> units{};
+    for (std::size_t k = 0; k < count; ++k) {
+        units[2 * k] = chars[k];
+        units[2 * k + 1] = '\n';
+    }
+    std::array<unsigned char, 3 * most> out{};
+    const std::size_t size = convert(units.data(), 2 * count, out.data(), out.size());
+    std::size_t k = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < size && k < count; ++i) {
+        if (out[i] != '\n')
+            continue;
+        const bool pair = i - from == 2 && kanji::is_lead_byte(out[from]);
+        codes[k++] = pair ? static_cast<std::uint16_t>(out[from] << 8 | out[from + 1]) : 0;
+        from = i + 1;
+    }
+    if (k < count) {
+        // An LF lost: the system dropped more than a character. Each alone.
+        if (count == 1) {
+            codes[0] = 0;
+            return;
+        }
+        for (std::size_t j = 0; j < count; ++j)
+            codes_of(chars + j, 1, codes + j);
+    }
 }
-
-} // namespace
 
 #ifdef _WIN32
 
@@ -33,21 +57,15 @@ std::string system_code::open()
     return {};
 }
 
-std::uint16_t system_code::code_of(std::uint32_t unicode)
+std::size_t system_code::convert(const std::uint16_t* units, std::size_t size, unsigned char* out,
+                                 std::size_t room)
 {
-    const wchar_t wide = static_cast<wchar_t>(unicode);
-    char out[8];
-    BOOL used_default = FALSE;
     // Without best fit, a character with no code becomes the default
-    // character ('?'), which only the flag tells apart from a real '?'.
-    const int size =
-        WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &wide, 1, out, sizeof out, nullptr, &used_default);
-    if (size <= 0 || used_default)
-        return 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(out);
-    return double_byte(bytes, static_cast<std::size_t>(size))
-               ? static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1])
-               : 0;
+    // character, a single byte, never a code.
+    const int made = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(units),
+                                         static_cast<int>(size), reinterpret_cast<char*>(out),
+                                         static_cast<int>(room), nullptr, nullptr);
+    return made > 0 ? static_cast<std::size_t>(made) : 0;
 }
 
 #else
@@ -60,29 +78,42 @@ system_code::~system_code()
 
 std::string system_code::open()
 {
-    const iconv_t cd = iconv_open("CP932", "UTF-16LE");
+    // IGNORE: a character with no code is skipped in the one call, its LF kept.
+    const iconv_t cd = iconv_open("CP932//IGNORE", "UTF-16LE");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::string("iconv cannot convert to CP932: ") + std::strerror(errno);
     handle_ = cd;
     return {};
 }
 
-std::uint16_t system_code::code_of(std::uint32_t unicode)
+std::size_t system_code::convert(const std::uint16_t* units, std::size_t size, unsigned char* out,
+                                 std::size_t room)
 {
-    char in[2] = {static_cast<char>(unicode & 0xFF), static_cast<char>(unicode >> 8)};
-    char out[8];
-    char* in_ptr = in;
-    std::size_t in_left = sizeof in;
-    char* out_ptr = out;
-    std::size_t out_left = sizeof out;
+    std::array<char, 4 * most> in{};
+    for (std::size_t i = 0; i < size; ++i) {
+        in[2 * i] = static_cast<char>(units[i] & 0xFF);
+        in[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+    char* in_ptr = in.data();
+    std::size_t in_left = 2 * size;
+    char* out_ptr = reinterpret_cast<char*>(out);
+    std::size_t out_left = room;
     const auto cd = static_cast<iconv_t>(handle_);
-    const bool done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state after a failure
-    const auto* bytes = reinterpret_cast<const unsigned char*>(out);
-    const std::size_t size = sizeof out - out_left;
-    if (!done || in_left != 0 || !double_byte(bytes, size))
-        return 0;
-    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+    while (in_left > 0) {
+        const char* before = in_ptr;
+        if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1))
+            break;
+        // With IGNORE glibc reports the skipped characters at the end; a
+        // call that moved nowhere skips its character here.
+        if (errno != EILSEQ)
+            break;
+        if (in_ptr == before) {
+            in_ptr += 2;
+            in_left -= 2;
+        }
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+    return room - out_left;
 }
 
 #endif

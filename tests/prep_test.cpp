@@ -238,7 +238,51 @@ TEST(PrepConvert, ShiftJisDoubleByteCharactersPassUnchanged)
     EXPECT_EQ(r.invalid.count + r.unholdable.count, 0u);
 }
 
-TEST(PrepDetect, TheRule)
+TEST(PrepDetect, TheOpening)
+{
+    using v = kanjiprep::opening_verdict;
+    const std::string utf16le_text = std::string("a\0\n\0", 4);
+    // 一 (U+4E00) puts its NUL on the other parity; the line ends still agree.
+    const std::string le_with_u4e00 = std::string("\x00\x4E" "a\0\n\0", 6);
+    const std::string be_with_u4e00 = std::string("\x4E\x00\0a\0\n", 6);
+    struct opening_case {
+        const char* name;
+        std::string first;
+        bool whole;
+        bool given_utf16;
+        v::kind_t kind;
+        encoding e;
+    } cases[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBF\x82\xA0", false, false, v::decided, encoding::utf8},
+        {"UTF-16LE mark", "\xFF\xFE", false, false, v::decided, encoding::utf16le},
+        {"UTF-16BE mark", "\xFE\xFF", false, false, v::decided, encoding::utf16be},
+        {"a mark's start waits", "\xEF\xBB", false, false, v::wait, encoding::utf8},
+        {"no mark waits for the whole MiB", "abc", false, false, v::wait, encoding::utf8},
+        {"NULs at odd offsets", utf16le_text, true, false, v::decided, encoding::utf16le},
+        {"NULs at even offsets", std::string("\0a\0\n", 4), true, false, v::decided, encoding::utf16be},
+        {"one stray NUL decides", std::string("\x82\xA0\x00", 3), true, false, v::decided,
+         encoding::utf16be},
+        {"NULs on both, line ends little-endian", le_with_u4e00, true, false, v::decided, encoding::utf16le},
+        {"NULs on both, line ends big-endian", be_with_u4e00, true, false, v::decided, encoding::utf16be},
+        {"NULs on both, no line end", std::string("a\0\0b", 4), true, false, v::stretch, encoding::utf8},
+        {"no NUL", "\x82\xA0\n", true, false, v::stretch, encoding::utf8},
+        {"a NUL past the first MiB does not count", std::string(kanjiprep::detect_window, 'a') + '\0', true,
+         false, v::stretch, encoding::utf8},
+        {"named UTF-16 with a big-endian mark", "\xFE\xFF\0a", false, true, v::decided, encoding::utf16be},
+        {"named UTF-16 without a mark", std::string("\0a", 2), false, true, v::decided, encoding::utf16le},
+        {"named UTF-16, one byte", "a", false, true, v::wait, encoding::utf8},
+        {"named UTF-16, one byte and the end", "a", true, true, v::decided, encoding::utf16le},
+    };
+    for (const auto& c : cases) {
+        const v got = kanjiprep::detect_opening(c.first, c.whole, c.given_utf16);
+        EXPECT_EQ(got.kind, c.kind) << c.name;
+        if (c.kind == v::decided) {
+            EXPECT_EQ(got.e, c.e) << c.name;
+        }
+    }
+}
+
+TEST(PrepDetect, TheStretch)
 {
     const std::string window(kanjiprep::detect_window - 2, 'a');
     const std::string sjis_a = "\x82\xA0";     // あ
@@ -247,31 +291,110 @@ TEST(PrepDetect, TheRule)
     struct detect_case {
         const char* name;
         std::string stretch;
-        bool at_start;
         encoding expected;
     } cases[] = {
-        {"byte order mark, then Shift_JIS", "\xEF\xBB\xBF" + sjis_a, true, encoding::utf8},
-        {"a byte order mark not at the start", "\xEF\xBB\xBF" + sjis_a, false, encoding::shift_jis},
-        {"ESC $ B", "\x1B$B$\"\x1B(B", false, encoding::iso_2022_jp},
-        {"ESC $ @", "\x1B$@$\"", false, encoding::iso_2022_jp},
-        {"ESC ( J", "\x1B(J\\", false, encoding::iso_2022_jp},
-        {"an escape sequence among 8-bit bytes", "\x1B$B" + utf8_a, false, encoding::utf8},
+        {"a byte order mark not at the start", "\xEF\xBB\xBF" + sjis_a, encoding::shift_jis},
+        {"ESC $ B", "\x1B$B$\"\x1B(B", encoding::iso_2022_jp},
+        {"ESC $ @", "\x1B$@$\"", encoding::iso_2022_jp},
+        {"ESC ( J", "\x1B(J\\", encoding::iso_2022_jp},
+        {"an escape sequence among 8-bit bytes", "\x1B$B" + utf8_a, encoding::utf8},
         {"a stray ESC",
          "\x1B"
          "abc",
-         false, encoding::utf8},
-        {"UTF-8", utf8_a, false, encoding::utf8},
-        {"UTF-8 cut by the stretch's end", utf8_a + utf8_a.substr(0, 2), false, encoding::utf8},
-        {"EUC-JP", euc_a + euc_a, false, encoding::euc_jp},
-        {"EUC-JP half-width katakana", "\x8E\xB1", false, encoding::euc_jp},
-        {"Shift_JIS", sjis_a, false, encoding::shift_jis},
-        {"Shift_JIS half-width katakana", "\xB1\xB2\xB3\r\n", false, encoding::shift_jis},
-        {"the first byte past the window does not count", utf8_a + window.substr(1) + "\xFF", false,
          encoding::utf8},
-        {"the window's last byte counts", utf8_a + window.substr(2) + "\xFF", false, encoding::shift_jis},
+        {"UTF-8", utf8_a, encoding::utf8},
+        {"UTF-8 cut by the stretch's end", utf8_a + utf8_a.substr(0, 2), encoding::utf8},
+        {"EUC-JP", euc_a + euc_a, encoding::euc_jp},
+        {"EUC-JP half-width katakana", "\x8E\xB1", encoding::euc_jp},
+        {"Shift_JIS", sjis_a, encoding::shift_jis},
+        {"Shift_JIS half-width katakana", "\xB1\xB2\xB3\r\n", encoding::shift_jis},
+        {"the first byte past the window does not count", utf8_a + window.substr(1) + "\xFF", encoding::utf8},
+        {"the window's last byte counts", utf8_a + window.substr(2) + "\xFF", encoding::shift_jis},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kanjiprep::detect(c.stretch, c.at_start), c.expected) << c.name;
+        EXPECT_EQ(kanjiprep::detect(c.stretch), c.expected) << c.name;
+}
+
+// The texts of the other encodings are the same UTF-8 text, so that a
+// UTF-16 text's own rules (units, pairs, the NUL rule) are all it adds.
+std::string utf16(const std::string& utf8_text, bool big_endian)
+{
+    return *recode(big_endian ? "UTF-16BE" : "UTF-16LE", "UTF-8", utf8_text);
+}
+
+// Every character of the first plane, a line each, in UTF-8 and in UTF-16
+// of both byte orders: the same output, and for every character that
+// kanjiprep's own table leaves to the system, glibc's CP932 code of it.
+TEST(PrepConvert, EveryCharacterOfTheFirstPlaneAsCp932HasIt)
+{
+    std::string text;
+    std::string expected;
+    std::uint64_t lacking = 0;
+    for (std::uint32_t c = 0xA0; c <= 0xFFFF; ++c) {
+        if ((c >= 0xD800 && c < 0xE000) || c == 0x3099 || c == 0x309A || (c >= 0xFF01 && c <= 0xFF9F))
+            continue; // no character, the marks, the full-width and half-width forms: tests of their own
+        bool own = c == 0xAD || c == 0xFEFF || (c >= 0x2000 && c <= 0x200D) || c == 0x202F || c == 0x205F ||
+                   c == 0x2060 || c == 0xA0;
+        for (const auto& f : kanjiprep::differing_forms)
+            own |= f.unicode == c;
+        if (own)
+            continue;
+        const std::string ch = utf8(c);
+        text += ch + "\n";
+        const std::string code = recode("CP932", "UTF-8", ch).value_or("");
+        if (code.size() == 2 && static_cast<unsigned char>(code[0]) >= 0x81)
+            expected += code;
+        else
+            ++lacking;
+        expected += "\r\n";
+    }
+    const prepared r = prepare(text, encoding::utf8);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.unholdable.count, lacking);
+    EXPECT_EQ(r.invalid.count, 0u);
+    for (const bool big : {false, true}) {
+        const prepared r16 = prepare(utf16(text, big), big ? encoding::utf16be : encoding::utf16le);
+        EXPECT_EQ(r16.out, expected) << big;
+        EXPECT_EQ(r16.unholdable.count, lacking) << big;
+    }
+}
+
+TEST(PrepConvert, WhatTheWarningsName)
+{
+    struct named_case {
+        const char* name;
+        std::string text;
+        encoding given;
+        kanjiprep::tally kanjiprep::converter::*kind;
+        std::uint32_t value;
+        unsigned char digits;
+    } cases[] = {
+        {"an emoji in UTF-8", "a\xF0\x9F\x98\x80", encoding::utf8, &kanjiprep::converter::unholdable, 0x1F600, 0},
+        {"an emoji in UTF-16", std::string("a\0\x3D\xD8\x00\xDE", 6), encoding::utf16le,
+         &kanjiprep::converter::unholdable, 0x1F600, 0},
+        {"an accent", "\xC3\xA9", encoding::utf8, &kanjiprep::converter::unholdable, 0xE9, 0},
+        {"JIS X 0212 in EUC-JP", "\x8F\xB0\xA1", encoding::euc_jp, &kanjiprep::converter::unholdable, 0x8FB0A1,
+         6},
+        {"an invalid byte", "a\xFF", encoding::utf8, &kanjiprep::converter::invalid, 0xFF, 2},
+        {"a cut sequence", "a\xE3\x81", encoding::utf8, &kanjiprep::converter::invalid, 0xE3, 2},
+        {"a lone high surrogate, big-endian", std::string("\xD8\x00\x00a", 4), encoding::utf16be,
+         &kanjiprep::converter::invalid, 0xD800, 4},
+        {"a lone low surrogate", std::string("\x00\xDC", 2), encoding::utf16le, &kanjiprep::converter::invalid,
+         0xDC00, 4},
+        {"a high surrogate at the end", std::string("a\0\x3D\xD8", 4), encoding::utf16le,
+         &kanjiprep::converter::invalid, 0xD83D, 4},
+        {"a cut last unit", std::string("a\0b", 3), encoding::utf16le, &kanjiprep::converter::invalid, 'b', 2},
+    };
+    for (const auto& c : cases) {
+        kanjiprep::preparer p(c.given);
+        std::string out;
+        EXPECT_TRUE(p.feed(reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size(), out));
+        EXPECT_TRUE(p.finish(out));
+        const kanjiprep::tally& t = p.conversion().*c.kind;
+        EXPECT_EQ(t.count, 1u) << c.name;
+        EXPECT_EQ(t.value, c.value) << c.name;
+        EXPECT_EQ(t.digits, c.digits) << c.name;
+    }
 }
 
 // Every encoding's text, cut into blocks of every size up to a few bytes
@@ -284,6 +407,17 @@ TEST(PrepConvert, BlocksCutAnywhereGiveTheSameOutput)
     const std::string sjis_text = "a\xB6\xDE\x8A\xBF\r\r\n\x81\x20\xA0\xB3\xDE\x82";
     const std::string euc_text = "a\x8E\xB6\x8E\xDE\xB4\xC1\x8F\xB0\xA1\x8E\x41\r\n\xA4";
     const std::string iso_text = "a\x1B$B4A;z\x1B(J\\~\x1B(I6^\x1B$(D0!\x1B(Bx\x1B$\x1B(Q\x1B$B4";
+    // A pair, a lone high surrogate, a lone low one, a kana and its mark, a
+    // CR LF and a cut last unit.
+    const std::string utf16_units = "\xFF\xFE"
+                                    "a\0\r\0\n\0\x3D\xD8\x00\xDE\x3D\xD8"
+                                    "b\0\x00\xDCK0\x99\x30\xA0\x00\x0B\x20"
+                                    "c";
+    std::string utf16be_text;
+    for (std::size_t i = 0; i + 1 < utf16_units.size(); i += 2)
+        utf16be_text += {utf16_units[i + 1], utf16_units[i]};
+    const std::string utf16le_text = utf16_units;
+    utf16be_text += 'c';
     struct block_case {
         const char* name;
         std::string text;
@@ -296,6 +430,10 @@ TEST(PrepConvert, BlocksCutAnywhereGiveTheSameOutput)
         {"a text decided after plain ASCII", "plain ASCII first\n" + utf8_text, std::nullopt},
         {"EUC-JP, decided", euc_text, std::nullopt},
         {"ISO-2022-JP, decided", iso_text, std::nullopt},
+        {"UTF-16LE", utf16le_text, encoding::utf16le},
+        {"UTF-16BE", utf16be_text, encoding::utf16be},
+        {"UTF-16LE, decided by its NULs", utf16le_text.substr(2), std::nullopt},
+        {"UTF-16, a mark deciding", utf16be_text, encoding::utf16},
     };
     for (const auto& c : cases) {
         const prepared whole = prepare(c.text, c.given);

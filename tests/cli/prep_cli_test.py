@@ -10,8 +10,8 @@ import unicodedata
 import cli_test
 from cli_test import Case
 
-PREP_USAGE = b"Haszn\xe1lat: kanjiprep <input> <output.sjs> [UTF-8|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n"
-KNOWN = b"UTF-8, SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP"
+PREP_USAGE = b"Haszn\xe1lat: kanjiprep <input> <output.sjs> [UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n"
+KNOWN = b"UTF-8, UTF-16 (or UTF-16LE, UTF-16BE), SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP"
 CRLF = b"\r\n"
 
 
@@ -20,17 +20,20 @@ def sj(text):
     return text.encode("cp932")
 
 
-def unholdable(count, first):
+def unholdable(count, first, what):
+    """what: the first character left out, "U+1F600" (or a JIS X 0212 code's bytes)."""
     if count == 1:
-        return b"kanjiprep: in: 1 character that Shift_JIS cannot hold was left out, at byte %d\n" % first
-    return b"kanjiprep: in: %d characters that Shift_JIS cannot hold were left out, the first at byte %d\n" % (
-        count, first)
+        return b"kanjiprep: in: 1 character that Shift_JIS cannot hold was left out, at byte %d (%s)\n" % (
+            first, what.encode())
+    return b"kanjiprep: in: %d characters that Shift_JIS cannot hold were left out, the first at byte %d (%s)\n" % (
+        count, first, what.encode())
 
 
-def invalid(count, first, name, given=True):
-    what = b"1 character" if count == 1 else b"%d characters" % count
+def invalid(count, first, name, what, given=True):
+    """what: the first invalid byte, "0xFF" (a UTF-16 unit, "0xD800")."""
+    chars = b"1 character" if count == 1 else b"%d characters" % count
     verb = b"was left out, at byte" if count == 1 else b"were left out, the first at byte"
-    line = b"kanjiprep: in: %s not valid in %s %s %d" % (what, name, verb, first)
+    line = b"kanjiprep: in: %s not valid in %s %s %d (%s)" % (chars, name, verb, first, what.encode())
     if not given:
         line += (b" (the text was read as %s, which its bytes suggested; name its encoding as the third argument "
                  b"if it is another)" % name)
@@ -68,13 +71,14 @@ class PrepCli(PrepCase):
             ("LF, CR LF, a lone CR, CR CR LF", b"a\nb\r\nc\rd\r\r\ne", None,
              sj("ａ") + CRLF + sj("ｂ") + CRLF + sj("ｃ") + CRLF + sj("ｄ") + CRLF + CRLF + sj("ｅ"), b""),
             ("a line end at the end", b"a\r", None, sj("ａ") + CRLF, b""),
-            ("controls dropped, as if absent between CR and LF", b"a\x00\x07\x1a\x7f\r\x00\nb", None,
+            # Named: NULs on their own would make it UTF-16.
+            ("controls dropped, as if absent between CR and LF", b"a\x00\x07\x1a\x7f\r\x00\nb", "UTF-8",
              sj("ａ") + CRLF + sj("ｂ"), b""),
             ("C1 controls and the byte order mark", "\ufeffa\u0085\u009f\ufeffb".encode(), None, sj("ａｂ"), b""),
             ("half-width katakana and their marks", sj("ｶﾞﾊﾟｳﾞｱﾞﾟｶｰ｡"), "SHIFT_JIS", sj("ガパヴア゛゜カー。"), b""),
             ("half-width katakana in UTF-8", "ｷﾞｮｳﾞｪ".encode(), None, sj("ギョヴェ"), b""),
             ("combining marks", "か\u3099ハ\u309aあ\u3099\u309a".encode(), None, sj("がパあ゛゜"), b""),
-            ("a mark after a line end or a dropped character", "ｶ\nﾞｶ\x00ﾞ".encode(), None,
+            ("a mark after a line end or a dropped character", "ｶ\nﾞｶ\x00ﾞ".encode(), "UTF-8",
              sj("カ") + CRLF + sj("゛ガ"), b""),
             ("the differing forms, JIS and Windows",
              "〜～‖∥−－—―¢￠£￡¬￢¥￥‾￣¯¦￤".encode(), None,
@@ -83,8 +87,8 @@ class PrepCli(PrepCase):
             ("kanji of JIS X 0208, an NEC and an IBM extension", "漢字①ⅰ".encode(), None,
              sj("漢字") + b"\x87\x40\xfa\x40", b""),
             ("an emoji, a kanji outside code page 932, an accent", "a😀丂éb".encode(), None, sj("ａｂ"),
-             unholdable(3, 2)),
-            ("invalid UTF-8, named", b"a\xffb\xe3\x81c\xe3", "utf-8", sj("ａｂｃ"), invalid(3, 2, b"UTF-8")),
+             unholdable(3, 2, "U+1F600")),
+            ("invalid UTF-8, named", b"a\xffb\xe3\x81c\xe3", "utf-8", sj("ａｂｃ"), invalid(3, 2, b"UTF-8", "0xFF")),
             ("an empty text", b"", None, b"", b""),
         ])
 
@@ -102,19 +106,65 @@ class PrepCli(PrepCase):
                         (label + ", named", data, label.split(",")[0].split(" ")[0].lower(), out, b"")])
         self.check([
             ("ISO-2022-JP: JIS X 0201 Roman, katakana, JIS X 0212", b"\x1b(J\\~\x1b(I\x36\x5e\x1b$(D\x30\x21\x1b(B~",
-             "ISO-2022-JP", sj("￥￣ガ～"), unholdable(1, 15)),
+             "ISO-2022-JP", sj("￥￣ガ～"), unholdable(1, 15, "0x3021")),
             ("ISO-2022-JP by ESC ( J alone", b"a\x1b(J\\", None, sj("ａ￥"), b""),
             ("a stray ESC is no escape sequence: UTF-8", b"a\x1bb", None, sj("ａｂ"), b""),
             ("the other names", sj("ｱ"), "cp932", sj("ア"), b""),
             ("SJIS", sj("ｱ"), "sjis", sj("ア"), b""),
             ("EUCJP", "ｱ".encode("euc_jp"), "EucJp", sj("ア"), b""),
             ("EUC-JP: JIS X 0212 and invalid bytes", b"\x8f\xb0\xa1\xa4\xa2\x8e\x41\xff", "EUC-JP", sj("あＡ"),
-             invalid(2, 6, b"EUC-JP") + unholdable(1, 1)),
+             invalid(2, 6, b"EUC-JP", "0x8E") + unholdable(1, 1, "0x8FB0A1")),
             ("Shift_JIS: lead bytes without trail bytes", b"\x88\x20\x80\xa0\xfd\x82", "SHIFT_JIS", sj("\u3000"),
-             invalid(5, 1, b"Shift_JIS")),
+             invalid(5, 1, b"Shift_JIS", "0x88")),
             ("decided Shift_JIS, invalid bytes", b"\x82\xa0\xff", None, sj("あ"),
-             invalid(1, 3, b"Shift_JIS", given=False)),
+             invalid(1, 3, b"Shift_JIS", "0xFF", given=False)),
         ])
+
+    def test_utf16(self):
+        """UTF-16 by its mark, by its NULs and by name, against the bytes of
+        the same text in UTF-8."""
+        text = "日本語の\u3000テキスト、ASCII 1 つ。一\r\nｶﾞ😀"
+        self.put("in", text.encode())
+        self.assertEqual(self.prep("in", "utf8.sjs")[0], 0)
+        expected = self.get("utf8.sjs")
+        self.assertEqual(expected, sj("日本語の\u3000テキスト、ＡＳＣＩＩ\u3000１\u3000つ。一") + CRLF + sj("ガ"))
+        le, be = text.encode("utf-16-le"), text.encode("utf-16-be")
+        emoji_le = len(text[:-1].encode("utf-16-le")) + 1
+        cases = [("LE with its mark", b"\xff\xfe" + le, None, 3), ("BE with its mark", b"\xfe\xff" + be, None, 3),
+                 ("LE by its NULs", le, None, 1), ("BE by its NULs", be, None, 1),
+                 ("LE named", le, "UTF-16LE", 1), ("BE named", be, "utf-16be", 1),
+                 ("UTF-16 named, a mark deciding", b"\xfe\xff" + be, "UTF-16", 3),
+                 ("UTF-16 named, little-endian without a mark", le, "UTF-16", 1)]
+        for label, data, name, start in cases:
+            self.check([(label, data, name, expected, unholdable(1, emoji_le + start - 1, "U+1F600"))])
+        self.check([
+            ("a lone high surrogate", "a".encode("utf-16-le") + b"\x3d\xd8" + "b".encode("utf-16-le"), "UTF-16LE",
+             sj("ａｂ"), invalid(1, 3, b"UTF-16LE", "0xD83D")),
+            ("a lone low surrogate, decided", b"\xfe\xff\xdc\x00\x00a", None, sj("ａ"),
+             invalid(1, 3, b"UTF-16BE", "0xDC00", given=False)),
+            ("a cut last unit", b"\xff\xfea\x00b", None, sj("ａ"), invalid(1, 5, b"UTF-16LE", "0x62", given=False)),
+            ("a mark alone", b"\xff\xfe", None, b"", b""),
+        ])
+
+    def test_spaces_and_invisible_characters(self):
+        """Unicode's spaces (but for the Ogham space mark, which shows a
+        stroke) become U+3000; the format characters that show nothing are
+        dropped, without a warning, in UTF-8 and UTF-16 alike."""
+        spaces = [chr(c) for c in range(0x80, 0x10000) if unicodedata.category(chr(c)) == "Zs"
+                  and c not in (0x1680, 0x3000)]
+        self.assertEqual(len(spaces), 14)
+        invisible = ["\u00ad", "\u200b", "\u200c", "\u200d", "\u2060", "\ufeff"]
+        self.assertTrue(all(unicodedata.category(c) == "Cf" for c in invisible))
+        for c in spaces:
+            with self.subTest(unicodedata.name(c)):
+                for codec in ["utf-8", "utf-16"]:
+                    self.check([(codec, ("a" + c + "b").encode(codec), None, sj("ａ\u3000ｂ"), b"")])
+        for c in invisible:
+            with self.subTest(unicodedata.name(c)):
+                for codec in ["utf-8", "utf-16"]:
+                    # Dropped as if absent: a CR and an LF around it are one line end, a kana and its mark join.
+                    self.check([(codec, ("a\r" + c + "\nｶ" + c + "ﾞ").encode(codec), None, sj("ａ") + CRLF + sj("ガ"),
+                                 b"")])
 
     def test_decision_on_the_stretch_after_plain_ascii(self):
         """A long ASCII preface does not decide; the MiB after its end does,
@@ -155,7 +205,7 @@ class PrepCli(PrepCase):
                     text += base + written + "\n"
                     expected += (expect(base, mark) or full + sj(spacing)) + CRLF
         self.check([("every kana and mark", text.encode(), None, expected, b""),
-                    ("precomposed kana that code page 932 lacks", "ゔヷ".encode(), None, b"", unholdable(2, 1))])
+                    ("precomposed kana that code page 932 lacks", "ゔヷ".encode(), None, b"", unholdable(2, 1, "U+3094"))])
 
     def test_same_path_pipe_and_standard_output(self):
         self.put("same", "漢字 kana\n".encode())
@@ -182,7 +232,7 @@ class PrepBadInput(PrepCase):
     def test_unknown_encoding(self):
         self.put("in", b"text")
         self.put("old", b"old output")
-        for name in ["LATIN2", "", "utf-16"]:
+        for name in ["LATIN2", "", "utf-32", "UCS-2"]:
             with self.subTest(name):
                 self.assert_failure(self.prep("in", "old", name), "kanjiprep", name,
                                     "unknown encoding; known are " + KNOWN.decode())

@@ -4,8 +4,9 @@ manual pages of Debian's manpages-ja (section 1), in UTF-8 as Debian ships
 them. Its output is compared byte for byte with the README's uconv pipeline
 (ICU's transliteration, then glibc's iconv), its warning with what Python's
 codecs say, kanjiscan's list of it with the text's own kanji as Python
-decodes them, and the same text in the other three encodings, re-encoded by
-Python and given without naming the encoding, with the UTF-8 text.
+decodes them, and the same text in the other encodings, re-encoded by
+Python and given without naming the encoding (UTF-16 named too), with the
+UTF-8 text.
 
 Exits 77 (skipped) where uconv, iconv or the manual pages are missing,
 unless the variable CI is set."""
@@ -114,7 +115,8 @@ class PrepRealText(unittest.TestCase):
         first_byte = len(self.text[:lacking[0]].encode()) + 1
         self.assertEqual(self.prep("in.txt", "in.sjs"),
                          (0, b"", b"kanjiprep: in.txt: %d characters that Shift_JIS cannot hold were left out, "
-                                  b"the first at byte %d\n" % (len(lacking), first_byte)))
+                                  b"the first at byte %d (U+%04X)\n" % (len(lacking), first_byte,
+                                                                       ord(self.text[lacking[0]]))))
 
     def test_scan_lists_the_texts_own_kanji(self):
         self.put("in.txt", self.text.encode())
@@ -141,6 +143,27 @@ class PrepRealText(unittest.TestCase):
                 # letters that EUC-JP holds in JIS X 0212) is left out alike.
                 self.assertEqual(left_out_count(err), left_out_count(self.prep("utf8.txt", "utf8.sjs")[2]))
                 self.assertNotIn(b"not valid", err)
+
+
+    def test_utf16_copies_give_the_utf8_output(self):
+        """The text in UTF-16, little- and big-endian, with and without its
+        mark, decided and named: byte for byte the UTF-8 text's output, and
+        as many characters left out."""
+        self.put("utf8.txt", self.text.encode())
+        rc, _, utf8_err = self.prep("utf8.txt", "utf8.sjs")
+        self.assertEqual(rc, 0)
+        expected = self.get("utf8.sjs")
+        for codec, name, mark in [("utf-16-le", "UTF-16LE", b"\xff\xfe"), ("utf-16-be", "UTF-16BE", b"\xfe\xff")]:
+            units = self.text.encode(codec)
+            for label, data, given in [("with its mark", mark + units, []), ("without a mark", units, []),
+                                       ("named", units, [name]), ("named UTF-16, with its mark", mark + units, ["UTF-16"])]:
+                with self.subTest(codec=codec, case=label):
+                    self.put("utf16.txt", data)
+                    rc, out, err = self.prep("utf16.txt", "utf16.sjs", *given)
+                    self.assertEqual((rc, out), (0, b""))
+                    self.assertEqual(self.get("utf16.sjs"), expected)
+                    self.assertEqual(left_out_count(err), left_out_count(utf8_err))
+                    self.assertNotIn(b"not valid", err)
 
 
 def left_out_count(err):
