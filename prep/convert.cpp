@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "forms.h"
@@ -15,7 +16,7 @@ constexpr std::uint16_t unasked = 6;
 // The system is asked for this many characters at once, aligned: a text
 // meets few ranges, and one call for a range costs little more than one
 // for a character.
-constexpr std::uint32_t range_size = 64;
+constexpr std::uint32_t range_size = 8;
 static_assert(range_size <= system_code::most);
 
 // For each code 0x8140-0x843F, its joined forms: where the kana are.
@@ -62,15 +63,48 @@ inline void emit(std::uint16_t code, char*& w)
     w += 2;
 }
 
+// Four codes written in one store, each lead byte first, as emit writes
+// them one at a time: a store a byte cost more than the lookup itself.
+inline void emit4(const std::uint16_t* codes, char*& w)
+{
+    std::uint64_t x = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::uint64_t code = codes[k];
+        const std::uint64_t stored =
+            std::endian::native == std::endian::little ? (code >> 8 | (code & 0xFF) << 8) : code;
+        x |= stored << (16 * k);
+    }
+    std::memcpy(w, &x, sizeof x);
+    w += sizeof x;
+}
+
 // The pair written last, as a code.
 std::uint16_t last_pair(const char* w)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(w[-2]) << 8 | static_cast<unsigned char>(w[-1]));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(w[-2]) << 8 |
+                                      static_cast<unsigned char>(w[-1]));
 }
 
 // Whether eight bytes are all printable ASCII or the space, which become
 // codes alone: no byte with its top bit, none below 0x20 (a borrow sets the
 // top bit), and no DEL (0x7F + 1 sets it).
+// How many of the 8 bytes at p, from the first, are printable ASCII
+// (0x20-0x7E).
+inline std::size_t printable_prefix(const unsigned char* p)
+{
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t stop = (x | (x - 0x20 * ones) | (x + ones)) & 0x80 * ones;
+    if (stop == 0)
+        return 8;
+    // The lowest marked byte is the first one not printable; the marks of
+    // the bytes after it may be wrong (a borrow), never those before it.
+    return static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(stop)
+                                                                               : std::countl_zero(stop)) /
+           8;
+}
+
 inline bool all_printable(const unsigned char* p)
 {
     std::uint64_t x;
@@ -256,8 +290,9 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
     while (i < size) {
         if constexpr (utf16) {
             if (size - i >= 2) {
-                const std::uint32_t c = E == encoding::utf16be ? static_cast<std::uint32_t>(data[i]) << 8 | data[i + 1]
-                                                               : static_cast<std::uint32_t>(data[i + 1]) << 8 | data[i];
+                const std::uint32_t c = E == encoding::utf16be
+                                            ? static_cast<std::uint32_t>(data[i]) << 8 | data[i + 1]
+                                            : static_cast<std::uint32_t>(data[i + 1]) << 8 | data[i];
                 if (const std::uint16_t u = units[c]; unit::is_code(u)) { // a surrogate is not
                     emit(u, w);
                     i += 2;
@@ -265,32 +300,25 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
                 }
             }
         } else if constexpr (E == encoding::utf8) {
-            // Four three-byte characters in a row, where a Japanese text
-            // has them: their places known, they decode side by side
-            // rather than each waiting on the length of the one before.
-            if (size - i >= 12 && four_of_three(data + i)) {
-                std::uint32_t c[4];
-                for (std::size_t k = 0; k < 4; ++k) {
-                    const unsigned char* q = data + i + 3 * k;
-                    c[k] = (q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu);
-                }
-                const std::uint16_t u[4] = {units[c[0]], units[c[1]], units[c[2]], units[c[3]]};
-                const std::uint16_t least_unit = std::min(std::min(u[0], u[1]), std::min(u[2], u[3]));
-                const std::uint32_t least = std::min(std::min(c[0], c[1]), std::min(c[2], c[3]));
-                if (unit::is_code(least_unit) && least >= 0x800) {
-                    for (const std::uint16_t code : u)
-                        emit(code, w);
-                    i += 12;
-                    continue;
-                }
-            }
             const unsigned char b = data[i];
             if (b < 0x80) {
-                if (size - i >= 8 && all_printable(data + i)) {
-                    for (std::size_t k = 0; k < 8; ++k)
-                        emit(ascii[data[i + k]], w);
-                    i += 8;
-                    continue;
+                if (size - i >= 8) {
+                    const std::size_t n = printable_prefix(data + i);
+                    if (n == 8) {
+                        const std::uint16_t codes[8] = {
+                            ascii[data[i]],     ascii[data[i + 1]], ascii[data[i + 2]], ascii[data[i + 3]],
+                            ascii[data[i + 4]], ascii[data[i + 5]], ascii[data[i + 6]], ascii[data[i + 7]]};
+                        emit4(codes, w);
+                        emit4(codes + 4, w);
+                        i += 8;
+                        continue;
+                    }
+                    if (n > 0) {
+                        for (std::size_t k = 0; k < n; ++k)
+                            emit(ascii[data[i + k]], w);
+                        i += n;
+                        continue;
+                    }
                 }
                 const std::uint16_t u = ascii[b];
                 if (unit::is_code(u))
@@ -303,19 +331,42 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
                 ++i;
                 continue;
             }
-            if (b >= 0xE0 && b <= 0xEF && size - i >= 3) {
+            // Four three-byte characters in a row, where a Japanese text
+            // has them: their places known, they decode side by side
+            // rather than each waiting on the length of the one before.
+            while (size - i >= 12 && four_of_three(data + i)) {
+                std::uint32_t c[4];
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const unsigned char* q = data + i + 3 * k;
+                    c[k] = (q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu);
+                }
+                const std::uint16_t u[4] = {units[c[0]], units[c[1]], units[c[2]], units[c[3]]};
+                const std::uint16_t least_unit = std::min(std::min(u[0], u[1]), std::min(u[2], u[3]));
+                const std::uint32_t least = std::min(std::min(c[0], c[1]), std::min(c[2], c[3]));
+                if (!unit::is_code(least_unit) || least < 0x800)
+                    break;
+                emit4(u, w);
+                i += 12;
+            }
+            if (i == size)
+                break;
+            const unsigned char lead = data[i];
+            if (lead < 0x80)
+                continue;
+            if (lead >= 0xE0 && lead <= 0xEF && size - i >= 3) {
                 const unsigned char b1 = data[i + 1];
                 const unsigned char b2 = data[i + 2];
                 if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
-                    const std::uint32_t c = (b & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+                    const std::uint32_t c = (lead & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
                     if (const std::uint16_t u = units[c]; c >= 0x800 && unit::is_code(u)) {
                         emit(u, w);
                         i += 3;
                         continue;
                     }
                 }
-            } else if (b >= 0xC2 && b <= 0xDF && size - i >= 2 && (data[i + 1] & 0xC0) == 0x80) {
-                if (const std::uint16_t u = units[(b & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu)]; unit::is_code(u)) {
+            } else if (lead >= 0xC2 && lead <= 0xDF && size - i >= 2 && (data[i + 1] & 0xC0) == 0x80) {
+                if (const std::uint16_t u = units[(lead & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu)];
+                    unit::is_code(u)) {
                     emit(u, w);
                     i += 2;
                     continue;

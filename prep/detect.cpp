@@ -13,6 +13,12 @@ bool valid_in(encoding e, std::string_view text)
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
     while (i < text.size()) {
+        // ASCII reads alike in every encoding tried here: passed over
+        // without decoding, since it is most of many texts.
+        if (p[i] < 0x80 && p[i] != 0x1B) {
+            ++i;
+            continue;
+        }
         const step s = decode_step(e, iso_mode::ascii, p + i, text.size() - i);
         if (s.kind == step::more)
             return true;

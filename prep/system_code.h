@@ -13,7 +13,7 @@ namespace kanjiprep {
 class system_code {
 public:
     // The most characters one call to codes_of takes.
-    static constexpr std::size_t most = 1024;
+    static constexpr std::size_t most = 64;
 
     system_code() = default;
     system_code(const system_code&) = delete;
