@@ -109,12 +109,14 @@ public:
 
 private:
     std::string open_in_place(const std::string& path);
+    std::string write_through(std::string_view bytes);
     std::string flush();
 
     int fd_ = -1;
     std::string buffer_;
     std::string target_; // the file the output replaces
     std::string temp_;   // the new file beside it until it is renamed, or empty
+    std::string failed_; // the reason of a failed write, which every later step returns
 };
 
 // Writes bytes as the output at path, replacing it whole, checking the close.

@@ -87,28 +87,38 @@ std::string output_file::write(std::string_view bytes)
         if (auto reason = flush(); !reason.empty())
             return reason;
     }
-    if (bytes.size() >= write_size) {
-        buffer_.assign(bytes);
-        return flush();
-    }
+    // A large piece goes out from where it is, without a copy in the buffer.
+    if (bytes.size() >= write_size)
+        return write_through(bytes);
     buffer_.append(bytes);
+    return {};
+}
+
+std::string output_file::write_through(std::string_view bytes)
+{
+    // After a failed write the output is short: it stays failed, so that
+    // close() never puts a torn file in the old one's place.
+    if (!failed_.empty())
+        return failed_;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto put = kio_write(fd_, bytes.data() + done, static_cast<kio_size>(bytes.size() - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            failed_ = platform::error_text(errno);
+            return failed_;
+        }
+        done += static_cast<std::size_t>(put);
+    }
     return {};
 }
 
 std::string output_file::flush()
 {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const auto put = kio_write(fd_, buffer_.data() + done, static_cast<kio_size>(buffer_.size() - done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return platform::error_text(errno);
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    std::string reason = write_through(buffer_);
     buffer_.clear();
-    return {};
+    return reason;
 }
 
 std::string output_file::close()
