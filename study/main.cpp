@@ -62,6 +62,8 @@ bool write_outputs(const std::string& page_path, const kanjipage::page_options& 
     return done(page_path, page_out.close()) && done(cards_path, cards_out.close());
 }
 
+// The run but for the console window's part; page_path is set once the
+// page has been written.
 int study(int argc, char** argv, std::string& page_path)
 {
     if (argc < 2) {
@@ -112,7 +114,10 @@ int study(int argc, char** argv, std::string& page_path)
         facts.new_kanji = positions.size();
     // One card a line below the head (no field holds a line end), one a
     // character: 暦's two positions make one.
-    facts.cards_count = static_cast<std::size_t>(std::count(cards.begin(), cards.end(), '\n')) - 3;
+    const auto lines_in = [](std::string_view bytes) {
+        return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    };
+    facts.cards_count = lines_in(cards) - lines_in(kanjicards::cards_head);
     facts.dictionary = found.used;
     kanjiio::print_stdout(kanjistudy::report_text(facts));
     return 0;
@@ -123,7 +128,8 @@ int study(int argc, char** argv, std::string& page_path)
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
-    // Asked first: what the program does next may start other processes.
+    // A window made for this run closes with it: the learner must first
+    // see the page and what was printed.
     const bool own_console = kanjistudy::own_console();
     std::string page;
     const int status = study(argc, argv, page);
