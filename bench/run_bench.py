@@ -22,6 +22,8 @@ and peak resident memory.
          (bound 0.4x), nkf, cat and --prep-baseline on a 64 MiB UTF-8 text
          (--prep-mib) and on 4 KiB of it, and a 1 GiB text through a pipe, in
          bounded memory
+  study  kanjistudy against kanjiprep, kanjiscan, kanjipage and kanjicards in a
+         row on the same UTF-8 text; bound 1.0x the four, and bounded memory
 """
 
 import argparse
@@ -381,10 +383,50 @@ def bench_prep(opts, work):
             and big_rss <= RSS_LIMIT_KIB)
 
 
+def bench_study(opts, work):
+    text, source = prep_text(opts, work)
+    folder = os.path.join(work, "study")
+    os.makedirs(folder)
+    os.rename(text, os.path.join(folder, "text.txt"))
+    # The dictionary both read from the working directory: a whole one where
+    # KANJIDIC is installed, else the sample's.
+    kanjidic = "/usr/share/edict/kanjidic"
+    if os.path.exists(kanjidic):
+        run([opts.dict, kanjidic, "kanji.hun", os.path.join(opts.here, "..", "data", "hungarian.hun")], cwd=folder)
+    else:
+        shutil.copy(os.path.join(opts.here, "..", "samples", "kanji.hun"), os.path.join(folder, "kanji.hun"))
+
+    def four_steps():
+        return (run([opts.prep, "text.txt", "steps.sjs"], cwd=folder, stderr=subprocess.DEVNULL) +
+                run([opts.scan, "steps.sjs", "text.lst"], cwd=folder) +
+                run([opts.page, "text.lst", "steps.htm"], cwd=folder) +
+                run([opts.cards, "text.lst", "steps.cards.txt", "steps.sjs"], cwd=folder))
+
+    with open(os.devnull, "wb") as null:
+        run(["cat", os.path.join(folder, "text.txt")], stdout=null)  # into the page cache
+    study_t, steps_t = alternate(
+        opts.runs, lambda: run([opts.study, "text.txt"], cwd=folder, stderr=subprocess.DEVNULL), four_steps)
+    _, rss = run_measured([opts.study, "text.txt"], cwd=folder, stderr=subprocess.DEVNULL)
+    # The same results, the page's title (its third line) aside.
+    for a, b, skip in [("text.htm", "steps.htm", 3), ("text.cards.txt", "steps.cards.txt", 0)]:
+        with open(os.path.join(folder, a), "rb") as fa, open(os.path.join(folder, b), "rb") as fb:
+            if fa.read().split(b"\n")[skip:] != fb.read().split(b"\n")[skip:]:
+                sys.exit(f"kanjistudy's {a} is not the four steps' {b}")
+    size = os.path.getsize(os.path.join(folder, "text.txt"))
+    study_m, steps_m = statistics.median(study_t), statistics.median(steps_t)
+    ratio = study_m / steps_m
+    print(f"study: {size >> 20} MiB of UTF-8 ({source}), {opts.runs} runs each, alternating")
+    print(f"  kanjistudy                                  median {study_m * 1000:8.1f} ms, "
+          f"peak RSS {rss / 1024:.1f} MiB")
+    print(f"  kanjiprep, kanjiscan, kanjipage, kanjicards median {steps_m * 1000:8.1f} ms")
+    print(f"  ratio kanjistudy / the four: {ratio:.2f}")
+    return within(ratio, 1.0, "the four") and rss <= RSS_LIMIT_KIB
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "phases", "page", "scale", "prep", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "phases", "page", "scale", "prep", "study", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
@@ -398,12 +440,16 @@ def main():
     opts.scan = os.path.join(opts.build, "scanner", "kanjiscan")
     opts.page = os.path.join(opts.build, "page", "kanjipage")
     opts.prep = os.path.join(opts.build, "prep", "kanjiprep")
+    opts.study = os.path.join(opts.build, "study", "kanjistudy")
+    opts.cards = os.path.join(opts.build, "cards", "kanjicards")
+    opts.dict = os.path.join(opts.build, "builder", "kanjidict")
+    opts.here = here
     what = opts.what or ["scan", "early", "page"]
     ok = True
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
             ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
-             "prep": bench_prep}[name](opts, work)
+             "prep": bench_prep, "study": bench_study}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

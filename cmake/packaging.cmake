@@ -4,7 +4,7 @@
 # and a .zip for Windows (the .exe files, the README, LICENSE, the man pages
 # as plain text, the samples, the Hungarian meanings and a ready kanji.hun).
 set(KANJI_PACKAGE_NAME kanjitools)
-set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards)
+set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy)
 
 if(WIN32)
     set(kanji_doc_dir .)
@@ -22,6 +22,8 @@ if(WIN32)
     install(FILES samples/sample.sjs samples/kanji.hun samples/known.txt DESTINATION samples)
     install(FILES README.md LICENSE DESTINATION ${kanji_doc_dir})
     install(FILES data/hungarian.hun data/README.md DESTINATION data)
+    # For dropping a text with Explorer: its new kanji against known.txt.
+    install(FILES study/kanjistudy-known.bat DESTINATION .)
 
     # A ready kanji.hun for Windows users, who have no KANJIDIC: built here by
     # the packaged kanjidict from this machine's KANJIDIC and the Hungarian
@@ -105,6 +107,8 @@ kanjipage turns such a list and a kanji dictionary into an HTML study
 page; kanjidict builds a whole dictionary from KANJIDIC; kanjinew keeps,
 of a text's list, the kanji that a list of known kanji lacks; kanjicards
 makes cards of a list's kanji for Anki, each with the sentence of the
-text where it first appears.")
+text where it first appears; kanjistudy makes a text's page and cards in
+one step, beside the text, with a dictionary from KANJIDIC when the user
+has none.")
 endif()
 include(CPack)

@@ -33,6 +33,9 @@ std::string read_whole(const std::string& path, std::string& bytes);
 // Whether path names a regular file (after symlinks), and its size.
 bool is_regular_file(const std::string& path, std::uint64_t& size);
 
+// Whether path names anything at all, even what cannot be read.
+bool path_exists(const std::string& path);
+
 // Whether two paths name the same regular file (after symlinks and hard
 // links).
 bool same_regular_file(const std::string& a, const std::string& b);
@@ -104,6 +107,10 @@ public:
     // same path must not truncate it.
     std::string open(const std::string& path, bool in_place = true);
     std::string write(std::string_view bytes);
+    // Writes out the buffer and syncs a replacement to disk, leaving it
+    // open: a caller that replaces several files checks this on each before
+    // any of them takes its name.
+    std::string sync();
     // Flushes and closes; a replacement then takes the output's name.
     std::string close();
 

@@ -121,6 +121,17 @@ std::string output_file::flush()
     return reason;
 }
 
+std::string output_file::sync()
+{
+    if (fd_ < 0)
+        return {};
+    if (auto reason = flush(); !reason.empty())
+        return reason;
+    if (!temp_.empty() && kio_sync(fd_) != 0)
+        return platform::error_text(errno);
+    return {};
+}
+
 std::string output_file::close()
 {
     if (fd_ < 0)

@@ -60,6 +60,12 @@ bool is_regular_file(const std::string& path, std::uint64_t& size)
     return true;
 }
 
+bool path_exists(const std::string& path)
+{
+    kio_stat st{};
+    return kio_stat_path(path.c_str(), &st) == 0;
+}
+
 bool same_regular_file(const std::string& a, const std::string& b)
 {
     return platform::same_regular_file(a, b);

@@ -115,9 +115,9 @@ class Case(unittest.TestCase):
         with open(self.path(name), "rb") as f:
             return f.read()
 
-    def run_program(self, program, *args, stdin=None):
+    def run_program(self, program, *args, stdin=None, cwd=None):
         for attempt in range(2):
-            p = subprocess.run(OPTS.emulator + [program, *args], cwd=self.dir, input=stdin,
+            p = subprocess.run(OPTS.emulator + [program, *args], cwd=cwd or self.dir, input=stdin,
                                stdin=None if stdin is not None else subprocess.DEVNULL,
                                capture_output=True, env=program_env(), timeout=120)
             # Wine has been seen, once in many runs, to lose the error line of

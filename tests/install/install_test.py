@@ -9,7 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards"]
+PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards", "kanjistudy"]
 MAN_PAGES = [f"share/man/man1/{p}.1.gz" for p in PROGRAMS]
 EXPECTED = [f"bin/{p}" for p in PROGRAMS] + MAN_PAGES
 # Data installed beside the programs, and the first line of each.

@@ -13,7 +13,7 @@ import sys
 import tempfile
 import zipfile
 
-PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards"]
+PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards", "kanjistudy"]
 
 
 def make_package(cpack, build, generator, out):
@@ -123,7 +123,7 @@ def check_zip(archive, failures):
     inside = {name.split("/", 1)[1] for name in names if "/" in name}
     expected = [f"{p}.exe" for p in PROGRAMS] + [f"man/{p}.txt" for p in PROGRAMS] + [
         "README.md", "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "samples/known.txt", "kanji.hun",
-        "kanji.hun.txt", "data/hungarian.hun", "data/README.md"]
+        "kanji.hun.txt", "data/hungarian.hun", "data/README.md", "kanjistudy-known.bat"]
     for name in expected:
         if name not in inside:
             failures.append(f"{name} is not in {os.path.basename(archive)}")

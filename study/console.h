@@ -1,0 +1,23 @@
+// A program started by a file dropped on it in Explorer runs in a console
+// window made for it, which closes as soon as it ends: there kanjistudy
+// opens the page itself and waits for a key so that the learner can read
+// what it printed. From a command prompt, and on other systems, it does
+// neither.
+#pragma once
+
+#include <string>
+
+namespace kanjistudy {
+
+// Whether this process has a console of its own, its standard input and
+// output in it; always false outside Windows.
+bool own_console();
+
+// Opens the page in the default browser; an empty string or the reason it
+// could not.
+std::string open_in_browser(const std::string& page);
+
+// Asks for a key and waits for it.
+void wait_for_key();
+
+} // namespace kanjistudy

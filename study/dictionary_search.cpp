@@ -1,0 +1,97 @@
+#include "dictionary_search.h"
+
+#include "build.h"
+#include "file_io.h"
+#include "program_path.h"
+#include "records.h"
+
+namespace kanjistudy {
+
+search_places places_of_program()
+{
+    search_places places;
+    places.working = "kanji.hun";
+    const std::string folder = program_folder();
+    if (!folder.empty())
+        places.beside_program = folder_path(folder, "kanji.hun");
+#ifndef _WIN32
+    // Windows has no place where KANJIDIC is installed; its archive ships
+    // a kanji.hun beside the programs instead.
+    places.kanjidic = debian_kanjidic;
+    if (!folder.empty())
+        places.meanings = folder_path(folder, KANJI_MEANINGS_FROM_PROGRAM);
+#endif
+    return places;
+}
+
+namespace {
+
+// A kanji.hun at path, if there is one: true once it was read.
+bool read_hun(const std::string& path, const std::string& used, found_dictionary& found)
+{
+    if (path.empty() || !kanjiio::path_exists(path))
+        return false;
+    if (auto reason = kanjihun::read_dictionary(path, found.dict); !reason.empty()) {
+        found.warnings.push_back({path, reason + "; looking for another dictionary"});
+        return false;
+    }
+    found.used = used;
+    found.found = true;
+    return true;
+}
+
+// The dictionary kanjidict builds from KANJIDIC and the Hungarian meanings,
+// or from KANJIDIC alone where the meanings are missing or unreadable.
+bool build_from_kanjidic(const search_places& places, found_dictionary& found)
+{
+    if (places.kanjidic.empty() || !kanjiio::path_exists(places.kanjidic))
+        return false;
+    bool with_meanings = !places.meanings.empty() && kanjiio::path_exists(places.meanings);
+    std::vector<std::string> lines;
+    auto failed = kanjidict::build_lines(
+        places.kanjidic,
+        with_meanings ? std::vector<std::string>{places.meanings} : std::vector<std::string>{}, lines);
+    if (failed && with_meanings && failed->path == places.meanings) {
+        found.warnings.push_back(
+            {failed->path, failed->reason + "; the meanings stay KANJIDIC's English ones"});
+        with_meanings = false;
+        failed = kanjidict::build_lines(places.kanjidic, {}, lines);
+    }
+    if (failed) {
+        found.warnings.push_back({failed->path, failed->reason});
+        return false;
+    }
+    // Through kanji.hun's bytes, so that the page is the one that the
+    // dictionary kanjidict writes gives.
+    found.dict = kanjihun::parse_dictionary(kanjidict::hun_text(lines));
+    found.used = "KANJIDIC, " + places.kanjidic;
+    if (with_meanings)
+        found.used += ", with the Hungarian meanings of " + places.meanings;
+    else if (places.meanings.empty())
+        found.used += ", with its English meanings";
+    else
+        found.used += ", with its English meanings (no Hungarian meanings at " + places.meanings + ")";
+    found.found = true;
+    return true;
+}
+
+} // namespace
+
+found_dictionary find_dictionary(const search_places& places)
+{
+    found_dictionary found;
+    if (read_hun(places.working, "kanji.hun in the working directory", found) ||
+        read_hun(places.beside_program, "kanji.hun beside the program, " + places.beside_program, found) ||
+        build_from_kanjidic(places, found))
+        return found;
+    found.dict = {};
+    found.used = "none";
+    std::string reason = "not in the working directory nor beside the program";
+    if (!places.kanjidic.empty())
+        reason += ", and no KANJIDIC at " + places.kanjidic;
+    found.warnings.push_back(
+        {"kanji.hun", reason + "; the page's text cells and the cards' backs stay empty"});
+    return found;
+}
+
+} // namespace kanjistudy

@@ -1,0 +1,144 @@
+// kanjistudy: from a Japanese text to its study page and its cards for Anki
+// in one step, beside the text, with the dictionary found on its own.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cards.h"
+#include "console.h"
+#include "dictionary_search.h"
+#include "difference.h"
+#include "file_io.h"
+#include "outputs.h"
+#include "page_writer.h"
+#include "report.h"
+#include "scan.h"
+#include "study.h"
+
+namespace {
+
+constexpr const char* program = "kanjistudy";
+
+// The text's kanji and kanjiprep's and kanjiscan's warnings on it.
+bool read_input(const std::string& path, bool keep_lines, kanjistudy::text_kanji& kanji)
+{
+    if (auto reason = kanjistudy::read_text(path, keep_lines, kanji)) {
+        kanjiio::report(program, path, *reason);
+        return false;
+    }
+    for (const std::string& line : kanji.warnings)
+        kanjiio::report(program, path, line);
+    if (kanji.odd_byte != 0)
+        kanjiio::report(program, path, kanjiscan::odd_pair_warning(kanji.odd_byte));
+    return true;
+}
+
+// Both files replaced together: neither takes its name before both are
+// written and on disk, so that a failure leaves the old ones.
+bool write_outputs(const std::string& page_path, const kanjipage::page_options& options,
+                   const std::vector<std::uint16_t>& positions, const kanjihun::dictionary& dict,
+                   const std::string& cards_path, const std::string& cards)
+{
+    kanjiio::output_file page_out;
+    kanjiio::output_file cards_out;
+    const auto done = [](const std::string& path, const std::string& reason) {
+        if (!reason.empty())
+            kanjiio::report(program, path, reason);
+        return reason.empty();
+    };
+    // Never written in place: a folder that takes no new file would get one
+    // output without the other.
+    if (!done(page_path, page_out.open(page_path, false)) ||
+        !done(cards_path, cards_out.open(cards_path, false)))
+        return false;
+    const auto to_page = [&page_out](std::string_view piece) { return page_out.write(piece); };
+    if (!done(page_path, kanjipage::write_page(options, positions, dict, to_page)) ||
+        !done(cards_path, cards_out.write(cards)))
+        return false;
+    if (!done(page_path, page_out.sync()) || !done(cards_path, cards_out.sync()))
+        return false;
+    return done(page_path, page_out.close()) && done(cards_path, cards_out.close());
+}
+
+// The run but for the console window's part; page_path is set once the
+// page has been written.
+int study(int argc, char** argv, std::string& page_path)
+{
+    if (argc < 2) {
+        kanjiio::print_stdout("Haszn\xE1lat: kanjistudy <text> [known text]\n");
+        return -1;
+    }
+    const std::string text_path = argv[1];
+    const std::optional<std::string> known_path =
+        argc > 2 ? std::optional<std::string>(argv[2]) : std::nullopt;
+
+    // Every input is read and checked before an output is touched.
+    kanjistudy::text_kanji text;
+    if (!read_input(text_path, true, text))
+        return 1;
+    std::vector<std::uint16_t> positions = text.positions;
+    if (known_path) {
+        kanjistudy::text_kanji known;
+        if (!read_input(*known_path, false, known))
+            return 1;
+        positions = kanjinew::new_positions(text.positions, known.positions);
+    }
+    std::vector<std::string> inputs{text_path};
+    if (known_path)
+        inputs.push_back(*known_path);
+    const kanjistudy::output_names names = kanjistudy::outputs_of(text_path, inputs);
+
+    kanjistudy::found_dictionary found = kanjistudy::find_dictionary(kanjistudy::places_of_program());
+    for (const auto& warning : found.warnings)
+        kanjiio::report(program, warning.path, warning.reason);
+
+    kanjicards::cp932_decoder decoder;
+    if (auto reason = decoder.open(); !reason.empty()) {
+        kanjiio::report(program, names.cards, reason);
+        return 1;
+    }
+    const std::string_view lines = text.lines;
+    const std::string cards =
+        kanjicards::cards_text({positions, found.dict, names.tags, &lines, &text.first}, decoder);
+    if (!write_outputs(names.page, {names.title, {}}, positions, found.dict, names.cards, cards))
+        return 1;
+    page_path = names.page;
+
+    kanjistudy::report_facts facts;
+    facts.page = names.page;
+    facts.cards = names.cards;
+    facts.text_kanji = text.positions.size();
+    if (known_path)
+        facts.new_kanji = positions.size();
+    // One card a line below the head (no field holds a line end), one a
+    // character: 暦's two positions make one.
+    const auto lines_in = [](std::string_view bytes) {
+        return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    };
+    facts.cards_count = lines_in(cards) - lines_in(kanjicards::cards_head);
+    facts.dictionary = found.used;
+    kanjiio::print_stdout(kanjistudy::report_text(facts));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    kanjiio::binary_stdio();
+    // A window made for this run closes with it: the learner must first
+    // see the page and what was printed.
+    const bool own_console = kanjistudy::own_console();
+    std::string page;
+    const int status = study(argc, argv, page);
+    if (own_console) {
+        if (!page.empty()) {
+            if (auto reason = kanjistudy::open_in_browser(page); !reason.empty())
+                kanjiio::report(program, page, reason);
+        }
+        kanjistudy::wait_for_key();
+    }
+    return status;
+}

@@ -1,0 +1,78 @@
+#include "program_path.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <climits>
+#include <unistd.h>
+#endif
+
+namespace kanjistudy {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* separators = "/\\";
+constexpr char separator = '\\';
+#else
+constexpr const char* separators = "/";
+constexpr char separator = '/';
+#endif
+
+// The program's own path, or an empty string.
+std::string program_path()
+{
+#ifdef _WIN32
+    // The wide name, then the code page that the file functions take
+    // narrow names in; a name that page cannot hold is of no use to them.
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD got = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+        if (got == 0)
+            return {};
+        if (got < wide.size()) {
+            wide.resize(got);
+            break;
+        }
+        wide.resize(wide.size() * 2);
+    }
+    BOOL lost = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr, 0, nullptr, &lost);
+    if (size <= 0 || lost)
+        return {};
+    std::string path(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), path.data(),
+                        size, nullptr, &lost);
+    return path;
+#else
+    char path[PATH_MAX];
+    const ssize_t got = ::readlink("/proc/self/exe", path, sizeof path);
+    if (got <= 0 || static_cast<std::size_t>(got) >= sizeof path)
+        return {};
+    return std::string(path, static_cast<std::size_t>(got));
+#endif
+}
+
+} // namespace
+
+std::string program_folder()
+{
+    const std::string path = program_path();
+    const std::size_t end = path.find_last_of(separators);
+    return end == std::string::npos ? std::string() : path.substr(0, end);
+}
+
+std::string folder_path(std::string folder, std::string_view relative)
+{
+    while (relative.substr(0, 3) == "../") {
+        const std::size_t end = folder.find_last_of(separators);
+        if (end == std::string::npos)
+            break;
+        folder.resize(end);
+        relative.remove_prefix(3);
+    }
+    return folder + separator + std::string(relative);
+}
+
+} // namespace kanjistudy

@@ -1,0 +1,18 @@
+// Where the running program is, for the files installed beside it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kanjistudy {
+
+// The folder that holds the running program, as the file functions take a
+// path; empty where the system does not tell or the path cannot be written
+// so.
+std::string program_folder();
+
+// A path relative to folder, each leading "../" taking the folder's last
+// part away, so that /usr/bin and ../share/x give /usr/share/x.
+std::string folder_path(std::string folder, std::string_view relative);
+
+} // namespace kanjistudy

@@ -1,0 +1,27 @@
+#include "report.h"
+
+namespace kanjistudy {
+
+std::string grouped(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+std::string report_text(const report_facts& facts)
+{
+    std::string out = facts.page + ": the page of ";
+    if (facts.new_kanji)
+        out +=
+            grouped(*facts.new_kanji) + " new kanji, of the " + grouped(facts.text_kanji) + " in the text\n";
+    else
+        out += "the text's " + grouped(facts.text_kanji) + " kanji\n";
+    out += facts.cards + ": " + grouped(facts.cards_count) + (facts.cards_count == 1 ? " card" : " cards") +
+           " for Anki\n";
+    out += "dictionary: " + facts.dictionary + "\n";
+    return out;
+}
+
+} // namespace kanjistudy

@@ -1,0 +1,26 @@
+// What kanjistudy tells the learner on standard output once both files are
+// written: where they are, how many kanji, and which dictionary.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace kanjistudy {
+
+// 1076 as "1,076".
+std::string grouped(std::size_t n);
+
+struct report_facts {
+    std::string page;
+    std::string cards;
+    std::size_t text_kanji = 0;
+    // With a known text: how many of them are new.
+    std::optional<std::size_t> new_kanji;
+    std::size_t cards_count = 0;
+    std::string dictionary;
+};
+
+std::string report_text(const report_facts& facts);
+
+} // namespace kanjistudy

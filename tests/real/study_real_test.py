@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""kanjistudy on real Japanese text that nobody here wrote, the manual pages
+of Debian's manpages-ja, with the real KANJIDIC: its page and its cards are
+byte for byte (the page's title aside) what kanjiprep, kanjiscan, kanjinew,
+kanjipage and kanjicards give in a row, with and without a known text; and
+where no kanji.hun is found, the dictionary it builds from KANJIDIC is the
+one kanjidict builds, with the Hungarian meanings of an install (to a
+temporary prefix) and, from the build tree, which has none beside it,
+without them.
+
+Exits 77 (skipped) where the manual pages or KANJIDIC are missing, unless
+the variable CI is set."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import realdata
+
+OPTS = None
+KANJIDIC = "/usr/share/edict/kanjidic"
+SECTION_8 = "/usr/share/man/ja/man8/*.gz"
+
+
+def grouped(n):
+    """1110 as b"1,110", as the report writes counts."""
+    return f"{n:,}".encode()
+
+
+class StudyReal(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls._tmp = tempfile.TemporaryDirectory()
+        cls.dir = os.path.realpath(cls._tmp.name)
+        realdata.write_man_pages_text(cls.path("man1.txt"))
+        realdata.write_man_pages_text(cls.path("man8.txt"), SECTION_8)
+        cls.prefix = cls.path("prefix")
+        subprocess.run([OPTS.cmake, "--install", OPTS.build, "--prefix", cls.prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    @classmethod
+    def path(cls, *names):
+        return os.path.join(cls.dir, *names)
+
+    def run_in(self, folder, *cmd):
+        os.makedirs(folder, exist_ok=True)
+        p = subprocess.run(cmd, cwd=folder, capture_output=True, stdin=subprocess.DEVNULL, timeout=600)
+        return p.returncode, p.stdout, p.stderr
+
+    def read(self, *names):
+        with open(self.path(*names), "rb") as f:
+            return f.read()
+
+    def dictionary(self, folder, *own):
+        """kanji.hun in folder, as kanjidict builds it from KANJIDIC."""
+        self.assertEqual(self.run_in(folder, OPTS.dict, KANJIDIC, "kanji.hun", *own), (0, b"", b""))
+
+    def steps(self, folder, text, known=None):
+        """The text's page and cards through the single tools in folder, whose
+        kanji.hun they read, the list named after the text, as kanjistudy
+        names the cards' tag; and how many kanji the text's list holds."""
+        run = lambda *cmd: self.assertEqual(self.run_in(folder, *cmd)[0], 0, cmd)
+        name = os.path.splitext(text)[0]
+        run(OPTS.prep, self.path(text), "text.sjs")
+        run(OPTS.scan, "text.sjs", name + ".lst")
+        text_kanji = int(self.read(folder, name + ".lst").split(b"\r\n", 1)[0])
+        if known:
+            run(OPTS.prep, self.path(known), "known.sjs")
+            run(OPTS.scan, "known.sjs", "known.lst")
+            run(OPTS.new, name + ".lst", "known.lst", name + ".lst")
+        run(OPTS.page, name + ".lst", "page.htm")
+        run(OPTS.cards, name + ".lst", "cards.txt", "text.sjs")
+        page = self.read(folder, "page.htm").replace(b"<TITLE>%s.lst</TITLE>" % name.encode(),
+                                                     b"<TITLE>%s</TITLE>" % text.encode(), 1)
+        return page, self.read(folder, "cards.txt"), text_kanji
+
+    def study(self, folder, program, text, known=None):
+        """kanjistudy run in folder on the texts, which stand in the test's
+        folder; its report, and its page and cards."""
+        args = [self.path(text)] + ([self.path(known)] if known else [])
+        rc, out, err = self.run_in(folder, program, *args)
+        # kanjiprep's warnings on the pages' few characters that Shift_JIS
+        # cannot hold; no other.
+        self.assertEqual(rc, 0, err)
+        for line in err.splitlines():
+            self.assertRegex(line, rb"^kanjistudy: .*: \d+ characters? that Shift_JIS cannot hold")
+        stem = os.path.splitext(text)[0]
+        return out, self.read(stem + ".htm"), self.read(stem + ".cards.txt")
+
+    def test_the_single_tools_with_and_without_a_known_text(self):
+        work = self.path("work")
+        self.dictionary(work, OPTS.hungarian)
+        self.dictionary(self.path("steps"), OPTS.hungarian)
+        cases = [("section 1", "man1.txt", None), ("section 8 after section 1", "man8.txt", "man1.txt")]
+        for name, text, known in cases:
+            with self.subTest(name):
+                page, cards, text_kanji = self.steps(self.path("steps"), text, known)
+                out, got_page, got_cards = self.study(work, OPTS.study, text, known)
+                self.assertEqual(got_page, page)
+                self.assertEqual(got_cards, cards)
+                rows, notes = page.count(b"<TR>\n"), cards.count(b"\n") - 3
+                self.assertGreater(rows, 50)
+                counts = (b"the text's %s kanji" % grouped(rows) if known is None else
+                          b"%s new kanji, of the %s in the text" % (grouped(rows), grouped(text_kanji)))
+                stem = self.path(os.path.splitext(text)[0]).encode()
+                self.assertEqual(out, stem + b".htm: the page of " + counts + b"\n" + stem +
+                                 b".cards.txt: %s cards for Anki\n" % grouped(notes) +
+                                 b"dictionary: kanji.hun in the working directory\n")
+                print(f"{name}: {out.decode().splitlines()[0]}", file=sys.stderr)
+
+    def test_kanjidic_with_the_installed_meanings(self):
+        """Installed, with no kanji.hun anywhere: KANJIDIC and the installed
+        Hungarian meanings, as kanjidict builds them."""
+        meanings = os.path.join(self.prefix, "share", "kanjitools", "hungarian.hun")
+        self.dictionary(self.path("installed-steps"), meanings)
+        page, cards, _ = self.steps(self.path("installed-steps"), "man8.txt")
+        out, got_page, got_cards = self.study(self.path("installed"), os.path.join(self.prefix, "bin", "kanjistudy"),
+                                              "man8.txt")
+        self.assertEqual(out.splitlines()[2],
+                         b"dictionary: KANJIDIC, " + KANJIDIC.encode() + b", with the Hungarian meanings of " +
+                         meanings.encode())
+        self.assertEqual(got_page, page)
+        self.assertEqual(got_cards, cards)
+
+    def test_kanjidic_alone(self):
+        """The build tree's program has no meanings installed beside it:
+        KANJIDIC's English ones, and it says so."""
+        self.dictionary(self.path("alone-steps"))
+        page, cards, _ = self.steps(self.path("alone-steps"), "man8.txt")
+        out, got_page, got_cards = self.study(self.path("alone"), OPTS.study, "man8.txt")
+        self.assertRegex(out.splitlines()[2], rb"^dictionary: KANJIDIC, " + KANJIDIC.encode() +
+                         rb", with its English meanings \(no Hungarian meanings at .*/share/kanjitools/hungarian.hun\)$")
+        self.assertEqual(got_page, page)
+        self.assertEqual(got_cards, cards)
+
+
+def main():
+    return realdata.main(["study", "prep", "scan", "new", "page", "cards", "dict", "cmake", "build", "hungarian"],
+                         [realdata.MAN_PAGES, SECTION_8, KANJIDIC], "manpages-ja kanjidic")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

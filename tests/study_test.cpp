@@ -1,0 +1,175 @@
+// kanjistudy's library: the names of its outputs, and its one pass over a
+// text against the separate steps it stands for (kanjiprep's preparer over
+// the whole text, kanjiscan's scan and kanjicards on the whole prepared
+// text), wherever the blocks are cut.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards.h"
+#include "model/table_text.h"
+#include "outputs.h"
+#include "prep_file.h"
+#include "scan.h"
+#include "sentence.h"
+#include "study.h"
+
+namespace {
+
+TEST(StudyOutputs, NamesBesideTheText)
+{
+    struct row {
+        std::string text;
+        std::vector<std::string> others;
+        std::string page, cards, title, tags;
+    };
+    const std::vector<row> rows = {
+        {"story.txt", {}, "story.htm", "story.cards.txt", "story.txt", "kanji story"},
+        {"dir/sub/story.txt", {}, "dir/sub/story.htm", "dir/sub/story.cards.txt", "story.txt", "kanji story"},
+        {"story", {}, "story.htm", "story.cards.txt", "story", "kanji story"},
+        {"a.b/story", {}, "a.b/story.htm", "a.b/story.cards.txt", "story", "kanji story"},
+        {"archive.tar.gz",
+         {},
+         "archive.tar.htm",
+         "archive.tar.cards.txt",
+         "archive.tar.gz",
+         "kanji archive.tar"},
+        {".notes", {}, ".notes.htm", ".notes.cards.txt", ".notes", "kanji .notes"},
+        {"my story.txt", {}, "my story.htm", "my story.cards.txt", "my story.txt", "kanji my_story"},
+        // A saved web page: the page never takes the text's place.
+        {"article.htm", {}, "article.kanji.htm", "article.cards.txt", "article.htm", "kanji article"},
+        {"story.txt", {"story.cards.txt"}, "story.htm", "story.kanji.cards.txt", "story.txt", "kanji story"},
+        {"story.txt", {"story.htm"}, "story.kanji.htm", "story.cards.txt", "story.txt", "kanji story"},
+        {"a.htm", {"a.kanji.htm"}, "a.kanji.kanji.htm", "a.cards.txt", "a.htm", "kanji a"},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> inputs{r.text};
+        inputs.insert(inputs.end(), r.others.begin(), r.others.end());
+        const kanjistudy::output_names names = kanjistudy::outputs_of(r.text, inputs);
+        EXPECT_EQ(names.page, r.page) << r.text;
+        EXPECT_EQ(names.cards, r.cards) << r.text;
+        EXPECT_EQ(names.title, r.title) << r.text;
+        EXPECT_EQ(names.tags, r.tags) << r.text;
+    }
+}
+
+// What the separate steps give for a text: the list, and the cards from the
+// whole prepared text.
+struct result {
+    std::vector<std::uint16_t> positions;
+    std::string cards;
+};
+
+std::string cards_of(const std::vector<std::uint16_t>& positions, std::string_view text,
+                     const std::vector<std::uint64_t>& first)
+{
+    static const kanjihun::dictionary dict = kanjihun::parse_dictionary("KA\r\nki\r\nmeaning\r\n");
+    kanjicards::cp932_decoder decoder;
+    EXPECT_EQ(decoder.open(), "");
+    return kanjicards::cards_text({positions, dict, "kanji t", &text, &first}, decoder);
+}
+
+result separate_steps(const std::string& text)
+{
+    kanjiprep::preparer p(std::nullopt);
+    std::string prepared;
+    EXPECT_TRUE(p.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size(), prepared));
+    EXPECT_TRUE(p.finish(prepared));
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    kanjiscan::scan_start(*sc);
+    kanjiscan::scan_block(*sc, reinterpret_cast<const unsigned char*>(prepared.data()), prepared.size());
+    return {sc->recorded, cards_of(sc->recorded, prepared, kanjicards::scan_offsets(prepared))};
+}
+
+// The one pass in blocks of block bytes; also what it kept.
+result one_pass(const std::string& text, std::size_t block, std::string* lines = nullptr,
+                bool* stopped = nullptr)
+{
+    kanjistudy::text_pass pass(true);
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    bool wanted = true;
+    for (std::size_t at = 0; at < text.size() && wanted; at += block)
+        wanted = pass.feed(data + at, std::min(block, text.size() - at));
+    EXPECT_EQ(wanted, !pass.stopped());
+    if (wanted) {
+        EXPECT_TRUE(pass.finish());
+    }
+    if (lines)
+        *lines = pass.lines();
+    if (stopped)
+        *stopped = pass.stopped();
+    return {pass.scan().recorded, cards_of(pass.scan().recorded, pass.lines(), pass.first_offsets())};
+}
+
+// The first line where two texts differ, for a message shorter than theirs.
+std::string first_difference(const std::string& a, const std::string& b)
+{
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const std::size_t start = a.rfind('\n', at) == std::string::npos ? 0 : a.rfind('\n', at) + 1;
+    return "at byte " + std::to_string(at) + ": \"" + a.substr(start, a.find('\n', at) - start) +
+           "\" against \"" + b.substr(start, b.find('\n', at) - start) + "\"";
+}
+
+std::string repeated(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+TEST(StudyPass, TheSeparateStepsWhereverTheBlocksAreCut)
+{
+    const std::string all_kanji = kanjitest::table_characters_utf8();
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"empty", ""},
+        {"no kanji", "かなだけ。\nabc\n"},
+        {"sentences over lines", "日本の本です。月は\r\n日の後、火と水。\n\n木、金\n土"},
+        {"the last kanji on a last line without a line end", "かな\nかなかな山"},
+        {"long context, spaces at the cut", repeated("あ", 45) + "   川   " + repeated("い", 45) + "\n" +
+                                                repeated(" ", 50) + "森" + repeated(" ", 50)},
+        {"koyomi twice on one line, a sentence mark in ASCII", "暦!暦?人.\n"},
+        {"Shift_JIS, decided from the bytes", "\x93\xfa\x96\x7b\x0a\x8c\x8e\x82\xcd"},
+        // Past the 1 MiB from which kanjiprep decides the encoding, every
+        // table kanji on one line, then more of that line, which the last
+        // kanji's sentence may reach, and lines the pass need not read.
+        {"the list complete", repeated("かな\n", 160000) + "前に" + all_kanji + "、そして続き。\n" +
+                                  repeated("後の行の字。\n", 1000)},
+    };
+    for (const auto& [name, text] : texts) {
+        const result expected = separate_steps(text);
+        for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                        std::size_t{4096}, text.size() + 1}) {
+            const result got = one_pass(text, block);
+            EXPECT_EQ(got.positions, expected.positions) << name << ", blocks of " << block;
+            EXPECT_TRUE(got.cards == expected.cards)
+                << name << ", blocks of " << block << ", " << first_difference(got.cards, expected.cards);
+        }
+    }
+}
+
+TEST(StudyPass, KeepsOnlyTheLinesOfFirstAppearances)
+{
+    // 人's line, then lines without a new kanji, then 山's line, last.
+    const std::string text = "人です\n" + repeated("かな人\n", 1000) + "山。";
+    std::string lines;
+    one_pass(text, 4096, &lines);
+    EXPECT_EQ(lines, "\x90\x6c\x82\xc5\x82\xb7\r\n\x8e\x52\x81\x42");
+}
+
+TEST(StudyPass, StopsOnceTheListIsCompleteAndItsLastLineEnded)
+{
+    // Longer than the 1 MiB from which kanjiprep decides the encoding.
+    const std::string text = kanjitest::table_characters_utf8() + "。\n" + repeated("かな\n", 200000);
+    for (const std::size_t block : {std::size_t{64}, std::size_t{128 * 1024}}) {
+        bool stopped = false;
+        one_pass(text, block, nullptr, &stopped);
+        EXPECT_TRUE(stopped) << "blocks of " << block;
+    }
+}
+
+} // namespace
