@@ -105,8 +105,10 @@ class StudyCli(StudyCase):
         rc, out, err = self.study("t.txt", "k.txt")
         self.assertEqual((rc, out), (0, report("t.htm", "t.cards.txt", 1, b"kanji.hun in the working directory",
                                                new=1)))
-        self.assertEqual(err, b"kanjistudy: t.txt: 1 character that Shift_JIS cannot hold was left out, at byte 4\n"
-                              b"kanjistudy: k.txt: 1 character that Shift_JIS cannot hold was left out, at byte 2\n")
+        self.assertEqual(err, b"kanjistudy: t.txt: 1 character that Shift_JIS cannot hold was left out, at byte 4 "
+                              b"(U+1F600)\n"
+                              b"kanjistudy: k.txt: 1 character that Shift_JIS cannot hold was left out, at byte 2 "
+                              b"(U+1F600)\n")
 
     def test_dictionary_search_order(self):
         """The working directory's kanji.hun, else the one beside the
