@@ -1,7 +1,8 @@
-# Scans the sample text, then writes its study page. Where Debian's kanjidic
-# package is installed the page's kanji.hun is a whole dictionary built from
-# KANJIDIC's readings and the project's Hungarian meanings; otherwise it is
-# the sample dictionary itself.
+# Makes the sample text's study page and its cards for Anki in one step with
+# kanjistudy, then the same page with the single tools, kanjiscan and
+# kanjipage. Where Debian's kanjidic package is installed the kanji.hun is a
+# whole dictionary built from KANJIDIC's readings and the project's Hungarian
+# meanings; otherwise it is the sample dictionary itself.
 file(MAKE_DIRECTORY ${OUT})
 set(kanjidic /usr/share/edict/kanjidic)
 if(EXISTS ${kanjidic})
@@ -14,6 +15,13 @@ if(EXISTS ${kanjidic})
 else()
     file(COPY_FILE ${SAMPLES}/kanji.hun ${OUT}/kanji.hun)
     set(dictionary "the sample dictionary (apt-get install kanjidic for a whole one)")
+endif()
+
+# kanjistudy writes beside the text: a copy here, not in the source tree.
+file(COPY_FILE ${SAMPLES}/sample.sjs ${OUT}/story.sjs)
+execute_process(COMMAND ${STUDY} story.sjs WORKING_DIRECTORY ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "kanjistudy failed (${rc})")
 endif()
 
 execute_process(COMMAND ${SCAN} ${SAMPLES}/sample.sjs sample.lst WORKING_DIRECTORY ${OUT} RESULT_VARIABLE rc)
@@ -29,3 +37,5 @@ file(STRINGS ${OUT}/sample.lst count LIMIT_COUNT 1)
 message(STATUS "The kanji list (${count} kanji): ${OUT}/sample.lst")
 message(STATUS "The dictionary: ${OUT}/kanji.hun, ${dictionary}")
 message(STATUS "Open this page in a browser: file://${OUT}/sample.htm")
+message(STATUS "In one step, kanjistudy wrote the page ${OUT}/story.htm and the cards ${OUT}/story.cards.txt")
+message(STATUS "(in Anki: File > Import, the note type Basic, a deck, Import)")
