@@ -1,5 +1,6 @@
 #include "cards.h"
 
+#include "decode.h"
 #include "field.h"
 #include "kanji_table.h"
 #include "latin2.h"
@@ -16,34 +17,12 @@ namespace {
 // The length of the UTF-8 character at text[i], or 0 where none starts.
 std::size_t utf8_length(std::string_view text, std::size_t i)
 {
-    const auto b = static_cast<unsigned char>(text[i]);
-    std::size_t n = 0;
-    std::uint32_t least = 0;
-    if (b < 0x80)
-        return 1;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        least = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        least = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > text.size())
-        return 0;
-    std::uint32_t u = b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
-        if ((c & 0xC0) != 0x80)
-            return 0;
-        u = u << 6 | (c & 0x3F);
-    }
-    const bool surrogate = u >= 0xD800 && u <= 0xDFFF;
-    return u >= least && u <= 0x10FFFF && !surrogate ? n : 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
+    const kanjiprep::step s =
+        kanjiprep::decode_step(kanjiprep::encoding::utf8, kanjiprep::iso_mode::ascii, p, text.size() - i);
+    const bool valid = s.kind == kanjiprep::step::unit || s.kind == kanjiprep::step::unicode ||
+                       s.kind == kanjiprep::step::unholdable;
+    return valid ? s.used : 0;
 }
 
 #ifdef _WIN32
@@ -62,7 +41,7 @@ std::string ansi_to_utf8(std::string_view text)
                           static_cast<std::uint16_t>(wide[i + 1]) <= 0xDFFF;
         if (pair)
             u = 0x10000 + ((u - 0xD800) << 10) + (static_cast<std::uint16_t>(wide[++i]) - 0xDC00u);
-        append_utf8(out, u);
+        kanjiprep::append_utf8(out, u);
     }
     return out;
 }
@@ -141,7 +120,7 @@ std::string cards_text(const cards_input& in, cp932_decoder& decoder)
         if (carded[code])
             continue;
         carded[code] = true;
-        append_utf8(out, decoder.unicode_of(static_cast<std::uint16_t>(code)));
+        kanjiprep::append_utf8(out, decoder.unicode_of(static_cast<std::uint16_t>(code)));
         out += '\t';
         out += record_html(in.dict, p);
         if (with_text) {

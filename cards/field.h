@@ -8,9 +8,6 @@
 
 namespace kanjicards {
 
-// Appends a code point as UTF-8.
-void append_utf8(std::string& out, std::uint32_t unicode);
-
 // Appends a character as a field's text shows it: & < > " as entities,
 // everything else as UTF-8.
 void append_html(std::string& out, std::uint32_t unicode);

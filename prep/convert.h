@@ -61,8 +61,7 @@ public:
     };
 
 private:
-    template <encoding E>
-    std::size_t run(const unsigned char* data, std::size_t size, writer& out, bool& ok);
+    template <encoding E> std::size_t run(const unsigned char* data, std::size_t size, writer& out, bool& ok);
     // Takes one decoded step of the bytes at p, found at byte offset at
     // (from 0); false on error.
     bool take(const step& s, const unsigned char* p, std::uint64_t at, writer& out);

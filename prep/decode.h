@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kanjiprep {
 
@@ -69,5 +70,9 @@ struct step {
 // Decodes the character at data[0], looking at no more than size bytes and
 // never at more than four. mode matters for ISO-2022-JP only.
 step decode_step(encoding e, iso_mode mode, const unsigned char* data, std::size_t size);
+
+// Appends a code point as UTF-8: the way back, for the warnings that show a
+// character and for the cards.
+void append_utf8(std::string& out, std::uint32_t c);
 
 } // namespace kanjiprep

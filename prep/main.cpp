@@ -11,9 +11,8 @@ int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
     if (argc < 3) {
-        kanjiio::print_stdout(
-            "Haszn\xE1lat: kanjiprep <input> <output.sjs> "
-            "[UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n");
+        kanjiio::print_stdout("Haszn\xE1lat: kanjiprep <input> <output.sjs> "
+                              "[UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n");
         return -1;
     }
     const std::string input = argv[1];

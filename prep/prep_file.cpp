@@ -99,33 +99,33 @@ bool shows(std::uint32_t c)
         std::uint32_t first, last;
     };
     static constexpr std::array<range, 17> hidden = {{
-        {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x0300, 0x036F}, {0x061C, 0x061C},
-        {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F}, {0xD800, 0xF8FF},
-        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFFF}, {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
-        {0x3099, 0x309A}, {0x20D0, 0x20FF},
+        {0x0000, 0x001F},
+        {0x007F, 0x009F},
+        {0x00AD, 0x00AD},
+        {0x0300, 0x036F},
+        {0x061C, 0x061C},
+        {0x180E, 0x180E},
+        {0x200B, 0x200F},
+        {0x2028, 0x202E},
+        {0x2060, 0x206F},
+        {0xD800, 0xF8FF},
+        {0xFE00, 0xFE0F},
+        {0xFEFF, 0xFEFF},
+        {0xFFF0, 0xFFFF},
+        {0xE0000, 0xE0FFF},
+        {0xF0000, 0x10FFFF},
+        {0x3099, 0x309A},
+        {0x20D0, 0x20FF},
     }};
     return c <= 0x10FFFF && (c & 0xFFFE) != 0xFFFE &&
-           std::none_of(hidden.begin(), hidden.end(), [c](const range& r) { return c >= r.first && c <= r.last; });
+           std::none_of(hidden.begin(), hidden.end(),
+                        [c](const range& r) { return c >= r.first && c <= r.last; });
 }
 
 std::string utf8_of(std::uint32_t c)
 {
     std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | c >> 6);
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | c >> 12);
-        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | c >> 18);
-        s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    append_utf8(s, c);
     return s;
 }
 
@@ -145,9 +145,9 @@ std::string what_of(const tally& t, bool show_characters)
 // "3 characters KIND were left out, the first at byte 17 (U+1F600)".
 std::string left_out(const tally& t, const std::string& kind, bool show_characters)
 {
-    std::string line = t.count == 1 ? "1 character " + kind + " was left out, at byte "
-                                    : std::to_string(t.count) + " characters " + kind +
-                                          " were left out, the first at byte ";
+    std::string line =
+        t.count == 1 ? "1 character " + kind + " was left out, at byte "
+                     : std::to_string(t.count) + " characters " + kind + " were left out, the first at byte ";
     line.append(std::to_string(t.first)).append(" (").append(what_of(t, show_characters)).append(")");
     return line;
 }
