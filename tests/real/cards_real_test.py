@@ -13,9 +13,7 @@ the variable CI is set."""
 
 import html
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
 
 import realdata
@@ -89,31 +87,22 @@ def model_sentence(chars, at):
         html.escape(tail, quote=True).replace("&#x27;", "'")
 
 
-class RealCards(unittest.TestCase):
+class RealCards(realdata.FolderCase):
     @classmethod
     def setUpClass(cls):
-        cls._tmp = tempfile.TemporaryDirectory()
-        cls.dir = cls._tmp.name
+        super().setUpClass()
         realdata.write_man_pages_text(cls.path("man pages.txt"))
 
-    @classmethod
-    def tearDownClass(cls):
-        cls._tmp.cleanup()
-
-    @classmethod
-    def path(cls, name):
-        return os.path.join(cls.dir, name)
-
-    def run_program(self, *args):
-        p = subprocess.run(args, cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
-        self.assertEqual(p.returncode, 0, p.stderr)
-        return p.stderr
+    def run_ok(self, *args):
+        rc, _, err = self.run_program(*args)
+        self.assertEqual(rc, 0, err)
+        return err
 
     def test_cards_of_the_manual_pages(self):
-        self.run_program(OPTS.dict, KANJIDIC, "kanji.hun", OPTS.hungarian)
-        self.run_program(OPTS.prep, "man pages.txt", "man pages.sjs")
-        self.assertEqual(self.run_program(OPTS.scan, "man pages.sjs", "man pages.lst"), b"")
-        self.assertEqual(self.run_program(OPTS.cards, "man pages.lst", "man pages.cards.txt", "man pages.sjs"),
+        self.run_ok(OPTS.dict, KANJIDIC, "kanji.hun", OPTS.hungarian)
+        self.run_ok(OPTS.prep, "man pages.txt", "man pages.sjs")
+        self.assertEqual(self.run_ok(OPTS.scan, "man pages.sjs", "man pages.lst"), b"")
+        self.assertEqual(self.run_ok(OPTS.cards, "man pages.lst", "man pages.cards.txt", "man pages.sjs"),
                          b"")
         with open(self.path("man pages.cards.txt"), "rb") as f:
             notes = check_cards_file(self, f.read())

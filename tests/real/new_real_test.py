@@ -11,9 +11,7 @@ CI is set."""
 
 import os
 import re
-import subprocess
 import sys
-import tempfile
 import unittest
 
 import realdata
@@ -31,32 +29,19 @@ def first_appearances(text):
     return [chars[p - 1] for p in realdata.first_positions(text, OPTS.table)]
 
 
-class LearnersPath(unittest.TestCase):
+class LearnersPath(realdata.FolderCase):
     @classmethod
     def setUpClass(cls):
-        cls._tmp = tempfile.TemporaryDirectory()
-        cls.dir = cls._tmp.name
+        super().setUpClass()
         realdata.write_man_pages_text(cls.path("first.txt"))
         realdata.write_man_pages_text(cls.path("second.txt"), SECOND_TEXT)
         # kanjipage needs no dictionary for its kanji; an empty one spares
         # the warning about a missing one.
         open(cls.path("kanji.hun"), "wb").close()
 
-    @classmethod
-    def tearDownClass(cls):
-        cls._tmp.cleanup()
-
-    @classmethod
-    def path(cls, name):
-        return os.path.join(cls.dir, name)
-
     def text(self, name):
         with open(self.path(name), encoding="utf-8") as f:
             return f.read()
-
-    def run_program(self, *args):
-        p = subprocess.run(args, cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
-        return p.returncode, p.stdout, p.stderr
 
     def list_of(self, name):
         """name.txt through kanjiprep and kanjiscan into name.lst."""

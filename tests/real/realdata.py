@@ -9,7 +9,9 @@ import gzip
 import os
 import re
 import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 MAN_PAGES = "/usr/share/man/ja/man1/*.gz"
@@ -57,6 +59,28 @@ def readme_commands(readme):
         section = f.read().split("### Preparing a text", 1)[1].split("\n### ", 1)[0]
     blocks = re.findall(r"```sh\n(.*?)```", section, re.S)
     return [line for block in blocks for line in block.splitlines() if line.startswith("uconv ")]
+
+
+class FolderCase(unittest.TestCase):
+    """Tests that share one temporary folder, made once for the class, and
+    run the programs there."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls._tmp = tempfile.TemporaryDirectory()
+        cls.dir = cls._tmp.name
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    @classmethod
+    def path(cls, name):
+        return os.path.join(cls.dir, name)
+
+    def run_program(self, *args):
+        p = subprocess.run(args, cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+        return p.returncode, p.stdout, p.stderr
 
 
 def run(missing, install, rest):
