@@ -14,7 +14,6 @@ the variable CI is set."""
 import html
 import os
 import sys
-import unittest
 
 import realdata
 

@@ -12,7 +12,6 @@ CI is set."""
 import os
 import re
 import sys
-import unittest
 
 import realdata
 
