@@ -110,7 +110,7 @@ std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position
     return out;
 }
 
-std::string cards_text(const cards_input& in, cp932_decoder& decoder)
+std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder)
 {
     const bool with_text = in.text != nullptr && in.first != nullptr;
     std::string out(cards_head);

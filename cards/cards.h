@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cp932.h"
+#include "system_code.h"
 #include "hun.h"
 
 namespace kanjicards {
@@ -48,6 +48,6 @@ struct cards_input {
 // the list, in the list's order (暦 once, with the record of the position
 // listed first). With a text, the back has a fourth line: the sentence
 // where the character first appears, empty where the text lacks it.
-std::string cards_text(const cards_input& in, cp932_decoder& decoder);
+std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder);
 
 } // namespace kanjicards

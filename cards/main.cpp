@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
         kanjiio::report("kanjicards", "kanji.hun", reason + "; the cards hold the kanji alone");
 
-    kanjicards::cp932_decoder decoder;
+    kanjiprep::system_decoder decoder;
     if (auto reason = decoder.open(); !reason.empty()) {
         kanjiio::report("kanjicards", cards_path, reason);
         return 1;

@@ -15,7 +15,7 @@ constexpr std::uint32_t replacement = 0xFFFD;
 constexpr std::uint32_t ideographic_space = 0x3000;
 
 // The characters of a pair as the card shows them; 0 for a line end.
-std::uint32_t pair_unicode(std::string_view sjs, std::size_t at, cp932_decoder& decoder)
+std::uint32_t pair_unicode(std::string_view sjs, std::size_t at, kanjiprep::system_decoder& decoder)
 {
     const auto b1 = static_cast<unsigned char>(sjs[at]);
     const auto b2 = static_cast<unsigned char>(sjs[at + 1]);
@@ -69,7 +69,7 @@ std::vector<std::uint64_t> scan_offsets(std::string_view sjs)
     return first_offsets(sc->recorded, sc->record_offsets);
 }
 
-std::string sentence_html(std::string_view sjs, std::uint64_t offset, cp932_decoder& decoder)
+std::string sentence_html(std::string_view sjs, std::uint64_t offset, kanjiprep::system_decoder& decoder)
 {
     const std::size_t at = static_cast<std::size_t>(offset);
     if (at % 2 != 0 || at + 2 > sjs.size())

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cp932.h"
+#include "system_code.h"
 
 namespace kanjicards {
 
@@ -33,6 +33,6 @@ std::vector<std::uint64_t> scan_offsets(std::string_view sjs);
 // spaces at the sentence's ends dropped, & < > " as entities, the kanji
 // between <b> and </b>; a pair that is no character of code page 932 shows
 // as U+FFFD.
-std::string sentence_html(std::string_view sjs, std::uint64_t offset, cp932_decoder& decoder);
+std::string sentence_html(std::string_view sjs, std::uint64_t offset, kanjiprep::system_decoder& decoder);
 
 } // namespace kanjicards

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = bytes.substr(dict_size);
     const std::vector<std::uint64_t> first = kanjicards::scan_offsets(text);
 
-    static kanjicards::cp932_decoder decoder;
+    static kanjiprep::system_decoder decoder;
     static const bool opened = decoder.open().empty();
     check(opened);
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(text.substr(0, 20)),

@@ -45,16 +45,89 @@ void system_code::codes_of(const std::uint16_t* chars, std::size_t count, std::u
     }
 }
 
+namespace {
+
+// Marks a code not asked yet; no double-byte character decodes to it.
+constexpr std::uint16_t unasked = 0xFFFF;
+
 #ifdef _WIN32
-
-system_code::~system_code() = default;
-
-std::string system_code::open()
+// Windows converts without a handle: the handle only marks it as checked.
+std::string open_system(void*& handle, void* self, const char*, const char*)
 {
     if (!IsValidCodePage(932))
         return "Windows has no code page 932";
-    handle_ = this;
+    handle = self;
     return {};
+}
+
+void close_system(void*) {}
+#else
+std::string open_system(void*& handle, void*, const char* to, const char* from)
+{
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::string("iconv cannot convert from ") + from + " to " + to + ": " + std::strerror(errno);
+    handle = cd;
+    return {};
+}
+
+void close_system(void* handle)
+{
+    if (handle != nullptr)
+        iconv_close(static_cast<iconv_t>(handle));
+}
+#endif
+
+} // namespace
+
+system_code::~system_code()
+{
+    close_system(handle_);
+}
+
+std::string system_code::open()
+{
+    // IGNORE: a character with no code is skipped in the one call, its LF kept.
+    return open_system(handle_, this, "CP932//IGNORE", "UTF-16LE");
+}
+
+system_decoder::~system_decoder()
+{
+    close_system(handle_);
+}
+
+std::string system_decoder::open()
+{
+    return open_system(handle_, this, "UTF-16LE", "CP932");
+}
+
+std::uint16_t system_decoder::unicode_of(std::uint16_t code)
+{
+    if (!kanji::is_lead_byte(static_cast<unsigned char>(code >> 8)) ||
+        !kanji::is_trail_byte(static_cast<unsigned char>(code & 0xFF)))
+        return 0;
+    if (handle_ == nullptr)
+        return 0; // not opened
+    if (!known_) {
+        known_ = std::make_unique<std::array<std::uint16_t, 65536>>();
+        known_->fill(unasked);
+    }
+    std::uint16_t& u = (*known_)[code];
+    if (u == unasked)
+        u = ask_system(code);
+    return u;
+}
+
+#ifdef _WIN32
+
+std::uint16_t system_decoder::ask_system(std::uint16_t code)
+{
+    const char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    wchar_t out[2];
+    // Without the flag an unmapped code would quietly become a default
+    // character instead of failing.
+    const int size = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, in, 2, out, 2);
+    return size == 1 ? static_cast<std::uint16_t>(out[0]) : 0;
 }
 
 std::size_t system_code::convert(const std::uint16_t* units, std::size_t size, unsigned char* out,
@@ -70,20 +143,21 @@ std::size_t system_code::convert(const std::uint16_t* units, std::size_t size, u
 
 #else
 
-system_code::~system_code()
+std::uint16_t system_decoder::ask_system(std::uint16_t code)
 {
-    if (handle_ != nullptr)
-        iconv_close(static_cast<iconv_t>(handle_));
-}
-
-std::string system_code::open()
-{
-    // IGNORE: a character with no code is skipped in the one call, its LF kept.
-    const iconv_t cd = iconv_open("CP932//IGNORE", "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::string("iconv cannot convert to CP932: ") + std::strerror(errno);
-    handle_ = cd;
-    return {};
+    char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    char out[8];
+    char* in_ptr = in;
+    std::size_t in_left = sizeof in;
+    char* out_ptr = out;
+    std::size_t out_left = sizeof out;
+    const auto cd = static_cast<iconv_t>(handle_);
+    const bool done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state after a failure
+    if (!done || in_left != 0 || sizeof out - out_left != 2)
+        return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(out);
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
 std::size_t system_code::convert(const std::uint16_t* units, std::size_t size, unsigned char* out,

@@ -1,11 +1,15 @@
-// Code page 932 as the operating system has it, for the characters of a
-// UTF-8 or UTF-16 text that forms.h does not cover: glibc's iconv (CP932) on
-// Linux, WideCharToMultiByte(932) on Windows. Asked a range at a time, so
-// that a text pays one call for each range it meets.
+// Code page 932 as the operating system has it, both ways: glibc's iconv
+// (CP932) on Linux, WideCharToMultiByte and MultiByteToWideChar(932) on
+// Windows. kanjiprep asks for the codes of the characters of a UTF-8 or
+// UTF-16 text that forms.h does not cover, a range at a time, so that a
+// text pays one call for each range it meets; the cards ask for the
+// characters of Shift_JIS codes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace kanjiprep {
@@ -34,6 +38,27 @@ private:
     std::size_t convert(const std::uint16_t* units, std::size_t size, unsigned char* out, std::size_t room);
 
     void* handle_ = nullptr;
+};
+
+// Shift_JIS double-byte codes to Unicode, each code asked once and kept.
+class system_decoder {
+public:
+    system_decoder() = default;
+    system_decoder(const system_decoder&) = delete;
+    system_decoder& operator=(const system_decoder&) = delete;
+    ~system_decoder();
+
+    // Returns an empty string, or the reason the system cannot decode.
+    std::string open();
+    // The code point of a double-byte code (lead * 256 + trail), or 0 where
+    // code page 932 has no character for it.
+    std::uint16_t unicode_of(std::uint16_t code);
+
+private:
+    std::uint16_t ask_system(std::uint16_t code);
+
+    void* handle_ = nullptr;
+    std::unique_ptr<std::array<std::uint16_t, 65536>> known_;
 };
 
 } // namespace kanjiprep

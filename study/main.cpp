@@ -94,7 +94,7 @@ int study(int argc, char** argv, std::string& page_path)
     for (const auto& warning : found.warnings)
         kanjiio::report(program, warning.path, warning.reason);
 
-    kanjicards::cp932_decoder decoder;
+    kanjiprep::system_decoder decoder;
     if (auto reason = decoder.open(); !reason.empty()) {
         kanjiio::report(program, names.cards, reason);
         return 1;

@@ -66,7 +66,7 @@ std::string cards_of(const std::vector<std::uint16_t>& positions, std::string_vi
                      const std::vector<std::uint64_t>& first)
 {
     static const kanjihun::dictionary dict = kanjihun::parse_dictionary("KA\r\nki\r\nmeaning\r\n");
-    kanjicards::cp932_decoder decoder;
+    kanjiprep::system_decoder decoder;
     EXPECT_EQ(decoder.open(), "");
     return kanjicards::cards_text({positions, dict, "kanji t", &text, &first}, decoder);
 }
