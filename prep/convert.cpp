@@ -413,10 +413,15 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string& o
 {
     if (!error_.empty())
         return false;
-    // Each byte gives at most one pair, and the held kana one more.
-    const std::size_t start = out.size();
-    out.resize(start + 2 * size + 2 * pending_.size() + 4);
-    writer o{out.data() + start, out.data() + start, nullptr};
+    // Each byte gives at most one pair, and the held kana one more. Written
+    // into a buffer of its own, left uninitialised, and then appended:
+    // growing out would first clear every byte that the pairs then fill.
+    const std::size_t room = 2 * size + 2 * pending_.size() + 4;
+    if (scratch_size_ < room) {
+        scratch_.reset(new char[room]);
+        scratch_size_ = room;
+    }
+    writer o{scratch_.get(), scratch_.get(), nullptr};
     if (kana_ != 0) {
         emit(kana_, o.w);
         kana_ = 0;
@@ -480,7 +485,7 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string& o
         o.w -= 2;
     }
     after_cr_ = o.after_cr == o.w && kana_ == 0;
-    out.resize(static_cast<std::size_t>(o.w - out.data()));
+    out.append(o.begin, static_cast<std::size_t>(o.w - o.begin));
     return ok;
 }
 

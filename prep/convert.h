@@ -84,6 +84,9 @@ private:
     // system when a character of it is first met.
     std::unique_ptr<std::array<std::uint16_t, 65536>> units_;
     std::unique_ptr<system_code> system_;
+    // Where a block's pairs are written before they join the output.
+    std::unique_ptr<char[]> scratch_;
+    std::size_t scratch_size_ = 0;
     std::string error_;
 };
 
