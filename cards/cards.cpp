@@ -2,6 +2,7 @@
 
 #include "decode.h"
 #include "field.h"
+#include "file_io.h"
 #include "kanji_table.h"
 #include "latin2.h"
 #include "sentence.h"
@@ -71,15 +72,7 @@ std::string card_tags(std::string_view list_path)
 #else
     std::string_view name = list_path;
 #endif
-#ifdef _WIN32
-    const std::size_t folder = name.find_last_of("/\\:");
-#else
-    const std::size_t folder = name.find_last_of('/');
-#endif
-    if (folder != std::string_view::npos)
-        name.remove_prefix(folder + 1);
-    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0)
-        name = name.substr(0, dot);
+    name = kanjiio::file_name(kanjiio::without_extension(name));
     std::string tags = "kanji";
     if (name.empty())
         return tags;

@@ -30,6 +30,13 @@ std::string read_blocks(const std::string& path, const block_sink& sink, after_s
 // Reads the whole file into bytes (replacing what they held).
 std::string read_whole(const std::string& path, std::string& bytes);
 
+// The name of a path without its folder (on Windows also without a drive).
+std::string_view file_name(std::string_view path);
+
+// The path without its extension: from the last '.' of the file name, unless
+// that dot opens the name (".profile" has none).
+std::string_view without_extension(std::string_view path);
+
 // Whether path names a regular file (after symlinks), and its size.
 bool is_regular_file(const std::string& path, std::uint64_t& size);
 

@@ -9,13 +9,6 @@
 
 namespace kanjistudy {
 
-// The name of a path without its folder.
-std::string_view file_name(std::string_view path);
-
-// The path without its extension: from the last '.' of the file name, unless
-// that dot opens the name (".profile" has none).
-std::string_view without_extension(std::string_view path);
-
 struct output_names {
     std::string page;
     std::string cards;
