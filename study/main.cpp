@@ -35,33 +35,6 @@ bool read_input(const std::string& path, bool keep_lines, kanjistudy::text_kanji
     return true;
 }
 
-// Both files replaced together: neither takes its name before both are
-// written and on disk, so that a failure leaves the old ones.
-bool write_outputs(const std::string& page_path, const kanjipage::page_options& options,
-                   const std::vector<std::uint16_t>& positions, const kanjihun::dictionary& dict,
-                   const std::string& cards_path, const std::string& cards)
-{
-    kanjiio::output_file page_out;
-    kanjiio::output_file cards_out;
-    const auto done = [](const std::string& path, const std::string& reason) {
-        if (!reason.empty())
-            kanjiio::report(program, path, reason);
-        return reason.empty();
-    };
-    // Never written in place: a folder that takes no new file would get one
-    // output without the other.
-    if (!done(page_path, page_out.open(page_path, false)) ||
-        !done(cards_path, cards_out.open(cards_path, false)))
-        return false;
-    const auto to_page = [&page_out](std::string_view piece) { return page_out.write(piece); };
-    if (!done(page_path, kanjipage::write_page(options, positions, dict, to_page)) ||
-        !done(cards_path, cards_out.write(cards)))
-        return false;
-    if (!done(page_path, page_out.sync()) || !done(cards_path, cards_out.sync()))
-        return false;
-    return done(page_path, page_out.close()) && done(cards_path, cards_out.close());
-}
-
 // The run but for the console window's part; page_path is set once the
 // page has been written.
 int study(int argc, char** argv, std::string& page_path)
@@ -102,8 +75,11 @@ int study(int argc, char** argv, std::string& page_path)
     const std::string_view lines = text.lines;
     const std::string cards =
         kanjicards::cards_text({positions, found.dict, names.tags, &lines, &text.first}, decoder);
-    if (!write_outputs(names.page, {names.title, {}}, positions, found.dict, names.cards, cards))
+    if (auto failed = kanjistudy::write_outputs(names.page, {names.title, {}}, positions, found.dict,
+                                                names.cards, cards)) {
+        kanjiio::report(program, failed->path, failed->reason);
         return 1;
+    }
     page_path = names.page;
 
     kanjistudy::report_facts facts;

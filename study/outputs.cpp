@@ -37,4 +37,29 @@ output_names outputs_of(const std::string& text, const std::vector<std::string>&
     return names;
 }
 
+std::optional<write_failure> write_outputs(const std::string& page_path,
+                                           const kanjipage::page_options& options,
+                                           const std::vector<std::uint16_t>& positions,
+                                           const kanjihun::dictionary& dict, const std::string& cards_path,
+                                           const std::string& cards)
+{
+    kanjiio::output_file page_out;
+    kanjiio::output_file cards_out;
+    std::optional<write_failure> failed;
+    const auto done = [&failed](const std::string& path, const std::string& reason) {
+        if (!reason.empty())
+            failed = write_failure{path, reason};
+        return reason.empty();
+    };
+    const auto to_page = [&page_out](std::string_view piece) { return page_out.write(piece); };
+    const bool written = done(page_path, page_out.open(page_path, false)) &&
+                         done(cards_path, cards_out.open(cards_path, false)) &&
+                         done(page_path, kanjipage::write_page(options, positions, dict, to_page)) &&
+                         done(cards_path, cards_out.write(cards)) && done(page_path, page_out.sync()) &&
+                         done(cards_path, cards_out.sync()) && done(page_path, page_out.close());
+    if (written)
+        done(cards_path, cards_out.close());
+    return failed;
+}
+
 } // namespace kanjistudy

@@ -3,9 +3,14 @@
 // inside (the page's title, the cards' tags).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "hun.h"
+#include "page_writer.h"
 
 namespace kanjistudy {
 
@@ -22,5 +27,21 @@ struct output_names {
 // (a saved web page article.htm), gets ".kanji" before its extension
 // instead (article.kanji.htm), as often as it takes.
 output_names outputs_of(const std::string& text, const std::vector<std::string>& inputs);
+
+// A failed output, and why.
+struct write_failure {
+    std::string path;
+    std::string reason;
+};
+
+// Writes the page and the cards, both replaced together: neither takes its
+// name before both are written and on disk, so that a failure leaves the old
+// ones; never in place, where a folder that takes no new file would get one
+// output without the other.
+std::optional<write_failure> write_outputs(const std::string& page_path,
+                                           const kanjipage::page_options& options,
+                                           const std::vector<std::uint16_t>& positions,
+                                           const kanjihun::dictionary& dict, const std::string& cards_path,
+                                           const std::string& cards);
 
 } // namespace kanjistudy
