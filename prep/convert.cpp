@@ -308,6 +308,9 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
     // Kept apart from out: a write through a char* could change out.w, so
     // the compiler would reload it after every byte.
     char* w = out.w;
+    // A local copy for the same reason: the member would be read again
+    // after every write.
+    const bool vector = vector_;
     std::size_t i = 0;
     while (i < size) {
         if constexpr (utf16) {
@@ -329,7 +332,7 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
 #if KANJI_PREP_VECTOR_KERNEL
                     // Only where a run has begun: a call that takes nothing
                     // costs more than the bytes it looked at.
-                    if (n == 8 && vector_) {
+                    if (n == 8 && vector) {
                         if (const std::size_t m = ascii_avx2(data + i, size - i, units, w); m > 0) {
                             i += m;
                             continue;
@@ -367,7 +370,7 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
             // has them: their places known, they decode side by side
             // rather than each waiting on the length of the one before.
 #if KANJI_PREP_VECTOR_KERNEL
-            if (vector_ && size - i >= 12 && four_of_three(data + i))
+            if (vector && size - i >= 12 && four_of_three(data + i))
                 i += threes_avx2(data + i, size - i, units, w);
 #endif
             while (size - i >= 12 && four_of_three(data + i)) {
