@@ -1,21 +1,24 @@
 // Which encoding a text is in, when the user does not say, and the names a
 // user may give.
 //
-// The rule, in this order: a text that opens with the byte order mark
-// EF BB BF is UTF-8; one that opens with FF FE is UTF-16LE, with FE FF
-// UTF-16BE (both marks dropped). Else, where the text's first MiB holds a
-// NUL byte and all its NULs are at odd offsets from the start it is
-// UTF-16LE, all at even offsets UTF-16BE: UTF-16 gives every ASCII character
-// (a line end included) a NUL beside it, which the other encodings hold only
-// by accident. Where the NULs fall on both parities (a character U+xx00,
-// such as U+4E00 or U+3000, puts its NUL on the other one), the line ends
-// decide, as units at even offsets: LF or CR followed by a NUL is UTF-16LE,
-// preceded by one UTF-16BE, where all are of one order. Else the decision falls on a stretch of at most one
-// MiB from the first byte that is not plain ASCII (0x80-0xFF, or ESC), since the plain ASCII before it reads
-// the same in the other four encodings: a 7-bit stretch that holds one of ISO-2022-JP's escape sequences ESC
-// $ B, ESC $ @ or ESC ( J is ISO-2022-JP (such a stretch is valid UTF-8 too, so this comes first; a stray ESC
-// is no such sequence); else a stretch that is valid UTF-8 is UTF-8; else one that is valid EUC-JP is EUC-JP;
-// else the text is Shift_JIS (code page 932). A sequence cut by the stretch's end counts as valid.
+// The rule, in this order: a text that opens with the byte order mark EF BB
+// BF is UTF-8; one that opens with FF FE is UTF-16LE, with FE FF UTF-16BE
+// (both marks dropped). Else, where the text's first MiB holds a NUL byte and
+// all its NULs are at odd offsets from the start it is UTF-16LE, all at even
+// offsets UTF-16BE: UTF-16 gives every ASCII character (a line end included)
+// a NUL beside it, which the other encodings hold only by accident. Where the
+// NULs fall on both parities (a character U+xx00, such as U+4E00 or U+3000,
+// puts its NUL on the other one), the line ends decide, as units at even
+// offsets: LF or CR followed by a NUL is UTF-16LE, preceded by one UTF-16BE,
+// where all are of one order. Else the decision falls on a stretch of at most
+// one MiB from the first byte that is not plain ASCII (0x80-0xFF, or ESC),
+// since the plain ASCII before it reads the same in the other four encodings:
+// a 7-bit stretch that holds one of ISO-2022-JP's escape sequences ESC $ B,
+// ESC $ @ or ESC ( J is ISO-2022-JP (such a stretch is valid UTF-8 too, so
+// this comes first; a stray ESC is no such sequence); else a stretch that is
+// valid UTF-8 is UTF-8; else one that is valid EUC-JP is EUC-JP; else the
+// text is Shift_JIS (code page 932). A sequence cut by the stretch's end
+// counts as valid.
 #pragma once
 
 #include <cstddef>
