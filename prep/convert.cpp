@@ -310,7 +310,7 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
     char* w = out.w;
     // A local copy for the same reason: the member would be read again
     // after every write.
-    const bool vector = vector_;
+    [[maybe_unused]] const bool vector = vector_;
     std::size_t i = 0;
     while (i < size) {
         if constexpr (utf16) {
