@@ -2,8 +2,7 @@
 // or by its mark, too), or in none so that the preparer decides, fed in
 // blocks whose sizes the fuzzer also chooses: the output holds only
 // double-byte Shift_JIS characters and CR LF, and it and the counts of what
-// was left out are those of the text in one block (the one through the
-// vector kernel, the blocks through the plain loop). A UTF-16LE text with
+// was left out are those of the text in one block. A UTF-16LE text with
 // nothing invalid gives the output of the same text in UTF-8.
 #include <algorithm>
 #include <cstddef>
@@ -21,13 +20,11 @@ struct run {
     kanjiprep::tally invalid, unholdable;
 };
 
-// count block sizes at sizes[], used in turn; none means one block. vector:
-// through the vector kernel where the processor has one, or the plain loop.
+// count block sizes at sizes[], used in turn; none means one block.
 run prepare(std::optional<kanjiprep::encoding> given, const std::uint8_t* sizes, std::size_t count,
-            const std::uint8_t* text, std::size_t size, bool vector = true)
+            const std::uint8_t* text, std::size_t size)
 {
     kanjiprep::preparer p(given);
-    p.use_vector_kernel(vector);
     run r;
     std::size_t at = 0;
     for (std::size_t turn = 0; at < size; ++turn) {
@@ -106,9 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* text = data + 1 + count;
     const std::size_t text_size = size - 1 - count;
     const run whole = prepare(given, nullptr, 0, text, text_size);
-    // In blocks through the plain loop, against one block through the vector
-    // kernel.
-    const run blocks = prepare(given, data + 1, count, text, text_size, false);
+    const run blocks = prepare(given, data + 1, count, text, text_size);
     if (!only_pairs(whole.out) || blocks.out != whole.out || !same(blocks.invalid, whole.invalid) ||
         !same(blocks.unholdable, whole.unholdable))
         std::abort();

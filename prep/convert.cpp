@@ -113,9 +113,9 @@ inline bool all_printable(const unsigned char* p)
     return ((x | (x - 0x20 * ones) | (x + ones)) & 0x80 * ones) == 0;
 }
 
-std::unique_ptr<std::array<std::uint16_t, 65536 + unit_table_padding>> unicode_units()
+std::unique_ptr<std::array<std::uint16_t, 65536>> unicode_units()
 {
-    auto u = std::make_unique<std::array<std::uint16_t, 65536 + unit_table_padding>>();
+    auto u = std::make_unique<std::array<std::uint16_t, 65536>>();
     u->fill(unasked);
     const auto& ascii = ascii_units();
     std::copy(ascii.begin(), ascii.end(), u->begin());
@@ -160,28 +160,6 @@ inline bool four_of_three(const unsigned char* p)
 }
 
 } // namespace
-
-namespace {
-
-// The processor's answer, asked once.
-bool vector_kernel()
-{
-#if KANJI_PREP_VECTOR_KERNEL
-    static const bool available = vector_kernel_available();
-    return available;
-#else
-    return false;
-#endif
-}
-
-} // namespace
-
-converter::converter() : vector_(vector_kernel()) {}
-
-void converter::use_vector_kernel(bool use)
-{
-    vector_ = use && vector_kernel();
-}
 
 void converter::start(encoding e)
 {
@@ -308,9 +286,6 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
     // Kept apart from out: a write through a char* could change out.w, so
     // the compiler would reload it after every byte.
     char* w = out.w;
-    // A local copy for the same reason: the member would be read again
-    // after every write.
-    [[maybe_unused]] const bool vector = vector_;
     std::size_t i = 0;
     while (i < size) {
         if constexpr (utf16) {
@@ -329,16 +304,6 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
             if (b < 0x80) {
                 if (size - i >= 8) {
                     const std::size_t n = printable_prefix(data + i);
-#if KANJI_PREP_VECTOR_KERNEL
-                    // Only where a run has begun: a call that takes nothing
-                    // costs more than the bytes it looked at.
-                    if (n == 8 && vector) {
-                        if (const std::size_t m = ascii_avx2(data + i, size - i, units, w); m > 0) {
-                            i += m;
-                            continue;
-                        }
-                    }
-#endif
                     if (n == 8) {
                         const std::uint16_t codes[8] = {
                             ascii[data[i]],     ascii[data[i + 1]], ascii[data[i + 2]], ascii[data[i + 3]],
@@ -369,10 +334,6 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
             // Four three-byte characters in a row, where a Japanese text
             // has them: their places known, they decode side by side
             // rather than each waiting on the length of the one before.
-#if KANJI_PREP_VECTOR_KERNEL
-            if (vector && size - i >= 12 && four_of_three(data + i))
-                i += threes_avx2(data + i, size - i, units, w);
-#endif
             while (size - i >= 12 && four_of_three(data + i)) {
                 std::uint32_t c[4];
                 for (std::size_t k = 0; k < 4; ++k) {

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "decode.h"
-#include "kernel_avx2.h"
 #include "system_code.h"
 
 namespace kanjiprep {
@@ -36,7 +35,7 @@ struct tally {
 
 class converter {
 public:
-    converter();
+    converter() = default;
 
     // Sets the encoding (never encoding::utf16, which the preparer resolves);
     // before it, feed takes plain ASCII (no byte 0x80-0xFF, no ESC, no NUL),
@@ -47,11 +46,6 @@ public:
     bool feed(const unsigned char* data, std::size_t size, std::string& out);
     // Ends the text: an unfinished sequence is invalid.
     void finish(std::string& out);
-
-    // Whether a UTF-8 text goes through the vector kernel where the
-    // processor has one (the default); the plain loop alone otherwise, as the
-    // tests and the fuzzer compare them.
-    void use_vector_kernel(bool use);
 
     tally unholdable; // characters that Shift_JIS cannot hold
     tally invalid;    // byte sequences that are not valid in the encoding
@@ -88,8 +82,7 @@ private:
     bool after_cr_ = false;
     // UTF-8 and UTF-16: each character's unit, a range filled from the
     // system when a character of it is first met.
-    std::unique_ptr<std::array<std::uint16_t, 65536 + unit_table_padding>> units_;
-    bool vector_ = false;
+    std::unique_ptr<std::array<std::uint16_t, 65536>> units_;
     std::unique_ptr<system_code> system_;
     // Where a block's pairs are written before they join the output.
     std::unique_ptr<char[]> scratch_;

@@ -33,8 +33,6 @@ public:
     std::optional<encoding> chosen() const { return chosen_; }
     bool was_given() const { return given_; }
     const converter& conversion() const { return converter_; }
-    // See converter::use_vector_kernel.
-    void use_vector_kernel(bool use) { converter_.use_vector_kernel(use); }
 
 private:
     bool open(bool whole, std::string& out);

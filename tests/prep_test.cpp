@@ -68,13 +68,10 @@ struct prepared {
     }
 };
 
-// The text through the preparer in blocks of block bytes (0: one block),
-// with the vector kernel where the processor has one, or the plain loop.
-prepared prepare(const std::string& text, std::optional<encoding> given, std::size_t block = 0,
-                 bool vector = true)
+// The text through the preparer in blocks of block bytes (0: one block).
+prepared prepare(const std::string& text, std::optional<encoding> given, std::size_t block = 0)
 {
     kanjiprep::preparer p(given);
-    p.use_vector_kernel(vector);
     prepared r;
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t step = block == 0 ? text.size() + 1 : block;
@@ -246,9 +243,7 @@ TEST(PrepDetect, TheOpening)
     using v = kanjiprep::opening_verdict;
     const std::string utf16le_text = std::string("a\0\n\0", 4);
     // 一 (U+4E00) puts its NUL on the other parity; the line ends still agree.
-    const std::string le_with_u4e00 = std::string("\x00\x4E"
-                                                  "a\0\n\0",
-                                                  6);
+    const std::string le_with_u4e00 = std::string("\x00\x4E" "a\0\n\0", 6);
     const std::string be_with_u4e00 = std::string("\x4E\x00\0a\0\n", 6);
     struct opening_case {
         const char* name;
@@ -265,7 +260,8 @@ TEST(PrepDetect, TheOpening)
         {"no mark waits for the whole MiB", "abc", false, false, v::wait, encoding::utf8},
         {"NULs at odd offsets", utf16le_text, true, false, v::decided, encoding::utf16le},
         {"NULs at even offsets", std::string("\0a\0\n", 4), true, false, v::decided, encoding::utf16be},
-        {"one stray NUL decides", std::string("\x82\xA0\x00", 3), true, false, v::decided, encoding::utf16be},
+        {"one stray NUL decides", std::string("\x82\xA0\x00", 3), true, false, v::decided,
+         encoding::utf16be},
         {"NULs on both, line ends little-endian", le_with_u4e00, true, false, v::decided, encoding::utf16le},
         {"NULs on both, line ends big-endian", be_with_u4e00, true, false, v::decided, encoding::utf16be},
         {"NULs on both, no line end", std::string("a\0\0b", 4), true, false, v::stretch, encoding::utf8},
@@ -373,23 +369,21 @@ TEST(PrepConvert, WhatTheWarningsName)
         std::uint32_t value;
         unsigned char digits;
     } cases[] = {
-        {"an emoji in UTF-8", "a\xF0\x9F\x98\x80", encoding::utf8, &kanjiprep::converter::unholdable, 0x1F600,
-         0},
+        {"an emoji in UTF-8", "a\xF0\x9F\x98\x80", encoding::utf8, &kanjiprep::converter::unholdable, 0x1F600, 0},
         {"an emoji in UTF-16", std::string("a\0\x3D\xD8\x00\xDE", 6), encoding::utf16le,
          &kanjiprep::converter::unholdable, 0x1F600, 0},
         {"an accent", "\xC3\xA9", encoding::utf8, &kanjiprep::converter::unholdable, 0xE9, 0},
-        {"JIS X 0212 in EUC-JP", "\x8F\xB0\xA1", encoding::euc_jp, &kanjiprep::converter::unholdable,
-         0x8FB0A1, 6},
+        {"JIS X 0212 in EUC-JP", "\x8F\xB0\xA1", encoding::euc_jp, &kanjiprep::converter::unholdable, 0x8FB0A1,
+         6},
         {"an invalid byte", "a\xFF", encoding::utf8, &kanjiprep::converter::invalid, 0xFF, 2},
         {"a cut sequence", "a\xE3\x81", encoding::utf8, &kanjiprep::converter::invalid, 0xE3, 2},
         {"a lone high surrogate, big-endian", std::string("\xD8\x00\x00a", 4), encoding::utf16be,
          &kanjiprep::converter::invalid, 0xD800, 4},
-        {"a lone low surrogate", std::string("\x00\xDC", 2), encoding::utf16le,
-         &kanjiprep::converter::invalid, 0xDC00, 4},
+        {"a lone low surrogate", std::string("\x00\xDC", 2), encoding::utf16le, &kanjiprep::converter::invalid,
+         0xDC00, 4},
         {"a high surrogate at the end", std::string("a\0\x3D\xD8", 4), encoding::utf16le,
          &kanjiprep::converter::invalid, 0xD83D, 4},
-        {"a cut last unit", std::string("a\0b", 3), encoding::utf16le, &kanjiprep::converter::invalid, 'b',
-         2},
+        {"a cut last unit", std::string("a\0b", 3), encoding::utf16le, &kanjiprep::converter::invalid, 'b', 2},
     };
     for (const auto& c : cases) {
         kanjiprep::preparer p(c.given);
@@ -449,51 +443,6 @@ TEST(PrepConvert, BlocksCutAnywhereGiveTheSameOutput)
         for (std::size_t block = 1; block <= 9; ++block)
             EXPECT_TRUE(prepare(c.text, c.given, block) == whole) << c.name << ", blocks of " << block;
     }
-}
-
-// The vector kernel takes runs of eight three-byte characters and of
-// sixteen printable ASCII bytes; every character of the first plane from
-// U+0800 in such runs, broken by ASCII of every length, by characters that
-// have no code or join (a voiced mark), by overlong forms (of characters
-// that have codes, too) and surrogates,
-// converts as the plain loop converts it, however the blocks are cut. (On a
-// processor without AVX2 both sides are the plain loop.)
-TEST(PrepConvert, TheVectorKernelAsThePlainLoop)
-{
-    const auto append = [](std::string& s, std::uint32_t c) {
-        s += static_cast<char>(0xE0 | c >> 12);
-        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    };
-    const std::string breaks[] = {"a",
-                                  "ab cd",
-                                  "0123456789 ABCDEFGHIJ",
-                                  "~\\}{|",
-                                  "\n",
-                                  "\r\n\t",
-                                  "\xE0\x80\x80",
-                                  "\xE0\x81\x81",
-                                  "\xE0\x90\x90",
-                                  "\xED\xA0\x80",
-                                  "\xE3\x82\x99",
-                                  "\xEF\xBF\xBF",
-                                  "a long line of printable ASCII, longer than two vectors of it.",
-                                  "\xC3\xA9"};
-    std::string text;
-    std::size_t k = 0;
-    for (std::uint32_t c = 0x800; c <= 0xFFFF; ++c) {
-        if (c >= 0xD800 && c < 0xE000)
-            continue;
-        append(text, c);
-        if (c % 29 == 0)
-            text += breaks[k++ % std::size(breaks)];
-    }
-    const prepared plain = prepare(text, encoding::utf8, 0, false);
-    EXPECT_EQ(prepare(text, encoding::utf8), plain);
-    EXPECT_GT(plain.unholdable.count, 0u);
-    EXPECT_GT(plain.invalid.count, 0u);
-    for (const std::size_t block : {7u, 24u, 4096u})
-        EXPECT_EQ(prepare(text, encoding::utf8, block), plain) << "blocks of " << block;
 }
 
 } // namespace
