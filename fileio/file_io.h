@@ -33,6 +33,10 @@ std::string read_whole(const std::string& path, std::string& bytes);
 // The name of a path without its folder (on Windows also without a drive).
 std::string_view file_name(std::string_view path);
 
+// The path's folder part, without the separator that ends it; empty for a
+// name alone.
+std::string_view folder_of(std::string_view path);
+
 // The path without its extension: from the last '.' of the file name, unless
 // that dot opens the name (".profile" has none).
 std::string_view without_extension(std::string_view path);

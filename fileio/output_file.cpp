@@ -136,11 +136,9 @@ std::string output_file::close()
 {
     if (fd_ < 0)
         return {};
-    std::string reason = flush();
     // A replacement is on disk before it takes the old file's name, so that
     // a crash leaves the old file or the new one, never a torn one.
-    if (reason.empty() && !temp_.empty() && kio_sync(fd_) != 0)
-        reason = platform::error_text(errno);
+    std::string reason = sync();
     const int fd = fd_;
     fd_ = -1;
     if (kio_close(fd) != 0 && reason.empty())

@@ -1,22 +1,20 @@
 // What a path's name is made of, for outputs named after their input.
 #include "file_io.h"
 
+#include "platform.h"
+
 namespace kanjiio {
-
-namespace {
-
-#ifdef _WIN32
-constexpr const char* folder_ends = "/\\:";
-#else
-constexpr const char* folder_ends = "/";
-#endif
-
-} // namespace
 
 std::string_view file_name(std::string_view path)
 {
-    const std::size_t folder = path.find_last_of(folder_ends);
+    const std::size_t folder = path.find_last_of(platform::path_separators);
     return folder == std::string_view::npos ? path : path.substr(folder + 1);
+}
+
+std::string_view folder_of(std::string_view path)
+{
+    const std::size_t folder = path.find_last_of(platform::path_separators);
+    return folder == std::string_view::npos ? std::string_view() : path.substr(0, folder);
 }
 
 std::string_view without_extension(std::string_view path)

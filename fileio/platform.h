@@ -75,9 +75,10 @@ int replace_file(const std::string& from, const std::string& to);
 // Whether two paths name the same regular file.
 bool same_regular_file(const std::string& a, const std::string& b);
 
-// The separators of a path's folders.
+// What ends a path's folder part: its separators, and on Windows a drive's
+// colon ("C:name").
 #ifdef _WIN32
-inline constexpr const char* path_separators = "/\\";
+inline constexpr const char* path_separators = "/\\:";
 #else
 inline constexpr const char* path_separators = "/";
 #endif

@@ -85,11 +85,10 @@ std::uint16_t last_pair(const char* w)
                                       static_cast<unsigned char>(w[-1]));
 }
 
-// Whether eight bytes are all printable ASCII or the space, which become
-// codes alone: no byte with its top bit, none below 0x20 (a borrow sets the
-// top bit), and no DEL (0x7F + 1 sets it).
-// How many of the 8 bytes at p, from the first, are printable ASCII
-// (0x20-0x7E).
+// How many of the 8 bytes at p, from the first, are printable ASCII or the
+// space (0x20-0x7E), which become codes alone: a byte is marked that has its
+// top bit, is below 0x20 (a borrow sets the top bit) or is DEL (0x7F + 1
+// sets it).
 inline std::size_t printable_prefix(const unsigned char* p)
 {
     std::uint64_t x;
@@ -103,14 +102,6 @@ inline std::size_t printable_prefix(const unsigned char* p)
     return static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(stop)
                                                                                : std::countl_zero(stop)) /
            8;
-}
-
-inline bool all_printable(const unsigned char* p)
-{
-    std::uint64_t x;
-    std::memcpy(&x, p, sizeof x);
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    return ((x | (x - 0x20 * ones) | (x + ones)) & 0x80 * ones) == 0;
 }
 
 std::unique_ptr<std::array<std::uint16_t, 65536>> unicode_units()
@@ -375,7 +366,7 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
         } else {
             const unsigned char b = data[i];
             if (b < 0x80 && (E != encoding::iso_2022_jp || mode_ == iso_mode::ascii)) {
-                if (size - i >= 8 && all_printable(data + i)) {
+                if (size - i >= 8 && printable_prefix(data + i) == 8) {
                     for (std::size_t k = 0; k < 8; ++k)
                         emit(ascii[data[i + k]], w);
                     i += 8;

@@ -1,5 +1,7 @@
 #include "program_path.h"
 
+#include "file_io.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -12,10 +14,8 @@ namespace kanjistudy {
 namespace {
 
 #ifdef _WIN32
-constexpr const char* separators = "/\\";
 constexpr char separator = '\\';
 #else
-constexpr const char* separators = "/";
 constexpr char separator = '/';
 #endif
 
@@ -58,18 +58,13 @@ std::string program_path()
 
 std::string program_folder()
 {
-    const std::string path = program_path();
-    const std::size_t end = path.find_last_of(separators);
-    return end == std::string::npos ? std::string() : path.substr(0, end);
+    return std::string(kanjiio::folder_of(program_path()));
 }
 
 std::string folder_path(std::string folder, std::string_view relative)
 {
-    while (relative.substr(0, 3) == "../") {
-        const std::size_t end = folder.find_last_of(separators);
-        if (end == std::string::npos)
-            break;
-        folder.resize(end);
+    while (relative.substr(0, 3) == "../" && !kanjiio::folder_of(folder).empty()) {
+        folder.resize(kanjiio::folder_of(folder).size());
         relative.remove_prefix(3);
     }
     return folder + separator + std::string(relative);
