@@ -6,6 +6,7 @@
 
 #include "forms.h"
 #include "jis_code.h"
+#include "utf8_blocks.h"
 
 namespace kanjiprep {
 
@@ -150,6 +151,20 @@ inline bool four_of_three(const unsigned char* p)
     return (word(0, 8) & mask_low) == want_low && (word(8, 4) & mask_high) == want_high;
 }
 
+// A unit's two bytes as the block kernel stores them, or 0 where the
+// converter's loop must take the character.
+std::uint16_t pair_of(std::uint16_t u)
+{
+    const bool line_end = u == unit::line_feed || u == unit::carriage_return;
+    if (!unit::is_code(u) && !line_end)
+        return 0;
+    const unsigned char b[2] = {static_cast<unsigned char>(line_end ? '\r' : u >> 8),
+                                static_cast<unsigned char>(line_end ? '\n' : u & 0xFF)};
+    std::uint16_t pair;
+    std::memcpy(&pair, b, 2);
+    return pair;
+}
+
 } // namespace
 
 void converter::start(encoding e)
@@ -182,8 +197,11 @@ std::uint16_t converter::unit_of(std::uint32_t unicode)
         }
         std::array<std::uint16_t, range_size> codes{};
         system_->codes_of(chars.data(), count, codes.data());
-        for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t k = 0; k < count; ++k) {
             units[chars[k]] = codes[k] == 0 ? unit::none : codes[k];
+            if (pairs_)
+                pairs_[chars[k]] = pair_of(units[chars[k]]);
+        }
     }
     return units[unicode];
 }
@@ -278,7 +296,20 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
     // the compiler would reload it after every byte.
     char* w = out.w;
     std::size_t i = 0;
+    // Where the block kernel may try again: not before the end of the
+    // block it last refused, which the loop below takes.
+    std::size_t kernel_from = 0;
     while (i < size) {
+        if constexpr (E == encoding::utf8) {
+            if (pairs_ && i >= kernel_from && size - i >= utf8_block_reach) {
+                bool after_cr = out.after_cr == w;
+                i += utf8_blocks(data + i, size - i, pairs_.get(), w, after_cr);
+                if (after_cr)
+                    out.after_cr = w;
+                kernel_from = i + 64;
+                continue;
+            }
+        }
         if constexpr (utf16) {
             if (size - i >= 2) {
                 const std::uint32_t c = E == encoding::utf16be
@@ -402,11 +433,24 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
 
 bool converter::feed(const unsigned char* data, std::size_t size, std::string& out)
 {
+    std::string_view view;
+    const bool ok = feed(data, size, view);
+    out.append(view);
+    return ok;
+}
+
+bool converter::feed(const unsigned char* data, std::size_t size, std::string_view& view)
+{
+    view = {};
     if (!error_.empty())
         return false;
+    if (encoding_ == encoding::utf8 && !pairs_ && offset_ >= utf8_kernel_after) {
+        pairs_.reset(new std::uint16_t[65536]);
+        std::transform(units_->begin(), units_->end(), pairs_.get(), pair_of);
+    }
     // Each byte gives at most one pair, and the held kana one more. Written
-    // into a buffer of its own, left uninitialised, and then appended:
-    // growing out would first clear every byte that the pairs then fill.
+    // into a buffer of its own, left uninitialised: growing a string would
+    // first clear every byte that the pairs then fill.
     const std::size_t room = 2 * size + 2 * pending_.size() + 4;
     if (scratch_size_ < room) {
         scratch_.reset(new char[room]);
@@ -476,7 +520,7 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string& o
         o.w -= 2;
     }
     after_cr_ = o.after_cr == o.w && kana_ == 0;
-    out.append(o.begin, static_cast<std::size_t>(o.w - o.begin));
+    view = {o.begin, static_cast<std::size_t>(o.w - o.begin)};
     return ok;
 }
 

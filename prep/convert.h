@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "decode.h"
 #include "system_code.h"
@@ -33,6 +34,11 @@ struct tally {
     }
 };
 
+// A UTF-8 text's blocks go through the block kernel once this many bytes
+// have been fed: making its table costs more than converting the first 256
+// KiB the plain way.
+inline constexpr std::uint64_t utf8_kernel_after = 256 * 1024;
+
 class converter {
 public:
     converter() = default;
@@ -44,6 +50,9 @@ public:
     // Converts a block, appending to out. Returns false once the text needs
     // the system's code page 932 and the system has none (error()).
     bool feed(const unsigned char* data, std::size_t size, std::string& out);
+    // The same, the bytes left where they were written: view holds them
+    // until the next call. A large text's blocks are not copied once more.
+    bool feed(const unsigned char* data, std::size_t size, std::string_view& view);
     // Ends the text: an unfinished sequence is invalid.
     void finish(std::string& out);
 
@@ -83,6 +92,9 @@ private:
     // UTF-8 and UTF-16: each character's unit, a range filled from the
     // system when a character of it is first met.
     std::unique_ptr<std::array<std::uint16_t, 65536>> units_;
+    // UTF-8: the same characters' output bytes as the block kernel takes
+    // them (see utf8_blocks.h), kept beside the units once made.
+    std::unique_ptr<std::uint16_t[]> pairs_;
     std::unique_ptr<system_code> system_;
     // Where a block's pairs are written before they join the output.
     std::unique_ptr<char[]> scratch_;

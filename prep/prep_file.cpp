@@ -20,17 +20,34 @@ preparer::preparer(std::optional<encoding> given) : chosen_(given), given_(given
         converter_.start(*given);
 }
 
-bool preparer::choose(encoding e, std::string& out)
+// The converter's output of data, passed on piece by piece: in pieces of a
+// read block at most, so that what the opening held never needs a buffer of
+// its size for its output.
+bool preparer::convert(const unsigned char* data, std::size_t size, const piece_sink& out)
+{
+    constexpr std::size_t piece = 128 * 1024;
+    for (std::size_t at = 0; at < size; at += piece) {
+        std::string_view converted;
+        const bool ok = converter_.feed(data + at, std::min(piece, size - at), converted);
+        if (!converted.empty() && !out(converted))
+            return false;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool preparer::choose(encoding e, const piece_sink& out)
 {
     chosen_ = e;
     converter_.start(e);
-    const bool ok = converter_.feed(reinterpret_cast<const unsigned char*>(held_.data()), held_.size(), out);
+    const bool ok = convert(reinterpret_cast<const unsigned char*>(held_.data()), held_.size(), out);
     std::string().swap(held_); // the memory back
     return ok;
 }
 
 // Ends the opening once it has said what it can.
-bool preparer::open(bool whole, std::string& out)
+bool preparer::open(bool whole, const piece_sink& out)
 {
     const opening_verdict v = detect_opening(held_, whole || held_.size() >= detect_window, given_);
     if (v.kind == opening_verdict::wait)
@@ -38,12 +55,23 @@ bool preparer::open(bool whole, std::string& out)
     opening_ = false;
     if (v.kind == opening_verdict::decided)
         return choose(v.e, out);
-    std::string first;
-    first.swap(held_);
-    return feed_stretch(reinterpret_cast<const unsigned char*>(first.data()), first.size(), out);
+    // The opening is the stretch's start: its plain ASCII goes out, and its
+    // bytes from the first other one stay held where they are.
+    const auto* data = reinterpret_cast<const unsigned char*>(held_.data());
+    const std::size_t plain =
+        static_cast<std::size_t>(std::find_if_not(data, data + held_.size(), is_plain_ascii) - data);
+    if (!convert(data, plain, out))
+        return false;
+    if (plain == held_.size()) {
+        std::string().swap(held_);
+        return true;
+    }
+    holding_ = true;
+    held_.erase(0, plain);
+    return held_.size() < detect_window || decide(out);
 }
 
-bool preparer::decide(std::string& out)
+bool preparer::decide(const piece_sink& out)
 {
     holding_ = false;
     return choose(detect(held_), out);
@@ -51,38 +79,51 @@ bool preparer::decide(std::string& out)
 
 bool preparer::feed(const unsigned char* data, std::size_t size, std::string& out)
 {
+    return feed(data, size, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
+}
+
+bool preparer::feed(const unsigned char* data, std::size_t size, const piece_sink& out)
+{
     if (opening_) {
+        // Room for the whole opening once a text is longer than a block:
+        // grown step by step, it would be copied and its memory's pages
+        // first touched again at each step.
+        if (!held_.empty() && held_.capacity() < detect_window)
+            held_.reserve(detect_window + size);
         held_.append(reinterpret_cast<const char*>(data), size);
         return open(false, out);
     }
-    return feed_stretch(data, size, out);
-}
-
-bool preparer::feed_stretch(const unsigned char* data, std::size_t size, std::string& out)
-{
     if (chosen_)
-        return converter_.feed(data, size, out);
+        return convert(data, size, out);
     if (!holding_) {
         const std::size_t plain =
             static_cast<std::size_t>(std::find_if_not(data, data + size, is_plain_ascii) - data);
-        if (!converter_.feed(data, plain, out))
+        if (!convert(data, plain, out))
             return false;
         if (plain == size)
             return true;
         holding_ = true;
-        held_at_ = converter_.offset();
         data += plain;
         size -= plain;
     }
+    if (!held_.empty() && held_.capacity() < detect_window)
+        held_.reserve(detect_window + size);
     held_.append(reinterpret_cast<const char*>(data), size);
     return held_.size() < detect_window || decide(out);
 }
 
 bool preparer::finish(std::string& out)
 {
-    if (opening_ && !open(true, out))
+    const piece_sink append = [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    };
+    if (opening_ && !open(true, append))
         return false;
-    if (holding_ && !decide(out))
+    if (holding_ && !decide(append))
         return false;
     converter_.finish(out);
     return true;
@@ -185,7 +226,6 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
     kanjiio::output_file out;
     bool opened = false;
     std::optional<failure> failed;
-    std::string converted;
     // Opened once the input has given its first bytes, so that an input
     // that cannot be read leaves the output alone. An output at the input's
     // own path is never written in place, which would truncate the input.
@@ -195,20 +235,20 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
             failed = failure{output, reason};
         return !failed;
     };
-    const auto write_out = [&]() {
-        if (auto reason = out.write(converted); !reason.empty())
+    const auto write_out = [&](std::string_view bytes) {
+        if (auto reason = out.write(bytes); !reason.empty())
             failed = failure{output, reason};
-        converted.clear();
         return !failed;
     };
     const auto reason = kanjiio::read_blocks(input, [&](const unsigned char* data, std::size_t size) {
         if (!opened && !open_output())
             return false;
-        if (!p.feed(data, size, converted)) {
-            failed = failure{input, p.conversion().error()};
+        if (!p.feed(data, size, write_out)) {
+            if (!failed)
+                failed = failure{input, p.conversion().error()};
             return false;
         }
-        return write_out();
+        return true;
     });
     if (failed)
         return failed;
@@ -216,9 +256,10 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
         return failure{input, reason};
     if (!opened && !open_output())
         return failed;
-    if (!p.finish(converted))
+    std::string last;
+    if (!p.finish(last))
         return failure{input, p.conversion().error()};
-    if (!write_out())
+    if (!write_out(last))
         return failed;
     if (auto r = out.close(); !r.empty())
         return failure{output, r};

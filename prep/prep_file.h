@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert.h"
@@ -27,6 +29,11 @@ public:
     // failed (conversion().error()).
     bool feed(const unsigned char* data, std::size_t size, std::string& out);
     bool finish(std::string& out);
+    // feed, the converted bytes passed to out in pieces, each valid only
+    // during the call: as the converter wrote them, without a copy. False
+    // too where out returns false.
+    using piece_sink = std::function<bool(std::string_view)>;
+    bool feed(const unsigned char* data, std::size_t size, const piece_sink& out);
 
     // The encoding given or decided; none while a plain ASCII text has not
     // needed a decision.
@@ -35,16 +42,15 @@ public:
     const converter& conversion() const { return converter_; }
 
 private:
-    bool open(bool whole, std::string& out);
-    bool feed_stretch(const unsigned char* data, std::size_t size, std::string& out);
-    bool choose(encoding e, std::string& out);
-    bool decide(std::string& out);
+    bool convert(const unsigned char* data, std::size_t size, const piece_sink& out);
+    bool open(bool whole, const piece_sink& out);
+    bool choose(encoding e, const piece_sink& out);
+    bool decide(const piece_sink& out);
 
     std::optional<encoding> chosen_;
     bool given_ = false;
     bool opening_ = true; // the first MiB is held, not yet decided on
     bool holding_ = false;
-    std::uint64_t held_at_ = 0;
     std::string held_;
     converter converter_;
 };

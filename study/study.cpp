@@ -15,10 +15,11 @@ text_pass::text_pass(bool keep_lines)
 
 bool text_pass::feed(const unsigned char* data, std::size_t size)
 {
-    converted_.clear();
-    if (!prep_.feed(data, size, converted_))
+    if (!prep_.feed(data, size, [this](std::string_view piece) {
+            take(piece);
+            return true;
+        }))
         return false;
-    take(converted_);
     // The sentence of the last kanji may run on after it, up to its line's end.
     stopped_ = scan_->complete() && (!keep_lines_ || placed_ == scan_->recorded.size());
     return !stopped_;
@@ -35,7 +36,7 @@ bool text_pass::finish()
     return true;
 }
 
-void text_pass::take(const std::string& piece)
+void text_pass::take(std::string_view piece)
 {
     const std::uint64_t base = taken_;
     kanjiscan::scan_block(*scan_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());

@@ -45,7 +45,7 @@ public:
     std::vector<std::uint64_t> first_offsets() const;
 
 private:
-    void take(const std::string& piece);
+    void take(std::string_view piece);
     void end_line(const char* rest, std::size_t size, std::uint64_t end);
 
     bool keep_lines_;

@@ -1,0 +1,153 @@
+#include "utf8_blocks.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KANJIPREP_SSE2 1
+#endif
+
+namespace kanjiprep {
+
+#ifdef KANJIPREP_SSE2
+
+namespace {
+
+// What a block's bytes are, a bit a byte, the first byte lowest.
+struct block_bits {
+    std::uint64_t high = 0;  // 0x80-0xFF
+    std::uint64_t cont = 0;  // a continuation byte, 0x80-0xBF
+    std::uint64_t three = 0; // the first of three, 0xE0-0xEF
+    std::uint64_t over = 0;  // E0 then 80-9F: a character below U+0800, written long
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+};
+
+inline __m128i bytes(int b)
+{
+    return _mm_set1_epi8(static_cast<char>(b));
+}
+
+inline std::uint64_t bits_of(__m128i m, unsigned at)
+{
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << at;
+}
+
+// Sixteen bytes from q: their bits at 'at', and for each the code point
+// it starts if it starts an ASCII or a three-byte character (anything for
+// the others, which are never looked up).
+inline void sixteen(const unsigned char* q, unsigned at, std::uint16_t* code_points, block_bits& b)
+{
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
+    const __m128i three = _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(0xF0)), bytes(0xE0));
+    const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(0xC0)), bytes(0x80));
+    const __m128i over = _mm_and_si128(_mm_cmpeq_epi8(b0, bytes(0xE0)),
+                                       _mm_cmpeq_epi8(_mm_and_si128(b1, bytes(0x20)), _mm_setzero_si128()));
+    // 1110aaaa 10bbbbcc 10dddddd is aaaabbbb ccdddddd. The shifts are of
+    // 16-bit lanes; the masks keep each byte's own bits.
+    const __m128i hi = _mm_and_si128(three, _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), bytes(0xF0)),
+                                                         _mm_and_si128(_mm_srli_epi16(b1, 2), bytes(0x0F))));
+    const __m128i lo3 =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b1, 6), bytes(0xC0)), _mm_and_si128(b2, bytes(0x3F)));
+    const __m128i lo = _mm_or_si128(_mm_and_si128(three, lo3), _mm_andnot_si128(three, b0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(code_points), _mm_unpacklo_epi8(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(code_points + 8), _mm_unpackhi_epi8(lo, hi));
+    b.high |= bits_of(b0, at);
+    b.cont |= bits_of(cont, at);
+    b.three |= bits_of(three, at);
+    b.over |= bits_of(over, at);
+    b.cr |= bits_of(_mm_cmpeq_epi8(b0, bytes('\r')), at);
+    b.lf |= bits_of(_mm_cmpeq_epi8(b0, bytes('\n')), at);
+}
+
+inline bool is_continuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::size_t utf8_blocks_sse2(const unsigned char* data, std::size_t size, const std::uint16_t* pairs,
+                             char*& w, bool& after_cr)
+{
+    std::size_t i = 0;
+    char* o = w;
+    bool cr_before = after_cr;
+    while (size - i >= utf8_block_reach) {
+        const unsigned char* p = data + i;
+        alignas(16) std::uint16_t code_points[64];
+        block_bits b;
+        for (unsigned at = 0; at < 64; at += 16)
+            sixteen(p + at, at, code_points + at, b);
+        // Every byte is ASCII, a continuation or a three-byte start, and
+        // the continuations are where the starts put them: two after each.
+        const std::uint64_t expected = b.three << 1 | b.three << 2;
+        const unsigned tail = b.three >> 63 ? 2 : (b.three >> 62 & 1);
+        bool bad = (b.high & ~b.cont & ~b.three) != 0 || b.over != 0 || b.cont != expected;
+        bad |= tail >= 1 && !is_continuation(p[64]);
+        bad |= tail == 2 && !is_continuation(p[65]);
+        if (bad)
+            break;
+        // An LF after a CR is the same line end, the CR's.
+        std::uint64_t starts = ~b.cont & ~(b.lf & (b.cr << 1 | (cr_before ? 1u : 0u)));
+        // A pair of 0 is 0xFFFFFFFF less one: its top bit marks the block.
+        std::uint32_t marks = 0;
+        char* const block_start = o;
+        while (starts != 0) {
+            const std::uint16_t pair = pairs[code_points[std::countr_zero(starts)]];
+            starts &= starts - 1;
+            std::memcpy(o, &pair, 2);
+            o += 2;
+            marks |= std::uint32_t{pair} - 1;
+        }
+        if (marks >> 31 != 0) {
+            o = block_start;
+            break;
+        }
+        cr_before = (b.cr >> 63) != 0;
+        i += 64 + tail;
+    }
+    if (o != w)
+        after_cr = cr_before;
+    w = o;
+    return i;
+}
+
+#else
+
+std::size_t utf8_blocks_sse2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&)
+{
+    return 0; // no vector kernel here: the converter's loop takes every block
+}
+
+#endif
+
+#if KANJIPREP_AVX512
+bool avx512_available()
+{
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+           __builtin_cpu_supports("avx512vbmi2");
+}
+#else
+bool avx512_available()
+{
+    return false;
+}
+
+std::size_t utf8_blocks_avx512(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&)
+{
+    return 0;
+}
+#endif
+
+std::size_t utf8_blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
+                        bool& after_cr)
+{
+    static const auto kernel = avx512_available() ? utf8_blocks_avx512 : utf8_blocks_sse2;
+    return kernel(data, size, pairs, w, after_cr);
+}
+
+} // namespace kanjiprep

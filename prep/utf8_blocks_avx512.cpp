@@ -1,0 +1,122 @@
+// The block kernel with AVX-512: a block's ASCII characters take their pairs
+// from two 128-byte tables held in registers, all 64 at once, and only its
+// three-byte characters are looked up one by one; the pairs are then packed
+// in the characters' order.
+#include <bit>
+#include <cstring>
+#include <immintrin.h>
+
+#include "utf8_blocks.h"
+
+namespace kanjiprep {
+
+namespace {
+
+inline __m512i bytes(int b)
+{
+    return _mm512_set1_epi8(static_cast<char>(b));
+}
+
+// The even (first) or odd (second) bytes of the pairs of 64 characters.
+inline __m512i halves(const std::uint16_t* pairs, bool second)
+{
+    alignas(64) unsigned char index[64];
+    for (unsigned k = 0; k < 64; ++k)
+        index[k] = static_cast<unsigned char>(2 * k + (second ? 1 : 0));
+    const __m512i at = _mm512_load_si512(index);
+    return _mm512_permutex2var_epi8(_mm512_loadu_si512(pairs), at, _mm512_loadu_si512(pairs + 32));
+}
+
+} // namespace
+
+std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, const std::uint16_t* pairs,
+                               char*& w, bool& after_cr)
+{
+    // The ASCII characters' pairs, first and second bytes apart.
+    const __m512i first_lo = halves(pairs, false), first_hi = halves(pairs + 64, false);
+    const __m512i second_lo = halves(pairs, true), second_hi = halves(pairs + 64, true);
+    // Where pair k of a block comes from, in two vectors of 32 pairs.
+    alignas(64) unsigned char low_order[64], high_order[64];
+    for (unsigned k = 0; k < 32; ++k) {
+        low_order[2 * k] = static_cast<unsigned char>(k);
+        low_order[2 * k + 1] = static_cast<unsigned char>(64 + k);
+        high_order[2 * k] = static_cast<unsigned char>(32 + k);
+        high_order[2 * k + 1] = static_cast<unsigned char>(96 + k);
+    }
+    const __m512i low_from = _mm512_load_si512(low_order), high_from = _mm512_load_si512(high_order);
+
+    std::size_t i = 0;
+    char* o = w;
+    bool cr_before = after_cr;
+    alignas(64) std::uint16_t code_points[64];
+    alignas(64) std::uint16_t block_pairs[64] = {};
+    while (size - i >= utf8_block_reach) {
+        const unsigned char* p = data + i;
+        const __m512i b0 = _mm512_loadu_si512(p);
+        const __m512i b1 = _mm512_loadu_si512(p + 1);
+        const std::uint64_t high = _mm512_movepi8_mask(b0);
+        const std::uint64_t cont = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(0xC0)), bytes(0x80));
+        const std::uint64_t three = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(0xF0)), bytes(0xE0));
+        const std::uint64_t over =
+            _mm512_cmpeq_epi8_mask(b0, bytes(0xE0)) & _mm512_testn_epi8_mask(b1, bytes(0x20));
+        const std::uint64_t cr = _mm512_cmpeq_epi8_mask(b0, bytes('\r'));
+        const std::uint64_t lf = _mm512_cmpeq_epi8_mask(b0, bytes('\n'));
+        const std::uint64_t expected = three << 1 | three << 2;
+        const unsigned tail = three >> 63 ? 2 : (three >> 62 & 1);
+        bool bad = (high & ~cont & ~three) != 0 || over != 0 || cont != expected;
+        bad |= tail >= 1 && (p[64] & 0xC0) != 0x80;
+        bad |= tail == 2 && (p[65] & 0xC0) != 0x80;
+        if (bad)
+            break;
+        const std::uint64_t starts = ~cont & ~(lf & (cr << 1 | (cr_before ? 1u : 0u)));
+        const std::uint64_t ascii_starts = starts & ~high;
+
+        // The ASCII pairs of all 64 places; a control's first byte is 0.
+        const __m512i first = _mm512_permutex2var_epi8(first_lo, b0, first_hi);
+        const __m512i second = _mm512_permutex2var_epi8(second_lo, b0, second_hi);
+        bool marked = _mm512_mask_testn_epi8_mask(ascii_starts, first, first) != 0;
+
+        // The three-byte characters' code points, 1110aaaa 10bbbbcc 10dddddd
+        // as aaaabbbb ccdddddd, each at its first byte's place.
+        for (unsigned half = 0; half < 2; ++half) {
+            const auto lanes = [&](unsigned from, int mask) {
+                const auto* q = reinterpret_cast<const __m256i*>(p + from + 32 * half);
+                return _mm512_and_si512(_mm512_cvtepu8_epi16(_mm256_loadu_si256(q)),
+                                        _mm512_set1_epi16(static_cast<short>(mask)));
+            };
+            const __m512i c = _mm512_or_si512(
+                _mm512_or_si512(_mm512_slli_epi16(lanes(0, 0x0F), 12), _mm512_slli_epi16(lanes(1, 0x3F), 6)),
+                lanes(2, 0x3F));
+            _mm512_store_si512(code_points + 32 * half, c);
+        }
+        std::uint32_t marks = 0;
+        for (std::uint64_t t = starts & three; t != 0; t &= t - 1) {
+            const unsigned k = static_cast<unsigned>(std::countr_zero(t));
+            const std::uint16_t pair = pairs[code_points[k]];
+            block_pairs[k] = pair;
+            marks |= std::uint32_t{pair} - 1;
+        }
+        if (marked || marks >> 31 != 0)
+            break;
+
+        // Every place's pair, the ASCII ones over the looked-up ones, and
+        // the starts' pairs packed together.
+        for (unsigned half = 0; half < 2; ++half) {
+            const __m512i ascii = _mm512_permutex2var_epi8(first, half == 0 ? low_from : high_from, second);
+            const auto lanes = static_cast<__mmask32>(ascii_starts >> 32 * half);
+            const __m512i all =
+                _mm512_mask_blend_epi16(lanes, _mm512_load_si512(block_pairs + 32 * half), ascii);
+            const auto taken = static_cast<__mmask32>(starts >> 32 * half);
+            _mm512_storeu_si512(o, _mm512_maskz_compress_epi16(taken, all));
+            o += 2 * std::popcount(taken);
+        }
+        cr_before = (cr >> 63) != 0;
+        i += 64 + tail;
+    }
+    if (o != w)
+        after_cr = cr_before;
+    w = o;
+    return i;
+}
+
+} // namespace kanjiprep
