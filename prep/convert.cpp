@@ -210,8 +210,12 @@ void converter::put_other(std::uint16_t u, writer& out)
 {
     switch (u) {
     case unit::line_feed:
-        if (out.after_cr == out.w)
-            return; // the LF of a CR LF, or of a CR and dropped characters
+        if (out.after_cr == out.w) {
+            // The LF of a CR LF, or of a CR and dropped characters: the
+            // line end is the CR's, and an LF after it is a line of its own.
+            out.after_cr = nullptr;
+            return;
+        }
         break;
     case unit::carriage_return: break;
     case unit::voiced:

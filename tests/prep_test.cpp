@@ -243,7 +243,9 @@ TEST(PrepDetect, TheOpening)
     using v = kanjiprep::opening_verdict;
     const std::string utf16le_text = std::string("a\0\n\0", 4);
     // 一 (U+4E00) puts its NUL on the other parity; the line ends still agree.
-    const std::string le_with_u4e00 = std::string("\x00\x4E" "a\0\n\0", 6);
+    const std::string le_with_u4e00 = std::string("\x00\x4E"
+                                                  "a\0\n\0",
+                                                  6);
     const std::string be_with_u4e00 = std::string("\x4E\x00\0a\0\n", 6);
     struct opening_case {
         const char* name;
@@ -260,8 +262,7 @@ TEST(PrepDetect, TheOpening)
         {"no mark waits for the whole MiB", "abc", false, false, v::wait, encoding::utf8},
         {"NULs at odd offsets", utf16le_text, true, false, v::decided, encoding::utf16le},
         {"NULs at even offsets", std::string("\0a\0\n", 4), true, false, v::decided, encoding::utf16be},
-        {"one stray NUL decides", std::string("\x82\xA0\x00", 3), true, false, v::decided,
-         encoding::utf16be},
+        {"one stray NUL decides", std::string("\x82\xA0\x00", 3), true, false, v::decided, encoding::utf16be},
         {"NULs on both, line ends little-endian", le_with_u4e00, true, false, v::decided, encoding::utf16le},
         {"NULs on both, line ends big-endian", be_with_u4e00, true, false, v::decided, encoding::utf16be},
         {"NULs on both, no line end", std::string("a\0\0b", 4), true, false, v::stretch, encoding::utf8},
@@ -369,21 +370,23 @@ TEST(PrepConvert, WhatTheWarningsName)
         std::uint32_t value;
         unsigned char digits;
     } cases[] = {
-        {"an emoji in UTF-8", "a\xF0\x9F\x98\x80", encoding::utf8, &kanjiprep::converter::unholdable, 0x1F600, 0},
+        {"an emoji in UTF-8", "a\xF0\x9F\x98\x80", encoding::utf8, &kanjiprep::converter::unholdable, 0x1F600,
+         0},
         {"an emoji in UTF-16", std::string("a\0\x3D\xD8\x00\xDE", 6), encoding::utf16le,
          &kanjiprep::converter::unholdable, 0x1F600, 0},
         {"an accent", "\xC3\xA9", encoding::utf8, &kanjiprep::converter::unholdable, 0xE9, 0},
-        {"JIS X 0212 in EUC-JP", "\x8F\xB0\xA1", encoding::euc_jp, &kanjiprep::converter::unholdable, 0x8FB0A1,
-         6},
+        {"JIS X 0212 in EUC-JP", "\x8F\xB0\xA1", encoding::euc_jp, &kanjiprep::converter::unholdable,
+         0x8FB0A1, 6},
         {"an invalid byte", "a\xFF", encoding::utf8, &kanjiprep::converter::invalid, 0xFF, 2},
         {"a cut sequence", "a\xE3\x81", encoding::utf8, &kanjiprep::converter::invalid, 0xE3, 2},
         {"a lone high surrogate, big-endian", std::string("\xD8\x00\x00a", 4), encoding::utf16be,
          &kanjiprep::converter::invalid, 0xD800, 4},
-        {"a lone low surrogate", std::string("\x00\xDC", 2), encoding::utf16le, &kanjiprep::converter::invalid,
-         0xDC00, 4},
+        {"a lone low surrogate", std::string("\x00\xDC", 2), encoding::utf16le,
+         &kanjiprep::converter::invalid, 0xDC00, 4},
         {"a high surrogate at the end", std::string("a\0\x3D\xD8", 4), encoding::utf16le,
          &kanjiprep::converter::invalid, 0xD83D, 4},
-        {"a cut last unit", std::string("a\0b", 3), encoding::utf16le, &kanjiprep::converter::invalid, 'b', 2},
+        {"a cut last unit", std::string("a\0b", 3), encoding::utf16le, &kanjiprep::converter::invalid, 'b',
+         2},
     };
     for (const auto& c : cases) {
         kanjiprep::preparer p(c.given);
@@ -394,6 +397,28 @@ TEST(PrepConvert, WhatTheWarningsName)
         EXPECT_EQ(t.count, 1u) << c.name;
         EXPECT_EQ(t.value, c.value) << c.name;
         EXPECT_EQ(t.digits, c.digits) << c.name;
+    }
+}
+
+// CR, LF and CR LF each end a line, once: the LF after a CR is the CR's own,
+// whatever was dropped between them, and the next LF another line.
+TEST(PrepConvert, LineEnds)
+{
+    const std::string a = "\x82\x81", b = "\x82\x82", end = "\r\n";
+    const struct {
+        const char* text;
+        std::string out;
+    } cases[] = {
+        {"a\nb", a + end + b},         {"a\r\nb", a + end + b},         {"a\rb", a + end + b},
+        {"a\r\x01\nb", a + end + b},   {"a\r\n\nb", a + end + end + b}, {"a\r\n\r\nb", a + end + end + b},
+        {"a\n\rb", a + end + end + b}, {"a\r\rb", a + end + end + b},   {"a\n\nb", a + end + end + b},
+    };
+    for (const auto& c : cases) {
+        for (const encoding e : {encoding::utf8, encoding::shift_jis, encoding::utf16le}) {
+            const std::string text = e == encoding::utf16le ? utf16(c.text, false) : c.text;
+            for (std::size_t block = 1; block <= text.size(); ++block)
+                EXPECT_EQ(prepare(text, e, block).out, c.out) << c.text << ", blocks of " << block;
+        }
     }
 }
 
