@@ -309,10 +309,14 @@ def prep_converters(opts, text, out):
 
 
 def time_in_turn(programs, runs):
-    """Each program once a round, runs rounds; their median seconds."""
+    """Each program once a round, runs rounds; their median seconds. Each
+    round starts one program further on, so that no program always runs
+    after the same one (kanjiprep into a file leaves the disk busy with its
+    sync for whatever comes next)."""
     times = {name: [] for name, _ in programs}
-    for _ in range(runs):
-        for name, program in programs:
+    for r in range(runs):
+        shift = r % len(programs)
+        for name, program in programs[shift:] + programs[:shift]:
             times[name].append(program())
     return {name: statistics.median(t) for name, t in times.items()}
 

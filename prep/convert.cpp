@@ -12,13 +12,8 @@ namespace kanjiprep {
 
 namespace {
 
-// In the unit table: a character whose range the system has not filled yet.
+// In the unit table: a character that the system has not been asked for yet.
 constexpr std::uint16_t unasked = 6;
-// The system is asked for this many characters at once, aligned: a text
-// meets few ranges, and one call for a range costs little more than one
-// for a character.
-constexpr std::uint32_t range_size = 8;
-static_assert(range_size <= system_code::most);
 
 // For each code 0x8140-0x843F, its joined forms: where the kana are.
 struct join_table {
@@ -107,7 +102,9 @@ inline std::size_t printable_prefix(const unsigned char* p)
 
 std::unique_ptr<std::array<std::uint16_t, 65536>> unicode_units()
 {
-    auto u = std::make_unique<std::array<std::uint16_t, 65536>>();
+    // Not value-initialised: clearing 128 KiB before filling it is a cost
+    // that a short text notices.
+    std::unique_ptr<std::array<std::uint16_t, 65536>> u(new std::array<std::uint16_t, 65536>);
     u->fill(unasked);
     const auto& ascii = ascii_units();
     std::copy(ascii.begin(), ascii.end(), u->begin());
@@ -187,21 +184,15 @@ std::uint16_t converter::unit_of(std::uint32_t unicode)
         }
         if (!error_.empty())
             return unasked;
-        // The range's characters that kanjiprep's own table left open.
-        const std::uint32_t first = unicode / range_size * range_size;
-        std::array<std::uint16_t, range_size> chars{};
-        std::size_t count = 0;
-        for (std::uint32_t c = first; c < first + range_size; ++c) {
-            if (units[c] == unasked)
-                chars[count++] = static_cast<std::uint16_t>(c);
-        }
-        std::array<std::uint16_t, range_size> codes{};
-        system_->codes_of(chars.data(), count, codes.data());
-        for (std::size_t k = 0; k < count; ++k) {
-            units[chars[k]] = codes[k] == 0 ? unit::none : codes[k];
-            if (pairs_)
-                pairs_[chars[k]] = pair_of(units[chars[k]]);
-        }
+        // One character a call: asking for its neighbours too (a range of 8
+        // at once) cost a 4 KiB text 1% and gained a large one nothing,
+        // its ranges holding two characters it needs on average.
+        const auto c = static_cast<std::uint16_t>(unicode);
+        std::uint16_t code = 0;
+        system_->codes_of(&c, 1, &code);
+        units[c] = code == 0 ? unit::none : code;
+        if (pairs_)
+            pairs_[c] = pair_of(units[c]);
     }
     return units[unicode];
 }

@@ -89,8 +89,8 @@ private:
     std::uint16_t kana_ = 0;
     // The last block ended on a CR's line end: an LF now ends the same line.
     bool after_cr_ = false;
-    // UTF-8 and UTF-16: each character's unit, a range filled from the
-    // system when a character of it is first met.
+    // UTF-8 and UTF-16: each character's unit, asked of the system when the
+    // character is first met.
     std::unique_ptr<std::array<std::uint16_t, 65536>> units_;
     // UTF-8: the same characters' output bytes as the block kernel takes
     // them (see utf8_blocks.h), kept beside the units once made.

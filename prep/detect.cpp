@@ -2,10 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kanjiprep {
 
 namespace {
+
+// Whether none of the 8 bytes at p has its top bit or is ESC (a byte of x
+// ^ 0x1B... is zero where ESC was, which the borrow of the subtraction
+// marks; a byte from 0x80 marks itself).
+bool plain_word(const unsigned char* p)
+{
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t esc = x ^ 0x1B * ones;
+    return ((x | ((esc - ones) & ~esc)) & 0x80 * ones) == 0;
+}
 
 // Whether every character of the stretch decodes.
 bool valid_in(encoding e, std::string_view text)
@@ -14,9 +28,20 @@ bool valid_in(encoding e, std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         // ASCII reads alike in every encoding tried here: passed over
-        // without decoding, since it is most of many texts.
+        // without decoding, since it is most of many texts, eight bytes a
+        // step where none has its top bit or is ESC.
         if (p[i] < 0x80 && p[i] != 0x1B) {
             ++i;
+            while (text.size() - i >= 8 && plain_word(p + i))
+                i += 8;
+            continue;
+        }
+        // And the three-byte UTF-8 characters, most of a Japanese text,
+        // where any two continuation bytes may follow (E0 and ED limit the
+        // first of them: decode_step's to check).
+        if (e == encoding::utf8 && p[i] >= 0xE1 && p[i] != 0xED && p[i] <= 0xEF && text.size() - i >= 3 &&
+            (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            i += 3;
             continue;
         }
         const step s = decode_step(e, iso_mode::ascii, p + i, text.size() - i);

@@ -41,8 +41,10 @@ bool preparer::choose(encoding e, const piece_sink& out)
 {
     chosen_ = e;
     converter_.start(e);
-    const bool ok = convert(reinterpret_cast<const unsigned char*>(held_.data()), held_.size(), out);
+    const bool ok = convert(reinterpret_cast<const unsigned char*>(held_.data()) + held_from_,
+                            held_.size() - held_from_, out);
     std::string().swap(held_); // the memory back
+    held_from_ = 0;
     return ok;
 }
 
@@ -67,14 +69,14 @@ bool preparer::open(bool whole, const piece_sink& out)
         return true;
     }
     holding_ = true;
-    held_.erase(0, plain);
-    return held_.size() < detect_window || decide(out);
+    held_from_ = plain;
+    return held_.size() - held_from_ < detect_window || decide(out);
 }
 
 bool preparer::decide(const piece_sink& out)
 {
     holding_ = false;
-    return choose(detect(held_), out);
+    return choose(detect(std::string_view(held_).substr(held_from_)), out);
 }
 
 bool preparer::feed(const unsigned char* data, std::size_t size, std::string& out)
@@ -112,7 +114,7 @@ bool preparer::feed(const unsigned char* data, std::size_t size, const piece_sin
     if (!held_.empty() && held_.capacity() < detect_window)
         held_.reserve(detect_window + size);
     held_.append(reinterpret_cast<const char*>(data), size);
-    return held_.size() < detect_window || decide(out);
+    return held_.size() - held_from_ < detect_window || decide(out);
 }
 
 bool preparer::finish(std::string& out)

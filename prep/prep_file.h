@@ -52,6 +52,7 @@ private:
     bool opening_ = true; // the first MiB is held, not yet decided on
     bool holding_ = false;
     std::string held_;
+    std::size_t held_from_ = 0; // the stretch's first byte in held_, after the opening's plain ASCII
     converter converter_;
 };
 
