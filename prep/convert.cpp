@@ -6,6 +6,7 @@
 
 #include "forms.h"
 #include "jis_code.h"
+#include "utf16_blocks.h"
 #include "utf8_blocks.h"
 
 namespace kanjiprep {
@@ -306,6 +307,15 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
             }
         }
         if constexpr (utf16) {
+            if (pairs_ && i >= kernel_from && size - i >= utf16_block_size) {
+                bool after_cr = out.after_cr == w;
+                i += E == encoding::utf16be ? utf16be_blocks(data + i, size - i, pairs_.get(), w, after_cr)
+                                            : utf16le_blocks(data + i, size - i, pairs_.get(), w, after_cr);
+                if (after_cr)
+                    out.after_cr = w;
+                kernel_from = i + utf16_block_size;
+                continue;
+            }
             if (size - i >= 2) {
                 const std::uint32_t c = E == encoding::utf16be
                                             ? static_cast<std::uint32_t>(data[i]) << 8 | data[i + 1]
@@ -439,7 +449,7 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string_vi
     view = {};
     if (!error_.empty())
         return false;
-    if (encoding_ == encoding::utf8 && !pairs_ && offset_ >= utf8_kernel_after) {
+    if (units_ && !pairs_ && offset_ >= kernel_after) {
         pairs_.reset(new std::uint16_t[65536]);
         std::transform(units_->begin(), units_->end(), pairs_.get(), pair_of);
     }

@@ -34,10 +34,10 @@ struct tally {
     }
 };
 
-// A UTF-8 text's blocks go through the block kernel once this many bytes
-// have been fed: making its table costs more than converting the first 256
-// KiB the plain way.
-inline constexpr std::uint64_t utf8_kernel_after = 256 * 1024;
+// A UTF-8 or UTF-16 text's blocks go through the block kernels once this
+// many bytes have been fed: making their table costs more than converting
+// the first 256 KiB the plain way.
+inline constexpr std::uint64_t kernel_after = 256 * 1024;
 
 class converter {
 public:
@@ -92,8 +92,8 @@ private:
     // UTF-8 and UTF-16: each character's unit, asked of the system when the
     // character is first met.
     std::unique_ptr<std::array<std::uint16_t, 65536>> units_;
-    // UTF-8: the same characters' output bytes as the block kernel takes
-    // them (see utf8_blocks.h), kept beside the units once made.
+    // UTF-8 and UTF-16: the same characters' output bytes as the block
+    // kernels take them (see utf8_blocks.h), kept beside the units once made.
     std::unique_ptr<std::uint16_t[]> pairs_;
     std::unique_ptr<system_code> system_;
     // Where a block's pairs are written before they join the output.

@@ -1,6 +1,6 @@
-// kanjiprep's UTF-8 block kernels against a naive model written here, on
-// random texts of every kind of character and byte, and the converter with
-// its kernel against the converter without it.
+// kanjiprep's block kernels, UTF-8 and UTF-16, against naive models written
+// here, on random texts of every kind of character, unit and byte, and the
+// converter with its kernels against the converter without them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "prep_file.h"
+#include "utf16_blocks.h"
 #include "utf8_blocks.h"
 
 namespace {
@@ -168,9 +169,9 @@ struct prepared {
     kanjiprep::tally invalid, unholdable;
 };
 
-prepared prepare_utf8(const std::string& text, std::size_t block)
+prepared prepare(const std::string& text, kanjiprep::encoding e, std::size_t block)
 {
-    kanjiprep::preparer p(kanjiprep::encoding::utf8);
+    kanjiprep::preparer p(e);
     prepared r;
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t at = 0; at < text.size(); at += block)
@@ -181,32 +182,129 @@ prepared prepare_utf8(const std::string& text, std::size_t block)
     return r;
 }
 
-// Past the first bytes, where the kernel starts, the converter in large
-// blocks (the kernel taking what it can) gives what it gives in blocks too
-// short for the kernel: the same bytes, the same characters left out, and
-// where the first of them was.
-TEST(PrepKernel, TheConverterGivesTheSameWithItAndWithout)
+// The converter in large blocks (the kernels taking what they can, past the
+// first bytes) gives what it gives in blocks too short for the kernels: the
+// same bytes, the same characters left out, and where the first of them was.
+void expect_the_same_with_and_without(const std::string& text, kanjiprep::encoding e, std::size_t short_block)
 {
-    std::mt19937 rng(17122026);
-    std::string text(kanjiprep::utf8_kernel_after, 'x');
-    for (int part = 0; part < 60; ++part)
-        text += random_text(rng, 2000, part % 4 == 0 ? 0 : 20 + rng() % 300);
-    const prepared plain = prepare_utf8(text, kanjiprep::utf8_block_reach - 1);
+    const prepared plain = prepare(text, e, short_block);
     ASSERT_GT(plain.invalid.count, 0u);
     ASSERT_GT(plain.unholdable.count, 0u);
     for (const std::size_t block : {std::size_t{4096}, std::size_t{128 * 1024}, text.size()}) {
-        const prepared fast = prepare_utf8(text, block);
+        const prepared fast = prepare(text, e, block);
         const auto differ =
             std::mismatch(fast.out.begin(), fast.out.end(), plain.out.begin(), plain.out.end());
-        EXPECT_TRUE(fast.out == plain.out)
-            << "blocks of " << block << " sizes " << fast.out.size() << " " << plain.out.size()
-            << ", from output byte " << (differ.first - fast.out.begin()) << ": "
-            << std::string(differ.first, std::min(differ.first + 16, fast.out.end())) << " against "
-            << std::string(differ.second, std::min(differ.second + 16, plain.out.end()));
+        EXPECT_TRUE(fast.out == plain.out) << "blocks of " << block << ": from output byte "
+                                           << (differ.first - fast.out.begin()) << " of " << plain.out.size();
         EXPECT_EQ(fast.invalid.count, plain.invalid.count) << block;
         EXPECT_EQ(fast.invalid.first, plain.invalid.first) << block;
         EXPECT_EQ(fast.unholdable.count, plain.unholdable.count) << block;
         EXPECT_EQ(fast.unholdable.first, plain.unholdable.first) << block;
+    }
+}
+
+TEST(PrepKernel, TheConverterGivesTheSameWithItAndWithout)
+{
+    std::mt19937 rng(17122026);
+    std::string text(kanjiprep::kernel_after, 'x');
+    for (int part = 0; part < 60; ++part)
+        text += random_text(rng, 2000, part % 4 == 0 ? 0 : 20 + rng() % 300);
+    expect_the_same_with_and_without(text, kanjiprep::encoding::utf8, kanjiprep::utf8_block_reach - 1);
+}
+
+// UTF-16: units, mostly what the kernels take (ASCII, line ends, kana,
+// kanji, the ideographic space, the last unit before the surrogates), with
+// refused ones where rare > 0: controls, a lone surrogate of either half, a
+// pair, a mark, a kanji the made-up table refuses, an accent that code page
+// 932 lacks.
+std::vector<std::uint16_t> random_units(std::mt19937& rng, std::size_t count, unsigned rare)
+{
+    static const std::vector<std::vector<std::uint16_t>> common = {
+        {'a'},    {'Z', 'q'}, {' '},    {'\t'},   {'\n'},   {'\r', '\n'}, {'\r'}, {0x304B}, {0x6F22, 0x5B57},
+        {0x3000}, {0xFF76},   {0x0800}, {0xFFFD}, {0xD7FF}, {0x309B}};
+    static const std::vector<std::vector<std::uint16_t>> refused = {
+        {0x0000}, {0x001B}, {0x007F}, {0xD83D}, {0xDE00}, {0xD83D, 0xDE00}, {0x3099}, {0x4E01}, {0x00E9}};
+    std::vector<std::uint16_t> units;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& piece =
+            rare > 0 && rng() % rare == 0 ? refused[rng() % refused.size()] : common[rng() % common.size()];
+        units.insert(units.end(), piece.begin(), piece.end());
+    }
+    return units;
+}
+
+std::string bytes_of(const std::vector<std::uint16_t>& units, bool big_endian)
+{
+    std::string text;
+    for (const std::uint16_t u : units) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        text += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return text;
+}
+
+TEST(PrepKernel, Utf16TakesWhatTheModelTakesAndStopsAtTheBlockItCannot)
+{
+    std::vector<std::uint16_t> pairs = made_up_pairs();
+    pairs[0x00E9] = 0; // as code page 932 has it
+    std::mt19937 rng(1217);
+    for (const bool big : {false, true}) {
+        const auto kernel = big ? kanjiprep::utf16be_blocks : kanjiprep::utf16le_blocks;
+        std::size_t taken_in_all = 0, bytes_in_all = 0;
+        for (int round = 0; round < 3000; ++round) {
+            const unsigned rare = round % 3 == 0 ? 0 : 30 + rng() % 300;
+            const std::vector<std::uint16_t> units = random_units(rng, 10 + rng() % 300, rare);
+            const bool cr_before = rng() % 4 == 0;
+            std::vector<char> out(units.size() * 2 + 64);
+            char* w = out.data();
+            bool after_cr = cr_before;
+            const std::string text = bytes_of(units, big);
+            const std::size_t taken = kernel(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                             pairs.data(), w, after_cr);
+            // The model, a unit at a time.
+            std::string expected;
+            bool cr = cr_before;
+            std::size_t refused_at = text.size();
+            for (std::size_t k = 0; k < units.size(); ++k) {
+                if (pairs[units[k]] == 0) {
+                    refused_at = 2 * k;
+                    break;
+                }
+                if (2 * k < taken && !(units[k] == '\n' && cr)) {
+                    char b[2];
+                    std::memcpy(b, &pairs[units[k]], 2);
+                    expected.append(b, 2);
+                }
+                if (2 * k < taken)
+                    cr = units[k] == '\r';
+            }
+            ASSERT_EQ(taken % kanjiprep::utf16_block_size, 0u) << big << ", round " << round;
+            ASSERT_LE(taken, refused_at) << big << ", round " << round;
+            ASSERT_TRUE(refused_at < taken + kanjiprep::utf16_block_size ||
+                        text.size() - taken < kanjiprep::utf16_block_size)
+                << big << ": stopped early, at " << taken << " of " << text.size() << ", round " << round;
+            ASSERT_EQ(std::string(out.data(), w), expected) << big << ", round " << round;
+            ASSERT_EQ(after_cr, cr) << big << ", round " << round;
+            taken_in_all += taken;
+            bytes_in_all += text.size();
+        }
+        EXPECT_GT(taken_in_all, bytes_in_all / 3) << big; // the kernel did its part
+    }
+}
+
+TEST(PrepKernel, TheUtf16ConverterGivesTheSameWithItAndWithout)
+{
+    std::mt19937 rng(2026);
+    std::vector<std::uint16_t> units(kanjiprep::kernel_after / 2, 'x');
+    for (int part = 0; part < 60; ++part) {
+        const std::vector<std::uint16_t> more = random_units(rng, 2000, part % 4 == 0 ? 0 : 20 + rng() % 300);
+        units.insert(units.end(), more.begin(), more.end());
+    }
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "UTF-16BE" : "UTF-16LE");
+        expect_the_same_with_and_without(bytes_of(units, big),
+                                         big ? kanjiprep::encoding::utf16be : kanjiprep::encoding::utf16le,
+                                         kanjiprep::utf16_block_size - 1);
     }
 }
 

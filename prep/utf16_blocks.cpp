@@ -1,0 +1,97 @@
+#include "utf16_blocks.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KANJIPREP_SSE2 1
+#endif
+
+namespace kanjiprep {
+
+namespace {
+
+template <bool big_endian> inline std::uint32_t unit_at(const unsigned char* p)
+{
+    return big_endian ? std::uint32_t{p[0]} << 8 | p[1] : std::uint32_t{p[1]} << 8 | p[0];
+}
+
+// Which of the block's 32 units are CR and which LF, a bit a unit.
+template <bool big_endian> inline void line_ends(const unsigned char* p, std::uint32_t& cr, std::uint32_t& lf)
+{
+#ifdef KANJIPREP_SSE2
+    const auto unit_of = [](int c) { return _mm_set1_epi16(static_cast<short>(big_endian ? c << 8 : c)); };
+    cr = lf = 0;
+    for (unsigned at = 0; at < 32; at += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * at + 16));
+        // Each unit's compare is 0 or -1, which packs to one byte of the same.
+        const auto bits = [&](const __m128i& unit) {
+            const __m128i m = _mm_packs_epi16(_mm_cmpeq_epi16(a, unit), _mm_cmpeq_epi16(b, unit));
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(m)) << at;
+        };
+        cr |= bits(unit_of('\r'));
+        lf |= bits(unit_of('\n'));
+    }
+#else
+    cr = lf = 0;
+    for (unsigned k = 0; k < 32; ++k) {
+        const std::uint32_t c = unit_at<big_endian>(p + 2 * k);
+        cr |= std::uint32_t{c == '\r'} << k;
+        lf |= std::uint32_t{c == '\n'} << k;
+    }
+#endif
+}
+
+template <bool big_endian>
+std::size_t blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
+                   bool& after_cr)
+{
+    std::size_t i = 0;
+    char* o = w;
+    bool cr_before = after_cr;
+    while (size - i >= utf16_block_size) {
+        const unsigned char* p = data + i;
+        std::uint32_t cr, lf;
+        line_ends<big_endian>(p, cr, lf);
+        // An LF after a CR is the same line end, the CR's.
+        std::uint32_t starts = ~(lf & (cr << 1 | (cr_before ? 1u : 0u)));
+        // A pair of 0 is 0xFFFFFFFF less one: its top bit marks the block.
+        std::uint32_t marks = 0;
+        char* const block_start = o;
+        while (starts != 0) {
+            const std::uint16_t pair = pairs[unit_at<big_endian>(p + 2 * std::countr_zero(starts))];
+            starts &= starts - 1;
+            std::memcpy(o, &pair, 2);
+            o += 2;
+            marks |= std::uint32_t{pair} - 1;
+        }
+        if (marks >> 31 != 0) {
+            o = block_start;
+            break;
+        }
+        cr_before = (cr >> 31) != 0;
+        i += utf16_block_size;
+    }
+    if (o != w)
+        after_cr = cr_before;
+    w = o;
+    return i;
+}
+
+} // namespace
+
+std::size_t utf16le_blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
+                           bool& after_cr)
+{
+    return blocks<false>(data, size, pairs, w, after_cr);
+}
+
+std::size_t utf16be_blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
+                           bool& after_cr)
+{
+    return blocks<true>(data, size, pairs, w, after_cr);
+}
+
+} // namespace kanjiprep
