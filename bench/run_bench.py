@@ -351,6 +351,23 @@ def bench_prep(opts, work):
     print(f"  ratio kanjiprep / iconv: {to_iconv:.2f} ({'within' if to_iconv <= 0.4 else 'ABOVE'} the bound of 0.4)")
     os.remove(out)
 
+    # The same text in UTF-16LE without a mark, as its NULs decide it:
+    # reported beside glibc's iconv and cat, with no bound.
+    text16 = os.path.join(work, "prep16.txt")
+    with open(text, "rb") as f, open(text16, "wb") as g:
+        g.write(f.read().decode("utf-8", errors="replace").encode("utf-16-le"))
+    null = open(os.devnull, "wb")
+    quiet = {"stderr": subprocess.DEVNULL}
+    medians16 = time_in_turn([
+        ("to null", lambda: run([opts.prep, text16, os.devnull], **quiet)),
+        ("iconv", lambda: run(["iconv", "-c", "-f", "UTF-16LE", "-t", "CP932", text16], stdout=null, good=(0, 1),
+                              **quiet)),
+        ("cat", lambda: run(["cat", text16], stdout=null)),
+    ], opts.runs)
+    print(f"prep: the same text in UTF-16LE ({os.path.getsize(text16) >> 20} MiB), {opts.runs} runs each, in turn")
+    print_against(medians16, os.path.getsize(text16), "ms")
+    os.remove(text16)
+
     # A 4 KiB text: the table's filling from the system must not cost a
     # small text more than it saves.
     small = os.path.join(work, "prep-small.txt")

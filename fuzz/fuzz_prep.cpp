@@ -2,7 +2,8 @@
 // or by its mark, too), or in none so that the preparer decides, fed in
 // blocks whose sizes the fuzzer also chooses: the output holds only
 // double-byte Shift_JIS characters and CR LF, and it and the counts of what
-// was left out are those of the text in one block. A UTF-16LE text with
+// was left out are those of the text in one block, where the block kernels
+// take what they can (the blocks are too short for them). A UTF-16LE text with
 // nothing invalid gives the output of the same text in UTF-8.
 #include <algorithm>
 #include <cstddef>
@@ -25,6 +26,10 @@ run prepare(std::optional<kanjiprep::encoding> given, const std::uint8_t* sizes,
             const std::uint8_t* text, std::size_t size)
 {
     kanjiprep::preparer p(given);
+    // In one block the block kernels take what they can from the start; in
+    // blocks of 32 bytes at most they never do.
+    if (count == 0)
+        p.start_kernels_at(0);
     run r;
     std::size_t at = 0;
     for (std::size_t turn = 0; at < size; ++turn) {

@@ -449,7 +449,7 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string_vi
     view = {};
     if (!error_.empty())
         return false;
-    if (units_ && !pairs_ && offset_ >= kernel_after) {
+    if (units_ && !pairs_ && offset_ >= kernels_after_) {
         pairs_.reset(new std::uint16_t[65536]);
         std::transform(units_->begin(), units_->end(), pairs_.get(), pair_of);
     }

@@ -56,6 +56,11 @@ public:
     // Ends the text: an unfinished sequence is invalid.
     void finish(std::string& out);
 
+    // Where the block kernels start instead of at kernel_after: for the
+    // tests and the fuzzer, which compare them with the plain loop on short
+    // texts (0: from the first block).
+    void start_kernels_at(std::uint64_t offset) { kernels_after_ = offset; }
+
     tally unholdable; // characters that Shift_JIS cannot hold
     tally invalid;    // byte sequences that are not valid in the encoding
     const std::string& error() const { return error_; }
@@ -85,6 +90,7 @@ private:
     std::size_t pending_size_ = 0;
     std::uint64_t pending_at_ = 0;
     std::uint64_t offset_ = 0; // bytes fed so far
+    std::uint64_t kernels_after_ = kernel_after;
     // The kana that ended the last block, held back: a mark may join it.
     std::uint16_t kana_ = 0;
     // The last block ended on a CR's line end: an LF now ends the same line.

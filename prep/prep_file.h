@@ -40,6 +40,8 @@ public:
     std::optional<encoding> chosen() const { return chosen_; }
     bool was_given() const { return given_; }
     const converter& conversion() const { return converter_; }
+    // See converter::start_kernels_at.
+    void start_kernels_at(std::uint64_t offset) { converter_.start_kernels_at(offset); }
 
 private:
     bool convert(const unsigned char* data, std::size_t size, const piece_sink& out);
