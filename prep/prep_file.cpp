@@ -119,16 +119,23 @@ bool preparer::feed(const unsigned char* data, std::size_t size, const piece_sin
 
 bool preparer::finish(std::string& out)
 {
-    const piece_sink append = [&out](std::string_view piece) {
+    return finish([&out](std::string_view piece) {
         out.append(piece);
         return true;
-    };
-    if (opening_ && !open(true, append))
+    });
+}
+
+bool preparer::finish(const piece_sink& out)
+{
+    // A text that ends before its encoding is decided is converted here,
+    // all of it at once: in pieces too.
+    if (opening_ && !open(true, out))
         return false;
-    if (holding_ && !decide(append))
+    if (holding_ && !decide(out))
         return false;
-    converter_.finish(out);
-    return true;
+    std::string last; // a cut sequence's or a held kana's last pair
+    converter_.finish(last);
+    return last.empty() || out(last);
 }
 
 namespace {
@@ -258,11 +265,11 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
         return failure{input, reason};
     if (!opened && !open_output())
         return failed;
-    std::string last;
-    if (!p.finish(last))
-        return failure{input, p.conversion().error()};
-    if (!write_out(last))
+    if (!p.finish(write_out)) {
+        if (!failed)
+            failed = failure{input, p.conversion().error()};
         return failed;
+    }
     if (auto r = out.close(); !r.empty())
         return failure{output, r};
     return std::nullopt;

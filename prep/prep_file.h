@@ -34,6 +34,7 @@ public:
     // too where out returns false.
     using piece_sink = std::function<bool(std::string_view)>;
     bool feed(const unsigned char* data, std::size_t size, const piece_sink& out);
+    bool finish(const piece_sink& out);
 
     // The encoding given or decided; none while a plain ASCII text has not
     // needed a decision.

@@ -27,10 +27,11 @@ bool text_pass::feed(const unsigned char* data, std::size_t size)
 
 bool text_pass::finish()
 {
-    converted_.clear();
-    if (!prep_.finish(converted_))
+    if (!prep_.finish([this](std::string_view piece) {
+            take(piece);
+            return true;
+        }))
         return false;
-    take(converted_);
     if (keep_lines_)
         end_line("", 0, taken_);
     return true;

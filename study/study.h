@@ -52,7 +52,6 @@ private:
     bool stopped_ = false;
     kanjiprep::preparer prep_;
     std::unique_ptr<kanjiscan::scanner> scan_;
-    std::string converted_;
     // Prepared bytes taken so far.
     std::uint64_t taken_ = 0;
     // The line not yet ended: where it starts and its bytes so far.
