@@ -1,5 +1,7 @@
 #include "utf16_blocks.h"
 
+#include "block_pairs.h"
+
 #include <bit>
 #include <cstring>
 
@@ -56,21 +58,10 @@ std::size_t blocks(const unsigned char* data, std::size_t size, const std::uint1
         std::uint32_t cr, lf;
         line_ends<big_endian>(p, cr, lf);
         // An LF after a CR is the same line end, the CR's.
-        std::uint32_t starts = ~(lf & (cr << 1 | (cr_before ? 1u : 0u)));
-        // A pair of 0 is 0xFFFFFFFF less one: its top bit marks the block.
-        std::uint32_t marks = 0;
-        char* const block_start = o;
-        while (starts != 0) {
-            const std::uint16_t pair = pairs[unit_at<big_endian>(p + 2 * std::countr_zero(starts))];
-            starts &= starts - 1;
-            std::memcpy(o, &pair, 2);
-            o += 2;
-            marks |= std::uint32_t{pair} - 1;
-        }
-        if (marks >> 31 != 0) {
-            o = block_start;
+        const std::uint32_t starts = ~(lf & (cr << 1 | (cr_before ? 1u : 0u)));
+        if (!put_pairs(
+                starts, [&](unsigned k) { return pairs[unit_at<big_endian>(p + 2 * k)]; }, o))
             break;
-        }
         cr_before = (cr >> 31) != 0;
         i += utf16_block_size;
     }

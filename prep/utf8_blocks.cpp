@@ -1,5 +1,7 @@
 #include "utf8_blocks.h"
 
+#include "block_pairs.h"
+
 #include <bit>
 #include <cstring>
 
@@ -92,21 +94,10 @@ std::size_t utf8_blocks_sse2(const unsigned char* data, std::size_t size, const 
         if (bad)
             break;
         // An LF after a CR is the same line end, the CR's.
-        std::uint64_t starts = ~b.cont & ~(b.lf & (b.cr << 1 | (cr_before ? 1u : 0u)));
-        // A pair of 0 is 0xFFFFFFFF less one: its top bit marks the block.
-        std::uint32_t marks = 0;
-        char* const block_start = o;
-        while (starts != 0) {
-            const std::uint16_t pair = pairs[code_points[std::countr_zero(starts)]];
-            starts &= starts - 1;
-            std::memcpy(o, &pair, 2);
-            o += 2;
-            marks |= std::uint32_t{pair} - 1;
-        }
-        if (marks >> 31 != 0) {
-            o = block_start;
+        const std::uint64_t starts = ~b.cont & ~(b.lf & (b.cr << 1 | (cr_before ? 1u : 0u)));
+        if (!put_pairs(
+                starts, [&](unsigned k) { return pairs[code_points[k]]; }, o))
             break;
-        }
         cr_before = (b.cr >> 63) != 0;
         i += 64 + tail;
     }

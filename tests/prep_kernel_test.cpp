@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "prep_file.h"
+#include "prepared.h"
 #include "utf16_blocks.h"
 #include "utf8_blocks.h"
 
@@ -164,23 +165,8 @@ TEST(PrepKernel, TakesWhatTheModelTakesAndStopsAtTheBlockItCannot)
     }
 }
 
-struct prepared {
-    std::string out;
-    kanjiprep::tally invalid, unholdable;
-};
-
-prepared prepare(const std::string& text, kanjiprep::encoding e, std::size_t block)
-{
-    kanjiprep::preparer p(e);
-    prepared r;
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t at = 0; at < text.size(); at += block)
-        EXPECT_TRUE(p.feed(data + at, std::min(block, text.size() - at), r.out));
-    EXPECT_TRUE(p.finish(r.out));
-    r.invalid = p.conversion().invalid;
-    r.unholdable = p.conversion().unholdable;
-    return r;
-}
+using prep_testing::prepare;
+using prep_testing::prepared;
 
 // The converter in large blocks (the kernels taking what they can, past the
 // first bytes) gives what it gives in blocks too short for the kernels: the

@@ -13,6 +13,7 @@
 #include "detect.h"
 #include "forms.h"
 #include "prep_file.h"
+#include "prepared.h"
 
 namespace {
 
@@ -58,30 +59,8 @@ std::uint32_t first_code_point(const std::string& utf8_text)
     return b(0) | b(1) << 8 | b(2) << 16;
 }
 
-struct prepared {
-    std::string out;
-    kanjiprep::tally invalid, unholdable;
-    bool operator==(const prepared& o) const
-    {
-        return out == o.out && invalid.count == o.invalid.count && invalid.first == o.invalid.first &&
-               unholdable.count == o.unholdable.count && unholdable.first == o.unholdable.first;
-    }
-};
-
-// The text through the preparer in blocks of block bytes (0: one block).
-prepared prepare(const std::string& text, std::optional<encoding> given, std::size_t block = 0)
-{
-    kanjiprep::preparer p(given);
-    prepared r;
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t step = block == 0 ? text.size() + 1 : block;
-    for (std::size_t at = 0; at < text.size(); at += step)
-        EXPECT_TRUE(p.feed(data + at, std::min(step, text.size() - at), r.out));
-    EXPECT_TRUE(p.finish(r.out));
-    r.invalid = p.conversion().invalid;
-    r.unholdable = p.conversion().unholdable;
-    return r;
-}
+using prep_testing::prepare;
+using prep_testing::prepared;
 
 bool is_one_character(const std::string& w)
 {
