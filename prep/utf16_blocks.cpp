@@ -1,7 +1,5 @@
 #include "utf16_blocks.h"
 
-#include "block_pairs.h"
-
 #include <bit>
 #include <cstring>
 
@@ -9,6 +7,8 @@
 #include <emmintrin.h>
 #define KANJIPREP_SSE2 1
 #endif
+
+#include "block_pairs.h"
 
 namespace kanjiprep {
 

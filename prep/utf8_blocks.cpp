@@ -1,7 +1,5 @@
 #include "utf8_blocks.h"
 
-#include "block_pairs.h"
-
 #include <bit>
 #include <cstring>
 
@@ -9,6 +7,9 @@
 #include <emmintrin.h>
 #define KANJIPREP_SSE2 1
 #endif
+
+#include "block_pairs.h"
+#include "platform.h"
 
 namespace kanjiprep {
 
@@ -119,8 +120,7 @@ std::size_t utf8_blocks_sse2(const unsigned char*, std::size_t, const std::uint1
 #if KANJIPREP_AVX512
 bool avx512_available()
 {
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
-           __builtin_cpu_supports("avx512vbmi2");
+    return kanjiio::platform::has_avx512_vbmi2();
 }
 #else
 bool avx512_available()

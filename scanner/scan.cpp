@@ -7,6 +7,7 @@
 #include "file_io.h"
 #if KANJI_VECTOR_KERNEL
 #include "kernel_avx512.h"
+#include "platform.h"
 #endif
 
 namespace kanjiscan {
@@ -153,8 +154,7 @@ void scan_start(scanner& sc, std::uint64_t start)
 #if KANJI_VECTOR_KERNEL
 bool vector_kernel_available()
 {
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
-           __builtin_cpu_supports("avx512vbmi2");
+    return kanjiio::platform::has_avx512_vbmi2();
 }
 #endif
 
