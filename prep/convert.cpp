@@ -163,6 +163,23 @@ std::uint16_t pair_of(std::uint16_t u)
     return pair;
 }
 
+// A block kernel, the bytes it reads from a block's start and the bytes of
+// the block it refuses, which the plain loop then takes.
+struct block_kernel {
+    std::size_t (*run)(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
+    std::size_t reach;
+    std::size_t block;
+};
+
+constexpr block_kernel kernel_of(encoding e)
+{
+    switch (e) {
+    case encoding::utf16le: return {utf16le_blocks, utf16_block_size, utf16_block_size};
+    case encoding::utf16be: return {utf16be_blocks, utf16_block_size, utf16_block_size};
+    default: return {utf8_blocks, utf8_block_reach, utf8_block_size};
+    }
+}
+
 } // namespace
 
 void converter::start(encoding e)
@@ -189,8 +206,7 @@ std::uint16_t converter::unit_of(std::uint32_t unicode)
         // at once) cost a 4 KiB text 1% and gained a large one nothing,
         // its ranges holding two characters it needs on average.
         const auto c = static_cast<std::uint16_t>(unicode);
-        std::uint16_t code = 0;
-        system_->codes_of(&c, 1, &code);
+        const std::uint16_t code = system_->code_of(c);
         units[c] = code == 0 ? unit::none : code;
         if (pairs_)
             pairs_[c] = pair_of(units[c]);
@@ -296,26 +312,18 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
     // block it last refused, which the loop below takes.
     std::size_t kernel_from = 0;
     while (i < size) {
-        if constexpr (E == encoding::utf8) {
-            if (pairs_ && i >= kernel_from && size - i >= utf8_block_reach) {
+        if constexpr (E == encoding::utf8 || utf16) {
+            constexpr block_kernel kernel = kernel_of(E);
+            if (pairs_ && i >= kernel_from && size - i >= kernel.reach) {
                 bool after_cr = out.after_cr == w;
-                i += utf8_blocks(data + i, size - i, pairs_.get(), w, after_cr);
+                i += kernel.run(data + i, size - i, pairs_.get(), w, after_cr);
                 if (after_cr)
                     out.after_cr = w;
-                kernel_from = i + 64;
+                kernel_from = i + kernel.block;
                 continue;
             }
         }
         if constexpr (utf16) {
-            if (pairs_ && i >= kernel_from && size - i >= utf16_block_size) {
-                bool after_cr = out.after_cr == w;
-                i += E == encoding::utf16be ? utf16be_blocks(data + i, size - i, pairs_.get(), w, after_cr)
-                                            : utf16le_blocks(data + i, size - i, pairs_.get(), w, after_cr);
-                if (after_cr)
-                    out.after_cr = w;
-                kernel_from = i + utf16_block_size;
-                continue;
-            }
             if (size - i >= 2) {
                 const std::uint32_t c = E == encoding::utf16be
                                             ? static_cast<std::uint32_t>(data[i]) << 8 | data[i + 1]
@@ -434,14 +442,6 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
     }
     out.w = w;
     return i;
-}
-
-bool converter::feed(const unsigned char* data, std::size_t size, std::string& out)
-{
-    std::string_view view;
-    const bool ok = feed(data, size, view);
-    out.append(view);
-    return ok;
 }
 
 bool converter::feed(const unsigned char* data, std::size_t size, std::string_view& view)

@@ -47,11 +47,9 @@ public:
     // before it, feed takes plain ASCII (no byte 0x80-0xFF, no ESC, no NUL),
     // which every encoding but UTF-16 reads alike.
     void start(encoding e);
-    // Converts a block, appending to out. Returns false once the text needs
-    // the system's code page 932 and the system has none (error()).
-    bool feed(const unsigned char* data, std::size_t size, std::string& out);
-    // The same, the bytes left where they were written: view holds them
-    // until the next call. A large text's blocks are not copied once more.
+    // Converts a block into view, which holds the bytes where they were
+    // written until the next call. Returns false once the text needs the
+    // system's code page 932 and the system has none (error()).
     bool feed(const unsigned char* data, std::size_t size, std::string_view& view);
     // Ends the text: an unfinished sequence is invalid.
     void finish(std::string& out);

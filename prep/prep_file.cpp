@@ -20,6 +20,17 @@ preparer::preparer(std::optional<encoding> given) : chosen_(given), given_(given
         converter_.start(*given);
 }
 
+namespace {
+
+// How many bytes from data on are plain ASCII, which every encoding but
+// UTF-16 reads alike.
+std::size_t plain_prefix(const unsigned char* data, std::size_t size)
+{
+    return static_cast<std::size_t>(std::find_if_not(data, data + size, is_plain_ascii) - data);
+}
+
+} // namespace
+
 // The converter's output of data, passed on piece by piece: in pieces of a
 // read block at most, so that what the opening held never needs a buffer of
 // its size for its output.
@@ -60,8 +71,7 @@ bool preparer::open(bool whole, const piece_sink& out)
     // The opening is the stretch's start: its plain ASCII goes out, and its
     // bytes from the first other one stay held where they are.
     const auto* data = reinterpret_cast<const unsigned char*>(held_.data());
-    const std::size_t plain =
-        static_cast<std::size_t>(std::find_if_not(data, data + held_.size(), is_plain_ascii) - data);
+    const std::size_t plain = plain_prefix(data, held_.size());
     if (!convert(data, plain, out))
         return false;
     if (plain == held_.size()) {
@@ -70,7 +80,22 @@ bool preparer::open(bool whole, const piece_sink& out)
     }
     holding_ = true;
     held_from_ = plain;
+    return decide_if_held_enough(out);
+}
+
+bool preparer::decide_if_held_enough(const piece_sink& out)
+{
     return held_.size() - held_from_ < detect_window || decide(out);
+}
+
+void preparer::hold(const unsigned char* data, std::size_t size)
+{
+    // Room for the whole window once a text is longer than a block: grown
+    // step by step, it would be copied and its memory's pages first touched
+    // again at each step.
+    if (!held_.empty() && held_.capacity() < detect_window)
+        held_.reserve(detect_window + size);
+    held_.append(reinterpret_cast<const char*>(data), size);
 }
 
 bool preparer::decide(const piece_sink& out)
@@ -90,19 +115,13 @@ bool preparer::feed(const unsigned char* data, std::size_t size, std::string& ou
 bool preparer::feed(const unsigned char* data, std::size_t size, const piece_sink& out)
 {
     if (opening_) {
-        // Room for the whole opening once a text is longer than a block:
-        // grown step by step, it would be copied and its memory's pages
-        // first touched again at each step.
-        if (!held_.empty() && held_.capacity() < detect_window)
-            held_.reserve(detect_window + size);
-        held_.append(reinterpret_cast<const char*>(data), size);
+        hold(data, size);
         return open(false, out);
     }
     if (chosen_)
         return convert(data, size, out);
     if (!holding_) {
-        const std::size_t plain =
-            static_cast<std::size_t>(std::find_if_not(data, data + size, is_plain_ascii) - data);
+        const std::size_t plain = plain_prefix(data, size);
         if (!convert(data, plain, out))
             return false;
         if (plain == size)
@@ -111,10 +130,8 @@ bool preparer::feed(const unsigned char* data, std::size_t size, const piece_sin
         data += plain;
         size -= plain;
     }
-    if (!held_.empty() && held_.capacity() < detect_window)
-        held_.reserve(detect_window + size);
-    held_.append(reinterpret_cast<const char*>(data), size);
-    return held_.size() - held_from_ < detect_window || decide(out);
+    hold(data, size);
+    return decide_if_held_enough(out);
 }
 
 bool preparer::finish(std::string& out)

@@ -49,6 +49,9 @@ private:
     bool open(bool whole, const piece_sink& out);
     bool choose(encoding e, const piece_sink& out);
     bool decide(const piece_sink& out);
+    // Decides once the stretch holds the window's bytes.
+    bool decide_if_held_enough(const piece_sink& out);
+    void hold(const unsigned char* data, std::size_t size);
 
     std::optional<encoding> chosen_;
     bool given_ = false;

@@ -14,35 +14,15 @@
 
 namespace kanjiprep {
 
-void system_code::codes_of(const std::uint16_t* chars, std::size_t count, std::uint16_t* codes)
+std::uint16_t system_code::code_of(std::uint16_t c)
 {
-    // Each character followed by an LF, which no double-byte code holds:
-    // between two LFs of the output is one character's code, or none.
-    std::array<std::uint16_t, 2 * most> units{};
-    for (std::size_t k = 0; k < count; ++k) {
-        units[2 * k] = chars[k];
-        units[2 * k + 1] = '\n';
-    }
-    std::array<unsigned char, 3 * most> out{};
-    const std::size_t size = convert(units.data(), 2 * count, out.data(), out.size());
-    std::size_t k = 0;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < size && k < count; ++i) {
-        if (out[i] != '\n')
-            continue;
-        const bool pair = i - from == 2 && kanji::is_lead_byte(out[from]);
-        codes[k++] = pair ? static_cast<std::uint16_t>(out[from] << 8 | out[from + 1]) : 0;
-        from = i + 1;
-    }
-    if (k < count) {
-        // An LF lost: the system dropped more than a character. Each alone.
-        if (count == 1) {
-            codes[0] = 0;
-            return;
-        }
-        for (std::size_t j = 0; j < count; ++j)
-            codes_of(chars + j, 1, codes + j);
-    }
+    // The character followed by an LF, which no double-byte code holds:
+    // before the LF stands its code, or nothing, or a default character.
+    const std::array<std::uint16_t, convert_units> units = {c, '\n'};
+    std::array<unsigned char, 8> out{};
+    const std::size_t size = convert(units, out.data(), out.size());
+    const bool pair = size == 3 && out[2] == '\n' && kanji::is_lead_byte(out[0]);
+    return pair ? static_cast<std::uint16_t>(out[0] << 8 | out[1]) : 0;
 }
 
 namespace {
@@ -87,7 +67,7 @@ system_code::~system_code()
 
 std::string system_code::open()
 {
-    // IGNORE: a character with no code is skipped in the one call, its LF kept.
+    // IGNORE: a character with no code is skipped, its LF kept.
     return open_system(handle_, this, "CP932//IGNORE", "UTF-16LE");
 }
 
@@ -130,14 +110,15 @@ std::uint16_t system_decoder::ask_system(std::uint16_t code)
     return size == 1 ? static_cast<std::uint16_t>(out[0]) : 0;
 }
 
-std::size_t system_code::convert(const std::uint16_t* units, std::size_t size, unsigned char* out,
+std::size_t system_code::convert(const std::array<std::uint16_t, convert_units>& units, unsigned char* out,
                                  std::size_t room)
 {
     // Without best fit, a character with no code becomes the default
     // character, a single byte, never a code.
-    const int made = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(units),
-                                         static_cast<int>(size), reinterpret_cast<char*>(out),
-                                         static_cast<int>(room), nullptr, nullptr);
+    const int made =
+        WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(units.data()),
+                            static_cast<int>(units.size()), reinterpret_cast<char*>(out),
+                            static_cast<int>(room), nullptr, nullptr);
     return made > 0 ? static_cast<std::size_t>(made) : 0;
 }
 
@@ -160,16 +141,16 @@ std::uint16_t system_decoder::ask_system(std::uint16_t code)
     return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-std::size_t system_code::convert(const std::uint16_t* units, std::size_t size, unsigned char* out,
+std::size_t system_code::convert(const std::array<std::uint16_t, convert_units>& units, unsigned char* out,
                                  std::size_t room)
 {
-    std::array<char, 4 * most> in{};
-    for (std::size_t i = 0; i < size; ++i) {
+    std::array<char, 2 * convert_units> in{};
+    for (std::size_t i = 0; i < units.size(); ++i) {
         in[2 * i] = static_cast<char>(units[i] & 0xFF);
         in[2 * i + 1] = static_cast<char>(units[i] >> 8);
     }
     char* in_ptr = in.data();
-    std::size_t in_left = 2 * size;
+    std::size_t in_left = in.size();
     char* out_ptr = reinterpret_cast<char*>(out);
     std::size_t out_left = room;
     const auto cd = static_cast<iconv_t>(handle_);

@@ -1,8 +1,7 @@
 // Code page 932 as the operating system has it, both ways: glibc's iconv
 // (CP932) on Linux, WideCharToMultiByte and MultiByteToWideChar(932) on
-// Windows. kanjiprep asks for the codes of the characters of a UTF-8 or
-// UTF-16 text that forms.h does not cover, a range at a time, so that a
-// text pays one call for each range it meets; the cards ask for the
+// Windows. kanjiprep asks for the code of each character of a UTF-8 or
+// UTF-16 text that forms.h does not cover, once; the cards ask for the
 // characters of Shift_JIS codes.
 #pragma once
 
@@ -16,9 +15,6 @@ namespace kanjiprep {
 
 class system_code {
 public:
-    // The most characters one call to codes_of takes.
-    static constexpr std::size_t most = 64;
-
     system_code() = default;
     system_code(const system_code&) = delete;
     system_code& operator=(const system_code&) = delete;
@@ -26,16 +22,18 @@ public:
 
     // Returns an empty string, or the reason the system cannot convert.
     std::string open();
-    // The double-byte codes of count (at most `most`) characters of the
-    // first plane, none a surrogate or LF, into codes: 0 where code page 932
-    // has none (no code, a single byte, or a default character put in its
-    // place).
-    void codes_of(const std::uint16_t* chars, std::size_t count, std::uint16_t* codes);
+    // The double-byte code of a character of the first plane, neither a
+    // surrogate nor LF: 0 where code page 932 has none (no code, a single
+    // byte, or a default character put in its place).
+    std::uint16_t code_of(std::uint16_t c);
 
 private:
-    // The system's output for the characters, each followed by an LF:
-    // nothing, or a default character, where it has no code.
-    std::size_t convert(const std::uint16_t* units, std::size_t size, unsigned char* out, std::size_t room);
+    // A character and its LF.
+    static constexpr std::size_t convert_units = 2;
+    // The system's output for the units: for the character nothing, or a
+    // default character, where it has no code.
+    std::size_t convert(const std::array<std::uint16_t, convert_units>& units, unsigned char* out,
+                        std::size_t room);
 
     void* handle_ = nullptr;
 };

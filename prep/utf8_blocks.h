@@ -11,6 +11,8 @@
 
 namespace kanjiprep {
 
+// The bytes of a block: its characters start in them.
+inline constexpr std::size_t utf8_block_size = 64;
 // A block is converted only where this many bytes from its start are
 // there to read: the 64 and the two that its last character may take
 // beyond them, rounded up to a whole vector.

@@ -17,14 +17,41 @@ inline __m512i bytes(int b)
     return _mm512_set1_epi8(static_cast<char>(b));
 }
 
-// The even (first) or odd (second) bytes of the pairs of 64 characters.
-inline __m512i halves(const std::uint16_t* pairs, bool second)
+// The permutations the kernel needs, made once at compile time rather than
+// at each call (a call follows every block the kernel refused).
+struct byte_orders {
+    // The first (even) and second (odd) bytes of 64 pairs.
+    alignas(64) unsigned char first[64];
+    alignas(64) unsigned char second[64];
+    // Where pair k of a block comes from, for pairs 0-31 and 32-63: its
+    // first byte from one vector, its second from the other.
+    alignas(64) unsigned char low[64];
+    alignas(64) unsigned char high[64];
+};
+
+constexpr byte_orders make_orders()
 {
-    alignas(64) unsigned char index[64];
-    for (unsigned k = 0; k < 64; ++k)
-        index[k] = static_cast<unsigned char>(2 * k + (second ? 1 : 0));
-    const __m512i at = _mm512_load_si512(index);
-    return _mm512_permutex2var_epi8(_mm512_loadu_si512(pairs), at, _mm512_loadu_si512(pairs + 32));
+    byte_orders b{};
+    for (unsigned k = 0; k < 64; ++k) {
+        b.first[k] = static_cast<unsigned char>(2 * k);
+        b.second[k] = static_cast<unsigned char>(2 * k + 1);
+    }
+    for (unsigned k = 0; k < 32; ++k) {
+        b.low[2 * k] = static_cast<unsigned char>(k);
+        b.low[2 * k + 1] = static_cast<unsigned char>(64 + k);
+        b.high[2 * k] = static_cast<unsigned char>(32 + k);
+        b.high[2 * k + 1] = static_cast<unsigned char>(96 + k);
+    }
+    return b;
+}
+
+constexpr byte_orders orders = make_orders();
+
+// The bytes that index picks from the pairs of 64 characters.
+inline __m512i halves(const std::uint16_t* pairs, const unsigned char* index)
+{
+    return _mm512_permutex2var_epi8(_mm512_loadu_si512(pairs), _mm512_load_si512(index),
+                                    _mm512_loadu_si512(pairs + 32));
 }
 
 } // namespace
@@ -33,17 +60,9 @@ std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, cons
                                char*& w, bool& after_cr)
 {
     // The ASCII characters' pairs, first and second bytes apart.
-    const __m512i first_lo = halves(pairs, false), first_hi = halves(pairs + 64, false);
-    const __m512i second_lo = halves(pairs, true), second_hi = halves(pairs + 64, true);
-    // Where pair k of a block comes from, in two vectors of 32 pairs.
-    alignas(64) unsigned char low_order[64], high_order[64];
-    for (unsigned k = 0; k < 32; ++k) {
-        low_order[2 * k] = static_cast<unsigned char>(k);
-        low_order[2 * k + 1] = static_cast<unsigned char>(64 + k);
-        high_order[2 * k] = static_cast<unsigned char>(32 + k);
-        high_order[2 * k + 1] = static_cast<unsigned char>(96 + k);
-    }
-    const __m512i low_from = _mm512_load_si512(low_order), high_from = _mm512_load_si512(high_order);
+    const __m512i first_lo = halves(pairs, orders.first), first_hi = halves(pairs + 64, orders.first);
+    const __m512i second_lo = halves(pairs, orders.second), second_hi = halves(pairs + 64, orders.second);
+    const __m512i low_from = _mm512_load_si512(orders.low), high_from = _mm512_load_si512(orders.high);
 
     std::size_t i = 0;
     char* o = w;
