@@ -47,10 +47,6 @@ namespace kanjiio::platform {
 // strerror's wording of err.
 std::string error_text(int err);
 
-// Whether the processor and the system run AVX-512 F, BW, VBMI and VBMI2
-// code (processor.cpp).
-bool has_avx512_vbmi2();
-
 inline bool is_regular(const kio_stat& st)
 {
     return (st.st_mode & S_IFMT) == S_IFREG;

@@ -9,7 +9,7 @@
 #endif
 
 #include "block_pairs.h"
-#include "platform.h"
+#include "kernel_level.h"
 
 namespace kanjiprep {
 
@@ -117,10 +117,10 @@ std::size_t utf8_blocks_sse2(const unsigned char*, std::size_t, const std::uint1
 
 #endif
 
-#if KANJIPREP_AVX512
+#if KANJI_BUILT_AVX512
 bool avx512_available()
 {
-    return kanjiio::platform::has_avx512_vbmi2();
+    return kanji::cpu::chosen() >= kanji::cpu::level::avx512;
 }
 #else
 bool avx512_available()

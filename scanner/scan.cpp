@@ -5,9 +5,9 @@
 
 #include "chunks.h"
 #include "file_io.h"
-#if KANJI_VECTOR_KERNEL
+#include "kernel_level.h"
+#if KANJI_BUILT_AVX512
 #include "kernel_avx512.h"
-#include "platform.h"
 #endif
 
 namespace kanjiscan {
@@ -151,10 +151,10 @@ void scan_start(scanner& sc, std::uint64_t start)
     sc.odd_byte = 0;
 }
 
-#if KANJI_VECTOR_KERNEL
+#if KANJI_BUILT_AVX512
 bool vector_kernel_available()
 {
-    return kanjiio::platform::has_avx512_vbmi2();
+    return kanji::cpu::chosen() >= kanji::cpu::level::avx512;
 }
 #endif
 
@@ -199,7 +199,7 @@ void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size)
 
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 {
-#if KANJI_VECTOR_KERNEL
+#if KANJI_BUILT_AVX512
     // The vector kernel passes over the stretches where nothing can happen.
     // In a stretch that may matter, and in what follows the last whole
     // stretch, the same test runs a vector at a time; each vector that may
