@@ -15,9 +15,9 @@ A fenced block's info string says what it is:
   sh pending=X,Y  the same, whose shown output waits for features X and Y:
                   until each has landed only the commands' status is checked;
                   once all have, the output is compared and the marker must go;
-  sh setup        building and installing (the presets, apt, the packages):
-                  not run, but the presets, packages and files they name
-                  must exist;
+  sh source-tree  building, installing, testing, measuring (the presets, apt,
+                  the packages): not run, but the presets, Debian packages
+                  and package files they name must exist;
   bat             Windows commands: the programs and files they name must be
                   among those the Windows archive holds.
 Any other block is text (a file's lines, a format) and is not run.
@@ -72,6 +72,9 @@ def steps(body):
             out.append((line[2:], []))
         elif out:
             out[-1][1].append(line)
+    for _, shown in out:
+        while shown and not shown[-1]:
+            shown.pop()
     return out
 
 
@@ -170,7 +173,7 @@ class Docs(unittest.TestCase):
         script = []
         expected = []
         for words, body, line in blocks(self.texts[document]):
-            if words[:1] != ["sh"] or "setup" in words:
+            if words[:1] != ["sh"] or "source-tree" in words:
                 continue
             pending = features(words)
             compare = all(self.has_landed(f) for f in pending)
@@ -178,13 +181,16 @@ class Docs(unittest.TestCase):
                 self.fail(f"{document}:{line}: {','.join(pending)} landed: compare the output below with the "
                           "block and drop its pending= marker")
             for command, shown in steps(body):
-                script.append(command)
+                # What the .deb installs below /usr is in the temporary prefix.
+                script.append(command.replace("/usr/share/kanjitools", self.prefix + "/share/kanjitools"))
                 script.append(f"printf '{MARK} %s\\n' $?")
                 expected.append((line, command, shown if compare else None))
         if not script:
             return
         shown = run_in_terminal("\n".join(script) + "\n", work, self.environment(document))
         text = shown.decode("utf-8", errors="replace").replace(self.prefix, "/usr")
+        # A CR before a line end shows as nothing on a terminal.
+        text = re.sub(r"\r+\n", "\n", text)
         pieces = text.split(MARK + " ")
         self.assertEqual(len(pieces), len(expected) + 1, f"{document}: the shell stopped early:\n{text}")
         output = pieces[0]
@@ -193,7 +199,7 @@ class Docs(unittest.TestCase):
             status, _, rest = piece.partition("\n")
             if status.strip() != "0":
                 failures.append(f"{document}:{line}: `{command}` exited {status.strip()}:\n{output}")
-            elif want is not None and output.rstrip("\n").split("\n") != [w for w in want] and (want or output):
+            elif want is not None and output.rstrip("\n").split("\n") != want and (want or output):
                 failures.append(f"{document}:{line}: `{command}` printed\n{output}\ninstead of\n" + "\n".join(want))
             output = rest
         self.assertFalse(failures, "\n\n".join(failures))
@@ -231,7 +237,7 @@ class Docs(unittest.TestCase):
         failures = []
         for document in DOCUMENTS:
             for words, body, line in blocks(self.texts[document]):
-                if words[:2] != ["sh", "setup"]:
+                if words[:2] != ["sh", "source-tree"]:
                     continue
                 for command, _ in steps(body):
                     where = f"{document}:{line}: `{command}`"
