@@ -62,10 +62,10 @@ def blocks(text):
 
 
 def steps(body):
-    """A block's commands, each with the output it shows (None where the
-    block is a script and shows none)."""
+    """A block's commands, each with the output it shows; a script's
+    commands show none, so they must print nothing (no warning either)."""
     if not any(line.startswith("$ ") for line in body):
-        return [(line, None) for line in body if line.strip() and not line.lstrip().startswith("#")]
+        return [(line, []) for line in body if line.strip() and not line.lstrip().startswith("#")]
     out = []
     for line in body:
         if line.startswith("$ "):
@@ -199,7 +199,7 @@ class Docs(unittest.TestCase):
             status, _, rest = piece.partition("\n")
             if status.strip() != "0":
                 failures.append(f"{document}:{line}: `{command}` exited {status.strip()}:\n{output}")
-            elif want is not None and output.rstrip("\n").split("\n") != want and (want or output):
+            elif want is not None and (output.rstrip("\n").split("\n") if output.strip("\n") else []) != want:
                 failures.append(f"{document}:{line}: `{command}` printed\n{output}\ninstead of\n" + "\n".join(want))
             output = rest
         self.assertFalse(failures, "\n\n".join(failures))
@@ -272,6 +272,19 @@ class Docs(unittest.TestCase):
             if shutil.which(probe[0]) and subprocess.run(probe, capture_output=True).returncode == 0:
                 return True
         return False
+
+    def test_demo_paths_in_text(self):
+        """Every file the text names in the demo's folder is there once the
+        demo has run."""
+        release = self.binary_dir("release")
+        if os.path.realpath(OPTS.build) != os.path.realpath(os.path.join(OPTS.source, release)):
+            self.skipTest(f"the documents name {release}, not this build")
+        subprocess.run([OPTS.cmake, "--build", OPTS.build, "--target", "demo"], check=True,
+                       stdout=subprocess.DEVNULL)
+        for document in DOCUMENTS:
+            for name in re.findall(rf"{re.escape(release)}/demo/[\w./-]*[\w/]", self.texts[document]):
+                with self.subTest(document=document, name=name):
+                    self.assertTrue(os.path.exists(os.path.join(OPTS.source, name)), f"{name} is not in the build")
 
     def test_package_paths_in_text(self):
         """Every package file the text names is where CPack writes it."""
