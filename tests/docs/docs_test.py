@@ -35,6 +35,8 @@ import sys
 import tempfile
 import unittest
 
+# What the documents' sessions show: KANJIDIC's dictionary and ICU's uconv.
+NEEDS = {"/usr/share/edict/kanjidic": "kanjidic", "uconv": "icu-devtools"}
 DOCUMENTS = ["README.md", "README.hu.md", "docs/user-guide.md", "docs/user-guide.hu.md", "docs/developer-guide.md"]
 # The learner's READMEs stay short enough to read in one go.
 README_LIMIT = 16 * 1024
@@ -354,6 +356,11 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--cmake", required=True)
     OPTS, rest = parser.parse_known_args()
+    missing = [package for need, package in NEEDS.items()
+               if not (os.path.exists(need) if need.startswith("/") else shutil.which(need))]
+    if missing and not os.environ.get("CI"):
+        print(f"skipped: the documents' sessions need apt-get install {' '.join(missing)}")
+        sys.exit(77)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
