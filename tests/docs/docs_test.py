@@ -174,14 +174,15 @@ class Docs(unittest.TestCase):
         shutil.copytree(os.path.join(OPTS.source, "samples"), os.path.join(work, "samples"))
         script = []
         expected = []
+        stale = []
         for words, body, line in blocks(self.texts[document]):
             if words[:1] != ["sh"] or "source-tree" in words:
                 continue
             pending = features(words)
             compare = all(self.has_landed(f) for f in pending)
             if pending and compare:
-                self.fail(f"{document}:{line}: {','.join(pending)} landed: compare the output below with the "
-                          "block and drop its pending= marker")
+                stale.append(f"{document}:{line}: {','.join(pending)} now in the build: the block's output is "
+                             "compared (see any difference above); drop its pending= marker")
             for command, shown in steps(body):
                 # What the .deb installs below /usr is in the temporary prefix.
                 script.append(command.replace("/usr/share/kanjitools", self.prefix + "/share/kanjitools"))
@@ -204,7 +205,7 @@ class Docs(unittest.TestCase):
             elif want is not None and (output.rstrip("\n").split("\n") if output.strip("\n") else []) != want:
                 failures.append(f"{document}:{line}: `{command}` printed\n{output}\ninstead of\n" + "\n".join(want))
             output = rest
-        self.assertFalse(failures, "\n\n".join(failures))
+        self.assertFalse(failures + stale, "\n\n".join(failures + stale))
 
     def preset_names(self, kind):
         return {p["name"] for p in self.presets.get(kind, [])}
