@@ -1,10 +1,13 @@
 # What an install holds, and the packages made of it: a .deb on Debian
-# (the programs in /usr/bin, man pages gzipped, README and copyright in
-# /usr/share/doc/kanjitools, the Hungarian meanings in /usr/share/kanjitools)
-# and a .zip for Windows (the .exe files, the README, LICENSE, the man pages
-# as plain text, the samples, the Hungarian meanings and a ready kanji.hun).
+# (the programs in /usr/bin, man pages gzipped, the READMEs, the guides and
+# copyright in /usr/share/doc/kanjitools, the Hungarian meanings in
+# /usr/share/kanjitools) and a .zip for Windows (the .exe files, the READMEs,
+# the guides, LICENSE, the man pages as plain text, the samples, the
+# Hungarian meanings and a ready kanji.hun).
 set(KANJI_PACKAGE_NAME kanjitools)
 set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy)
+# The guides keep the folder the READMEs' links name.
+set(kanji_guides docs/user-guide.md docs/user-guide.hu.md docs/developer-guide.md)
 
 if(WIN32)
     set(kanji_doc_dir .)
@@ -20,7 +23,8 @@ if(WIN32)
     endforeach()
     install(FILES ${kanji_man_outputs} DESTINATION man)
     install(FILES samples/sample.sjs samples/kanji.hun samples/known.txt DESTINATION samples)
-    install(FILES README.md LICENSE DESTINATION ${kanji_doc_dir})
+    install(FILES README.md README.hu.md LICENSE DESTINATION ${kanji_doc_dir})
+    install(FILES ${kanji_guides} DESTINATION ${kanji_doc_dir}/docs)
     install(FILES data/hungarian.hun data/README.md DESTINATION data)
     # For dropping a text with Explorer: its new kanji against known.txt.
     install(FILES study/kanjistudy-known.bat DESTINATION .)
@@ -71,7 +75,9 @@ else()
         COMMAND ${KANJI_GZIP} -9n -c ${CMAKE_BINARY_DIR}/debian/changelog > ${changelog_gz}
         DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog VERBATIM)
     list(APPEND kanji_man_outputs ${changelog_gz})
-    install(FILES README.md ${CMAKE_BINARY_DIR}/debian/copyright ${changelog_gz} DESTINATION ${kanji_doc_dir})
+    install(FILES README.md README.hu.md ${CMAKE_BINARY_DIR}/debian/copyright ${changelog_gz}
+            DESTINATION ${kanji_doc_dir})
+    install(FILES ${kanji_guides} DESTINATION ${kanji_doc_dir}/docs)
     # The Hungarian meanings, for kanjidict to put over KANJIDIC's English.
     install(FILES data/hungarian.hun data/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${KANJI_PACKAGE_NAME})
 endif()

@@ -1,6 +1,6 @@
 # Makes the sample text's study page and its cards for Anki in one step with
-# kanjistudy, then the same page with the single tools, kanjiscan and
-# kanjipage. Where Debian's kanjidic package is installed the kanji.hun is a
+# kanjistudy, as a learner does with a text, then the same page with the
+# single tools, kanjiscan and kanjipage. Where Debian's kanjidic package is installed the kanji.hun is a
 # whole dictionary built from KANJIDIC's readings and the project's Hungarian
 # meanings; otherwise it is the sample dictionary itself.
 file(MAKE_DIRECTORY ${OUT})
@@ -33,9 +33,12 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "kanjipage failed (${rc})")
 endif()
 
+# The learner's files last, where the eye falls.
 file(STRINGS ${OUT}/sample.lst count LIMIT_COUNT 1)
-message(STATUS "The kanji list (${count} kanji): ${OUT}/sample.lst")
+message(STATUS "With the single tools: the list ${OUT}/sample.lst (${count} kanji) and its page ${OUT}/sample.htm")
 message(STATUS "The dictionary: ${OUT}/kanji.hun, ${dictionary}")
-message(STATUS "Open this page in a browser: file://${OUT}/sample.htm")
-message(STATUS "In one step, kanjistudy wrote the page ${OUT}/story.htm and the cards ${OUT}/story.cards.txt")
-message(STATUS "(in Anki: File > Import, the note type Basic, a deck, Import)")
+if(EXISTS ${OUT}/story.apkg)
+    message(STATUS "The deck for Anki (double-click it, or File > Import in Anki): ${OUT}/story.apkg")
+endif()
+message(STATUS "The cards as text, for other programs: ${OUT}/story.cards.txt")
+message(STATUS "Open the page in a browser: file://${OUT}/story.htm")

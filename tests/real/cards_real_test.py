@@ -63,7 +63,7 @@ def shown_characters(text):
 
 
 def model_sentence(chars, at):
-    """The sentence around chars[at], by the rule the README states."""
+    """The sentence around chars[at], by the rule the developer guide states."""
     ends = "。.!?"
     start = at
     while start > 0 and chars[start - 1] != "\n" and chars[start - 1] not in ends:

@@ -2,7 +2,7 @@
 """kanjidict on the real KANJIDIC of Debian's kanjidic package: its 5,835
 lines follow the dictionary's rules, every reading's romaji agrees with
 kakasi's (but for the deliberate differences listed below), and a real
-Japanese text (manpages-ja, prepared as the README says), scanned and
+Japanese text (manpages-ja, prepared as the user guide says), scanned and
 written as a page with the generated dictionary, has all three text cells
 of every row filled, and with the project's Hungarian meanings over it,
 every meaning cell in Hungarian.
@@ -147,7 +147,7 @@ class RealKanjidic(unittest.TestCase):
         work = os.path.join(self.dir, folder)
         os.mkdir(work)
         realdata.write_man_pages_text(os.path.join(work, "text.txt"))
-        subprocess.run(["sh", "-c", realdata.readme_commands(OPTS.readme)[0]], cwd=work, check=True)
+        subprocess.run(["sh", "-c", realdata.guide_commands(OPTS.guide)[0]], cwd=work, check=True)
         for cmd in ([OPTS.dict, KANJIDIC, "kanji.hun"] + own, [OPTS.scan, "text.sjs", "text.lst"],
                     [OPTS.page, "text.lst", "text.htm"]):
             p = subprocess.run(cmd, cwd=work, capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
@@ -187,7 +187,7 @@ class RealKanjidic(unittest.TestCase):
 
 
 def main():
-    return realdata.main(["dict", "scan", "page", "readme", "table", "hungarian"], ["kakasi", KANJIDIC], "kanjidic kakasi")
+    return realdata.main(["dict", "scan", "page", "guide", "table", "hungarian"], ["kakasi", KANJIDIC], "kanjidic kakasi")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """kanjiprep on a real Japanese text that nobody here wrote: the Japanese
 manual pages of Debian's manpages-ja (section 1), in UTF-8 as Debian ships
-them. Its output is compared byte for byte with the README's uconv pipeline
+them. Its output is compared byte for byte with the user guide's uconv pipeline
 (ICU's transliteration, then glibc's iconv), its warning with what Python's
 codecs say, kanjiscan's list of it with the text's own kanji as Python
 decodes them, and the same text in the other encodings, re-encoded by
@@ -23,7 +23,7 @@ import realdata
 
 OPTS = None
 
-# The characters where the README's pipeline and kanjiprep differ, and why:
+# The characters where the user guide's pipeline and kanjiprep differ, and why:
 # the pipeline ends in glibc's SHIFT_JIS, which decodes Shift_JIS by the
 # JIS mapping and so has no code for code page 932's forms of these
 # characters, and `iconv -c` drops them. kanjiprep gives each its code.
@@ -55,7 +55,7 @@ class PrepRealText(unittest.TestCase):
         realdata.write_man_pages_text(os.path.join(cls.dir, "text.txt"))
         with open(os.path.join(cls.dir, "text.txt"), "rb") as f:
             cls.text = f.read().decode("utf-8")
-        cls.pipeline = realdata.readme_commands(OPTS.readme)[0]
+        cls.pipeline = realdata.guide_commands(OPTS.guide)[0]
         assert "text.txt" in cls.pipeline and "-t SHIFT_JIS > text.sjs" in cls.pipeline, cls.pipeline
 
     @classmethod
@@ -81,7 +81,7 @@ class PrepRealText(unittest.TestCase):
         return self.run_tool(OPTS.prep, source, target, *encoding)
 
     def pipeline_of(self, text, shift_jis="SHIFT_JIS"):
-        """The README's pipeline over text, ending in the given charset."""
+        """The user guide's pipeline over text, ending in the given charset."""
         self.put("text.txt", text.encode())
         command = self.pipeline.replace("-t SHIFT_JIS", "-t " + shift_jis)
         subprocess.run(["sh", "-c", command], cwd=self.dir, check=True, stdin=subprocess.DEVNULL)
@@ -97,7 +97,7 @@ class PrepRealText(unittest.TestCase):
         ours = self.prepared(self.text)
         # The pipeline ending in glibc's code page 932 instead: the same bytes.
         self.assertEqual(self.pipeline_of(self.text, "CP932"), ours)
-        # The README's pipeline, over the text without the characters it
+        # The user guide's pipeline, over the text without the characters it
         # loses: the same bytes.
         kept = "".join(c for c in self.text if c not in PIPELINE_LOSES)
         self.assertEqual(self.pipeline_of(kept), self.prepared(kept))
@@ -181,7 +181,7 @@ def encodable(char, codec):
 
 
 def main():
-    return realdata.main(["prep", "scan", "readme", "table"], ["uconv", "iconv", realdata.MAN_PAGES], "icu-devtools manpages-ja")
+    return realdata.main(["prep", "scan", "guide", "table"], ["uconv", "iconv", realdata.MAN_PAGES], "icu-devtools manpages-ja")
 
 
 if __name__ == "__main__":

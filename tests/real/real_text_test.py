@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """kanjiscan on a real Japanese text that nobody here wrote: the Japanese
 manual pages of Debian's manpages-ja (section 1), prepared with exactly the
-commands of the README's "Preparing a text". The prepared text must scan
+commands of the user guide's "Preparing a text". The prepared text must scan
 without a warning to the list that an independent decoder gives; the same
 text converted with plain iconv must give the warning, naming the first
 byte whose pair is not a character.
@@ -69,7 +69,7 @@ class RealText(unittest.TestCase):
         return p.returncode, p.stdout, p.stderr
 
     def test_prepared_utf8_text_scans_as_decoded(self):
-        self.shell(realdata.readme_commands(OPTS.readme)[0])
+        self.shell(realdata.guide_commands(OPTS.guide)[0])
         prepared = self.get("text.sjs")
         self.assertEqual(first_odd_byte(prepared), 0)
         self.assertEqual(self.scan("text.sjs", "text.lst"), (0, b"", b""))
@@ -92,7 +92,7 @@ class RealText(unittest.TestCase):
     def test_prepared_shift_jis_text_scans_as_decoded(self):
         os.makedirs(self.path("sjis"), exist_ok=True)
         self.shell("iconv -c -f UTF-8 -t SHIFT_JIS text.txt > sjis/text.sjs")
-        self.shell("cd sjis && " + realdata.readme_commands(OPTS.readme)[1])
+        self.shell("cd sjis && " + realdata.guide_commands(OPTS.guide)[1])
         prepared = self.get("sjis/prepared.sjs")
         self.assertEqual(first_odd_byte(prepared), 0)
         self.assertEqual(self.scan("sjis/prepared.sjs", "sjis/prepared.lst"), (0, b"", b""))
@@ -100,7 +100,7 @@ class RealText(unittest.TestCase):
 
 
 def main():
-    return realdata.main(["scan", "readme", "table"], ["uconv", "iconv", realdata.MAN_PAGES], "icu-devtools manpages-ja")
+    return realdata.main(["scan", "guide", "table"], ["uconv", "iconv", realdata.MAN_PAGES], "icu-devtools manpages-ja")
 
 
 if __name__ == "__main__":

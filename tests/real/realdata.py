@@ -1,5 +1,5 @@
 """What the real-data tests share: the table's characters, the Japanese
-manual pages of manpages-ja as one UTF-8 text, the README's preparing
+manual pages of manpages-ja as one UTF-8 text, the user guide's preparing
 commands, and the rule that a test whose packages are missing is skipped
 (exit status 77) except under CI."""
 
@@ -52,10 +52,10 @@ def write_man_pages_text(path, pages=MAN_PAGES):
                 out.write(f.read())
 
 
-def readme_commands(readme):
-    """The uconv pipelines of the README's "Preparing a text", in its order:
-    the one for a UTF-8 text, then the one for a Shift_JIS text."""
-    with open(readme, encoding="utf-8") as f:
+def guide_commands(guide):
+    """The uconv pipelines of the user guide's "Preparing a text", in its
+    order: the one for a UTF-8 text, then the one for a Shift_JIS text."""
+    with open(guide, encoding="utf-8") as f:
         section = f.read().split("### Preparing a text", 1)[1].split("\n### ", 1)[0]
     blocks = re.findall(r"```sh\n(.*?)```", section, re.S)
     return [line for block in blocks for line in block.splitlines() if line.startswith("uconv ")]
