@@ -25,12 +25,12 @@ output_file::~output_file()
     if (fd_ >= 0)
         kio_close(fd_);
     if (!temp_.empty())
-        kio_unlink(temp_.c_str());
+        platform::unlink_path(temp_);
 }
 
 std::string output_file::open_in_place(const std::string& path)
 {
-    fd_ = kio_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kio_binary, kio_mode);
+    fd_ = platform::open_path(path, O_WRONLY | O_CREAT | O_TRUNC | kio_binary, kio_mode);
     if (fd_ < 0)
         return platform::error_text(errno);
     return {};
@@ -44,7 +44,7 @@ std::string output_file::open(const std::string& path, bool in_place)
         return open_in_place(path);
     kio_stat st{};
     int mode = 0;
-    if (kio_stat_path(target_.c_str(), &st) != 0)
+    if (platform::stat_path(target_, st) != 0)
         mode = platform::new_file_mode();
     else if (platform::is_regular(st))
         mode = static_cast<int>(st.st_mode & 07777);
@@ -60,7 +60,7 @@ std::string output_file::open(const std::string& path, bool in_place)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp =
             folder + "." + name + "." + std::to_string(kio_getpid()) + "." + std::to_string(attempt) + ".tmp";
-        fd_ = kio_open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kio_binary, kio_mode);
+        fd_ = platform::open_path(temp, O_WRONLY | O_CREAT | O_EXCL | kio_binary, kio_mode);
         if (fd_ >= 0) {
             temp_ = temp;
             break;
