@@ -134,6 +134,22 @@ class NamesCli(NamesCase):
                         [stem + e for e in [".txt", ".sjs", ".lst", ".htm", ".cards.txt", ".new.lst"]] +
                         ["known.lst", "kanjidic", "own.hun", "kanji.hun"]))
 
+    def test_long_names(self):
+        """An output whose name is near the system's limit (on Linux 255
+        bytes, 85 kanji) is written, and its old file replaced, though the
+        temporary file beside it could not repeat the whole name."""
+        self.put("kanji.hun", b"")
+        stem = "猫" * 80
+        self.put(stem + ".txt", "人".encode())
+        self.put(stem + ".sjs", b"old")
+        self.assertEqual(self.run_program(cli_test.OPTS.prep, stem + ".txt", stem + ".sjs"), (0, b"", b""))
+        self.assertEqual(self.get(stem + ".sjs"), HITO)
+        self.assertEqual(self.run_program(cli_test.OPTS.study, stem + ".txt"), (0, report(
+            stem + ".htm", stem + ".cards.txt", 1, b"kanji.hun in the working directory"), b""))
+        self.assertTrue(self.get(stem + ".cards.txt").startswith(CARDS_HEAD + "人\t".encode()))
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         sorted(["kanji.hun"] + [stem + e for e in [".txt", ".sjs", ".htm", ".cards.txt"]]))
+
     def test_failures_name_the_path(self):
         """A file that is not there is named as it was given, in UTF-8."""
         for name, folder, stem in PLACES:
