@@ -49,7 +49,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
-                                     args.size() > 3 ? &text_view : nullptr, args.size() > 3 ? &first : nullptr};
+                                     args.size() > 3 ? &text_view : nullptr,
+                                     args.size() > 3 ? &first : nullptr};
     if (auto reason = kanjiio::write_file(cards_path, kanjicards::cards_text(in, decoder)); !reason.empty()) {
         kanjiio::report("kanjicards", cards_path, reason);
         return 1;

@@ -42,12 +42,13 @@ std::string argument_bytes(std::string_view utf8)
     // lacks become its nearest ones, or '?'.
     const std::u16string text = utf16_of(utf8);
     const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-    const int size = WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     if (size <= 0)
         return {};
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, units, static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                        nullptr);
     return bytes;
 }
 

@@ -75,8 +75,8 @@ std::string output_file::open(const std::string& path, bool in_place)
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     int err = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = folder + "." + std::string(name_start(name)) + "." + std::to_string(kio_getpid()) +
-                                 "." + std::to_string(attempt) + ".tmp";
+        const std::string temp = folder + "." + std::string(name_start(name)) + "." +
+                                 std::to_string(kio_getpid()) + "." + std::to_string(attempt) + ".tmp";
         fd_ = platform::open_path(temp, O_WRONLY | O_CREAT | O_EXCL | kio_binary, kio_mode);
         if (fd_ >= 0) {
             temp_ = temp;

@@ -122,8 +122,9 @@ bool same_regular_file(const std::string& a, const std::string& b)
 #ifdef _WIN32
     // Windows' stat gives no inode: the volume and the file index tell.
     const auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        const HANDLE h = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h =
+            CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
         const bool ok = GetFileInformationByHandle(h, &info) != 0 && GetFileType(h) == FILE_TYPE_DISK &&
@@ -138,8 +139,8 @@ bool same_regular_file(const std::string& a, const std::string& b)
 #else
     kio_stat x{};
     kio_stat y{};
-    return stat_path(a, x) == 0 && stat_path(b, y) == 0 && is_regular(x) &&
-           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    return stat_path(a, x) == 0 && stat_path(b, y) == 0 && is_regular(x) && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
 #endif
 }
 

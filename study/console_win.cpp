@@ -40,7 +40,8 @@ std::string open_in_browser(const std::string& page)
     std::wstring wide(name.begin(), name.end());
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD got = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        const DWORD got =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
         if (got == 0)
             break; // the path as it is, then
         if (got < full.size()) {
