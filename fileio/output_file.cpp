@@ -13,7 +13,7 @@ constexpr std::size_t write_size = 64 * 1024;
 
 // How much of the output's name the temporary file's name repeats: a name
 // near the system's limit (255 bytes on Linux, 85 kanji in UTF-8) leaves no
-// room for more, and the name need only be told apart by its owner.
+// room for more, and the process id and the attempt make it unique.
 constexpr std::size_t temp_name_size = 32;
 
 // The name's first bytes, up to temp_name_size, not cutting a UTF-8
