@@ -10,17 +10,18 @@
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
-    if (argc < 3) {
+    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    if (args.size() < 3) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n");
         return -1;
     }
-    const std::string source = argv[1];
-    const std::string output = argv[2];
+    const std::string source = args[1];
+    const std::string output = args[2];
 
     // Every input is read and checked before the output is touched.
     std::vector<std::string> lines;
     if (auto failed =
-            kanjidict::build_lines(source, std::vector<std::string>(argv + 3, argv + argc), lines)) {
+            kanjidict::build_lines(source, std::vector<std::string>(args.begin() + 3, args.end()), lines)) {
         kanjiio::report("kanjidict", failed->path, failed->reason);
         return 1;
     }

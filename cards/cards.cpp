@@ -7,10 +7,6 @@
 #include "latin2.h"
 #include "sentence.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace kanjicards {
 
 namespace {
@@ -25,28 +21,6 @@ std::size_t utf8_length(std::string_view text, std::size_t i)
                        s.kind == kanjiprep::step::unholdable;
     return valid ? s.used : 0;
 }
-
-#ifdef _WIN32
-std::string ansi_to_utf8(std::string_view text)
-{
-    const int wide_size =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(wide_size > 0 ? wide_size : 0), L'\0');
-    if (wide_size > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), wide_size);
-    std::string out;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        std::uint32_t u = static_cast<std::uint16_t>(wide[i]);
-        const bool pair = u >= 0xD800 && u <= 0xDBFF && i + 1 < wide.size() &&
-                          static_cast<std::uint16_t>(wide[i + 1]) >= 0xDC00 &&
-                          static_cast<std::uint16_t>(wide[i + 1]) <= 0xDFFF;
-        if (pair)
-            u = 0x10000 + ((u - 0xD800) << 10) + (static_cast<std::uint16_t>(wide[++i]) - 0xDC00u);
-        kanjiprep::append_utf8(out, u);
-    }
-    return out;
-}
-#endif
 
 void append_line_html(std::string& out, std::string_view line)
 {
@@ -64,15 +38,8 @@ void append_line_html(std::string& out, std::string_view line)
 
 std::string card_tags(std::string_view list_path)
 {
-#ifdef _WIN32
-    // Windows hands a program its arguments in the ANSI code page (1250 on
-    // a Hungarian system), which the tags need in UTF-8.
-    const std::string utf8_path = ansi_to_utf8(list_path);
-    std::string_view name = utf8_path;
-#else
-    std::string_view name = list_path;
-#endif
-    name = kanjiio::file_name(kanjiio::without_extension(name));
+    // The path is UTF-8 on every system, as the tags need it.
+    const std::string_view name = kanjiio::file_name(kanjiio::without_extension(list_path));
     std::string tags = "kanji";
     if (name.empty())
         return tags;

@@ -13,12 +13,13 @@
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
-    if (argc < 3) {
+    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    if (args.size() < 3) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n");
         return -1;
     }
-    const std::string list_path = argv[1];
-    const std::string cards_path = argv[2];
+    const std::string list_path = args[1];
+    const std::string cards_path = args[2];
 
     // Every input is read and checked before the output is touched.
     std::vector<std::uint16_t> positions;
@@ -29,8 +30,8 @@ int main(int argc, char** argv)
     std::string text;
     std::string_view text_view;
     std::vector<std::uint64_t> first;
-    if (argc > 3) {
-        const std::string text_path = argv[3];
+    if (args.size() > 3) {
+        const std::string text_path = args[3];
         if (auto reason = kanjiio::read_whole(text_path, text); !reason.empty()) {
             kanjiio::report("kanjicards", text_path, reason);
             return 1;
@@ -48,7 +49,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
-                                     argc > 3 ? &text_view : nullptr, argc > 3 ? &first : nullptr};
+                                     args.size() > 3 ? &text_view : nullptr,
+                                     args.size() > 3 ? &first : nullptr};
     if (auto reason = kanjiio::write_file(cards_path, kanjicards::cards_text(in, decoder)); !reason.empty()) {
         kanjiio::report("kanjicards", cards_path, reason);
         return 1;

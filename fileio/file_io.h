@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kanjiio {
 
@@ -140,8 +141,36 @@ private:
 // Writes bytes as the output at path, replacing it whole, checking the close.
 std::string write_file(const std::string& path, std::string_view bytes);
 
+// Names and messages are held in UTF-8 on every system. On Windows they
+// reach the system as UTF-16, through its wide calls, whatever its ANSI code
+// page: the narrow ones would lose every character that page lacks.
+
+// The program's arguments (the program's own name first), in UTF-8: on
+// Windows from the wide command line, elsewhere as the system gave them.
+std::vector<std::string> arguments(int argc, char** argv);
+
+// The bytes that an argument, given back in UTF-8, had on the narrow command
+// line (on Windows in the ANSI code page), for the outputs that carry an
+// argument as it was given: the page's title and font name.
+std::string argument_bytes(std::string_view utf8);
+
+// Appends the UTF-8 form of a code point; a surrogate takes three bytes.
+void append_utf8(std::string& out, std::uint32_t u);
+
+// UTF-16 of text that is UTF-8 where it is valid; each other byte becomes
+// other_byte's unit for it, or U+FFFD without one. A surrogate encoded
+// alone, which a Windows name may hold, comes back as itself.
+std::u16string utf16_of(std::string_view text, char16_t (*other_byte)(unsigned char) = nullptr);
+
+// UTF-8 of UTF-16; a surrogate without its partner as three bytes of its own.
+std::string utf8_of(std::u16string_view text);
+
 // Puts the standard streams into binary mode where the platform has a text mode.
 void binary_stdio();
+
+// Whether standard error is a terminal, or a Windows console, where a
+// character shows as itself rather than as bytes for a program to read.
+bool error_is_terminal();
 
 // Writes bytes to standard output, as the usage texts need.
 void print_stdout(std::string_view bytes);

@@ -16,7 +16,7 @@ input_file::~input_file()
 
 std::string input_file::open(const std::string& path)
 {
-    fd_ = kio_open(path.c_str(), O_RDONLY | kio_binary);
+    fd_ = platform::open_path(path, O_RDONLY | kio_binary);
     if (fd_ < 0)
         return platform::error_text(errno);
     kio_stat st{};

@@ -11,6 +11,23 @@ namespace {
 
 constexpr std::size_t write_size = 64 * 1024;
 
+// How much of the output's name the temporary file's name repeats: a name
+// near the system's limit (255 bytes on Linux, 85 kanji in UTF-8) leaves no
+// room for more, and the process id and the attempt make it unique.
+constexpr std::size_t temp_name_size = 32;
+
+// The name's first bytes, up to temp_name_size, not cutting a UTF-8
+// character.
+std::string_view name_start(std::string_view name)
+{
+    if (name.size() <= temp_name_size)
+        return name;
+    std::size_t cut = temp_name_size;
+    while (cut > temp_name_size - 3 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
+}
+
 // Devices and the process's own descriptors are written where they are,
 // even when a link leads to a regular file (/dev/stdout into a redirect).
 bool is_special_path(const std::string& target)
@@ -25,12 +42,12 @@ output_file::~output_file()
     if (fd_ >= 0)
         kio_close(fd_);
     if (!temp_.empty())
-        kio_unlink(temp_.c_str());
+        platform::unlink_path(temp_);
 }
 
 std::string output_file::open_in_place(const std::string& path)
 {
-    fd_ = kio_open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kio_binary, kio_mode);
+    fd_ = platform::open_path(path, O_WRONLY | O_CREAT | O_TRUNC | kio_binary, kio_mode);
     if (fd_ < 0)
         return platform::error_text(errno);
     return {};
@@ -44,7 +61,7 @@ std::string output_file::open(const std::string& path, bool in_place)
         return open_in_place(path);
     kio_stat st{};
     int mode = 0;
-    if (kio_stat_path(target_.c_str(), &st) != 0)
+    if (platform::stat_path(target_, st) != 0)
         mode = platform::new_file_mode();
     else if (platform::is_regular(st))
         mode = static_cast<int>(st.st_mode & 07777);
@@ -58,9 +75,9 @@ std::string output_file::open(const std::string& path, bool in_place)
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     int err = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp =
-            folder + "." + name + "." + std::to_string(kio_getpid()) + "." + std::to_string(attempt) + ".tmp";
-        fd_ = kio_open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kio_binary, kio_mode);
+        const std::string temp = folder + "." + std::string(name_start(name)) + "." +
+                                 std::to_string(kio_getpid()) + "." + std::to_string(attempt) + ".tmp";
+        fd_ = platform::open_path(temp, O_WRONLY | O_CREAT | O_EXCL | kio_binary, kio_mode);
         if (fd_ >= 0) {
             temp_ = temp;
             break;

@@ -1,4 +1,4 @@
-// The platform shims of fileio, and the standard streams in binary mode.
+// The platform shims of fileio.
 #include "platform.h"
 
 #include <cerrno>
@@ -21,6 +21,53 @@ std::string error_text(int err)
 {
     return std::strerror(err);
 }
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring wide(const std::string& path)
+{
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    const std::u16string units = utf16_of(path);
+    return std::wstring(units.begin(), units.end());
+}
+
+} // namespace
+
+int open_path(const std::string& path, int flags, int mode)
+{
+    return _wopen(wide(path).c_str(), flags, mode);
+}
+
+int stat_path(const std::string& path, kio_stat& st)
+{
+    return _wstat64(wide(path).c_str(), &st);
+}
+
+int unlink_path(const std::string& path)
+{
+    return _wunlink(wide(path).c_str());
+}
+
+#else
+
+int open_path(const std::string& path, int flags, int mode)
+{
+    return ::open(path.c_str(), flags, mode);
+}
+
+int stat_path(const std::string& path, kio_stat& st)
+{
+    return ::stat(path.c_str(), &st);
+}
+
+int unlink_path(const std::string& path)
+{
+    return ::unlink(path.c_str());
+}
+
+#endif
 
 std::string target_of(const std::string& path)
 {
@@ -62,7 +109,7 @@ int set_mode(int fd, int mode)
 int replace_file(const std::string& from, const std::string& to)
 {
 #ifdef _WIN32
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     return GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
 #else
@@ -75,8 +122,9 @@ bool same_regular_file(const std::string& a, const std::string& b)
 #ifdef _WIN32
     // Windows' stat gives no inode: the volume and the file index tell.
     const auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        const HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h =
+            CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
         const bool ok = GetFileInformationByHandle(h, &info) != 0 && GetFileType(h) == FILE_TYPE_DISK &&
@@ -91,33 +139,11 @@ bool same_regular_file(const std::string& a, const std::string& b)
 #else
     kio_stat x{};
     kio_stat y{};
-    return kio_stat_path(a.c_str(), &x) == 0 && kio_stat_path(b.c_str(), &y) == 0 && is_regular(x) &&
-           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    return stat_path(a, x) == 0 && stat_path(b, y) == 0 && is_regular(x) && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
 #endif
 }
 
 } // namespace platform
-
-void binary_stdio()
-{
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
-}
-
-void print_stdout(std::string_view bytes)
-{
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-}
-
-void report(std::string_view program, std::string_view path, std::string_view reason)
-{
-    std::string line;
-    line.append(program).append(": ").append(path).append(": ").append(reason).append("\n");
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
 
 } // namespace kanjiio

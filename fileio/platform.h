@@ -12,31 +12,25 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
-#define kio_open _open
 #define kio_fstat _fstat64
 using kio_stat = struct _stat64;
 #define kio_read _read
 #define kio_write _write
 #define kio_close _close
 #define kio_sync _commit
-#define kio_unlink _unlink
 #define kio_getpid _getpid
-#define kio_stat_path _stat64
 constexpr int kio_binary = _O_BINARY;
 constexpr int kio_mode = _S_IREAD | _S_IWRITE;
 using kio_size = unsigned int;
 #else
 #include <unistd.h>
-#define kio_open ::open
 #define kio_fstat ::fstat
 using kio_stat = struct stat;
 #define kio_read ::read
 #define kio_write ::write
 #define kio_close ::close
 #define kio_sync ::fsync
-#define kio_unlink ::unlink
 #define kio_getpid ::getpid
-#define kio_stat_path ::stat
 constexpr int kio_binary = 0;
 constexpr int kio_mode = 0666;
 using kio_size = std::size_t;
@@ -46,6 +40,12 @@ namespace kanjiio::platform {
 
 // strerror's wording of err.
 std::string error_text(int err);
+
+// open(2), stat(2) and unlink(2) of a path in UTF-8; -1 with errno on
+// failure. On Windows through the wide calls, whatever the ANSI code page.
+int open_path(const std::string& path, int flags, int mode = 0);
+int stat_path(const std::string& path, kio_stat& st);
+int unlink_path(const std::string& path);
 
 inline bool is_regular(const kio_stat& st)
 {

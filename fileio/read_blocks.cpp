@@ -20,7 +20,7 @@ constexpr std::size_t first_block_size = 16 * 1024;
 
 std::string read_blocks(const std::string& path, const block_sink& sink, after_stop rest)
 {
-    const int fd = kio_open(path.c_str(), O_RDONLY | kio_binary);
+    const int fd = platform::open_path(path, O_RDONLY | kio_binary);
     if (fd < 0)
         return platform::error_text(errno);
     // Left uninitialised: read() fills what is used, and a short input
@@ -54,7 +54,7 @@ std::string read_blocks(const std::string& path, const block_sink& sink, after_s
 bool is_regular_file(const std::string& path, std::uint64_t& size)
 {
     kio_stat st{};
-    if (kio_stat_path(path.c_str(), &st) != 0 || !platform::is_regular(st))
+    if (platform::stat_path(path, st) != 0 || !platform::is_regular(st))
         return false;
     size = static_cast<std::uint64_t>(st.st_size);
     return true;
@@ -63,7 +63,7 @@ bool is_regular_file(const std::string& path, std::uint64_t& size)
 bool path_exists(const std::string& path)
 {
     kio_stat st{};
-    return kio_stat_path(path.c_str(), &st) == 0;
+    return platform::stat_path(path, st) == 0;
 }
 
 bool same_regular_file(const std::string& a, const std::string& b)

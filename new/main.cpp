@@ -12,13 +12,14 @@
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
-    if (argc < 4) {
+    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    if (args.size() < 4) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjinew <text.lst> <known.lst> <new.lst>\n");
         return -1;
     }
-    const std::string text_path = argv[1];
-    const std::string known_path = argv[2];
-    const std::string new_path = argv[3];
+    const std::string text_path = args[1];
+    const std::string known_path = args[2];
+    const std::string new_path = args[3];
 
     // Both lists are read and checked before the output is touched, so a bad
     // list loses no file and any of the three paths may be the same.

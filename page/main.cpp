@@ -1,6 +1,7 @@
 // kanjipage: turns a kanji list file and the dictionary "kanji.hun" of the
 // working directory into an HTML study page.
 #include <string>
+#include <vector>
 
 #include "file_io.h"
 #include "hun.h"
@@ -10,15 +11,17 @@
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
-    if (argc < 3) {
+    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    if (args.size() < 3) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n");
         return -1;
     }
-    const std::string list_path = argv[1];
-    const std::string page_path = argv[2];
-    kanjipage::page_options options{list_path, {}};
-    if (argc > 3)
-        options.face = argv[3];
+    const std::string list_path = args[1];
+    const std::string page_path = args[2];
+    // The title and the font name go into the page as they were given.
+    kanjipage::page_options options{kanjiio::argument_bytes(list_path), {}};
+    if (args.size() > 3)
+        options.face = kanjiio::argument_bytes(args[3]);
 
     // Both inputs are read and checked before the page is created, so a bad
     // list loses no file and the list and the page may be the same path.

@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <string>
 
+#include "file_io.h"
+
 namespace kanjiprep {
 
 // utf16 is UTF-16 as a user names it, its byte order left to its mark: the
@@ -73,6 +75,6 @@ step decode_step(encoding e, iso_mode mode, const unsigned char* data, std::size
 
 // Appends a code point as UTF-8: the way back, for the warnings that show a
 // character and for the cards.
-void append_utf8(std::string& out, std::uint32_t c);
+using kanjiio::append_utf8;
 
 } // namespace kanjiprep

@@ -2,6 +2,7 @@
 // ISO-2022-JP the scanner's input: double-byte Shift_JIS and CR LF only.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "detect.h"
 #include "file_io.h"
@@ -10,18 +11,19 @@
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
-    if (argc < 3) {
+    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    if (args.size() < 3) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjiprep <input> <output.sjs> "
                               "[UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n");
         return -1;
     }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    const std::string input = args[1];
+    const std::string output = args[2];
     std::optional<kanjiprep::encoding> given;
-    if (argc > 3) {
-        given = kanjiprep::encoding_named(argv[3]);
+    if (args.size() > 3) {
+        given = kanjiprep::encoding_named(args[3]);
         if (!given) {
-            kanjiio::report("kanjiprep", argv[3],
+            kanjiio::report("kanjiprep", args[3],
                             "unknown encoding; known are " + std::string(kanjiprep::known_names));
             return 1;
         }
@@ -31,7 +33,7 @@ int main(int argc, char** argv)
         kanjiio::report("kanjiprep", failed->path, failed->reason);
         return 1;
     }
-    for (const auto& line : kanjiprep::warnings(p, kanjiprep::error_is_terminal()))
+    for (const auto& line : kanjiprep::warnings(p, kanjiio::error_is_terminal()))
         kanjiio::report("kanjiprep", input, line);
     return 0;
 }

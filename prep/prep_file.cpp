@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "detect.h"
 #include "file_io.h"
 
@@ -220,15 +216,6 @@ std::string left_out(const tally& t, const std::string& kind, bool show_characte
 }
 
 } // namespace
-
-bool error_is_terminal()
-{
-#ifdef _WIN32
-    return false; // a console takes UTF-8 only through WriteConsoleW: the code alone
-#else
-    return isatty(STDERR_FILENO) == 1;
-#endif
-}
 
 std::vector<std::string> warnings(const preparer& p, bool show_characters)
 {

@@ -66,8 +66,6 @@ private:
 // show_characters: the first character left out is shown as itself too, in
 // UTF-8, where it shows as a character.
 std::vector<std::string> warnings(const preparer& p, bool show_characters = false);
-// Whether standard error is a terminal that shows UTF-8.
-bool error_is_terminal();
 
 // A failure, and the path it concerns.
 struct failure {

@@ -1,6 +1,8 @@
 // kanjiscan: lists the table kanji of a Shift_JIS text into a list file.
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_io.h"
 #include "list_writer.h"
@@ -19,12 +21,13 @@ int main(int argc, char** argv)
     mallopt(M_ARENA_MAX, 1);
 #endif
     kanjiio::binary_stdio();
-    if (argc < 3) {
+    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    if (args.size() < 3) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjiscan <input.sjs> <output.lst>\n");
         return -1;
     }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    const std::string input = args[1];
+    const std::string output = args[2];
     // 128 KiB of lookup: on the heap, not the stack.
     auto sc = std::make_unique<kanjiscan::scanner>();
     // The input is read to its end before the output is touched, so a failed

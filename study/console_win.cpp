@@ -35,17 +35,21 @@ bool own_console()
 
 std::string open_in_browser(const std::string& page)
 {
-    // The narrow name is in the code page the file functions take; the
-    // shell wants the whole path, as Explorer gave the text's.
-    const int size = MultiByteToWideChar(CP_ACP, 0, page.c_str(), -1, nullptr, 0);
-    if (size <= 0)
-        return "cannot name the page to the browser";
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, page.c_str(), -1, wide.data(), size);
+    // The shell wants the whole path, as Explorer gave the text's.
+    const std::u16string name = kanjiio::utf16_of(page);
+    std::wstring wide(name.begin(), name.end());
     std::wstring full(MAX_PATH, L'\0');
-    const DWORD got = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (got > 0 && got < full.size())
-        wide = full.c_str();
+    for (;;) {
+        const DWORD got =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (got == 0)
+            break; // the path as it is, then
+        if (got < full.size()) {
+            wide.assign(full.data(), got);
+            break;
+        }
+        full.resize(got);
+    }
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // ShellExecute's own convention: above 32 is success.

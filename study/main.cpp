@@ -37,15 +37,15 @@ bool read_input(const std::string& path, bool keep_lines, kanjistudy::text_kanji
 
 // The run but for the console window's part; page_path is set once the
 // page has been written.
-int study(int argc, char** argv, std::string& page_path)
+int study(const std::vector<std::string>& args, std::string& page_path)
 {
-    if (argc < 2) {
+    if (args.size() < 2) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjistudy <text> [known text]\n");
         return -1;
     }
-    const std::string text_path = argv[1];
+    const std::string text_path = args[1];
     const std::optional<std::string> known_path =
-        argc > 2 ? std::optional<std::string>(argv[2]) : std::nullopt;
+        args.size() > 2 ? std::optional<std::string>(args[2]) : std::nullopt;
 
     // Every input is read and checked before an output is touched.
     kanjistudy::text_kanji text;
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     // see the page and what was printed.
     const bool own_console = kanjistudy::own_console();
     std::string page;
-    const int status = study(argc, argv, page);
+    const int status = study(kanjiio::arguments(argc, argv), page);
     if (own_console) {
         if (!page.empty()) {
             if (auto reason = kanjistudy::open_in_browser(page); !reason.empty())

@@ -32,7 +32,7 @@ output_names outputs_of(const std::string& text, const std::vector<std::string>&
     output_names names;
     names.page = free_name(stem, ".htm", inputs);
     names.cards = free_name(stem, ".cards.txt", inputs);
-    names.title = std::string(kanjiio::file_name(text));
+    names.title = kanjiio::argument_bytes(kanjiio::file_name(text));
     names.tags = kanjicards::card_tags(stem + ".lst");
     return names;
 }

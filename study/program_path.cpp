@@ -23,8 +23,8 @@ constexpr char separator = '/';
 std::string program_path()
 {
 #ifdef _WIN32
-    // The wide name, then the code page that the file functions take
-    // narrow names in; a name that page cannot hold is of no use to them.
+    // The wide name, in UTF-8 as every path here is: the ANSI code page
+    // could not hold a folder with a Japanese name.
     std::wstring wide(MAX_PATH, L'\0');
     for (;;) {
         const DWORD got = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
@@ -36,15 +36,7 @@ std::string program_path()
         }
         wide.resize(wide.size() * 2);
     }
-    BOOL lost = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
-                                         static_cast<int>(wide.size()), nullptr, 0, nullptr, &lost);
-    if (size <= 0 || lost)
-        return {};
-    std::string path(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), path.data(),
-                        size, nullptr, &lost);
-    return path;
+    return kanjiio::utf8_of(std::u16string(wide.begin(), wide.end()));
 #else
     char path[PATH_MAX];
     const ssize_t got = ::readlink("/proc/self/exe", path, sizeof path);

@@ -6,9 +6,8 @@
 
 namespace kanjistudy {
 
-// The folder that holds the running program, as the file functions take a
-// path; empty where the system does not tell or the path cannot be written
-// so.
+// The folder that holds the running program, in UTF-8 as every path here
+// is; empty where the system does not tell.
 std::string program_folder();
 
 // A path relative to folder, each leading "../" taking the folder's last

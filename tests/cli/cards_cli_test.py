@@ -96,9 +96,8 @@ class CardsCli(CardsCase):
             (b"no extension", "kanji no_extension", False),
             (b".lst", "kanji .lst", False),
             ("történet.lst".encode(), "kanji történet", False),
-            # Outside Windows' ANSI code page, where Windows programs cannot
-            # open the file by its name.
-            ("日本.lst".encode(), "kanji 日本", True),
+            # Outside Windows' ANSI code page (1250 under the tests' Wine).
+            ("日本.lst".encode(), "kanji 日本", False),
             (b'a"b\tc.lst', "kanji a_b_c", True),
             # Latin-1 bytes, not UTF-8: each one a "_".
             (b"t\xf6rt\xe9net.lst", "kanji t_rt_net", True),

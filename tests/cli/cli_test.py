@@ -84,11 +84,15 @@ def numbered_dictionary(lines):
 
 
 def program_env():
-    """The environment of a run: under Wine, quiet, and without the .NET and
-    browser add-ons that a new Wine prefix would offer to install."""
+    """The environment of a run: under Wine, quiet, without the .NET and
+    browser add-ons that a new Wine prefix would offer to install, and on a
+    Hungarian system (ANSI code page 1250), as a learner's Windows is."""
     env = dict(os.environ)
     env.setdefault("WINEDEBUG", "-all")
     env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+    if OPTS is not None and OPTS.emulator:
+        env["LANG"] = "hu_HU.UTF-8"
+        env.pop("LC_ALL", None)
     return env
 
 

@@ -1,0 +1,96 @@
+// The UTF-8 and UTF-16 of names and messages, as the Windows calls take
+// them: against the compiler's own literals, and back and forth on every
+// kind of unit a Windows name can hold.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+
+namespace {
+
+TEST(Utf16, OfUtf8)
+{
+    struct row {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const std::vector<row> rows = {
+        {"empty", "", u""},
+        {"Hungarian", "Let\xC3\xB6lt\xC3\xA9sek \xC5\x91", u"Letöltések ő"},
+        {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\\\xE7\x8C\xAB.txt", u"日本語\\猫.txt"},
+        {"beyond U+FFFF, a pair",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         u"a\U0001F600b"},
+        {"the last character", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        {"a lone surrogate, as three bytes", "\xED\xA0\x80x\xED\xBF\xBF", u"\xD800x\xDFFF"},
+        // Each byte that starts no character is one U+FFFD.
+        {"Latin-2, not UTF-8", "Haszn\xE1lat", u"Haszn\uFFFDlat"},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         u"a\uFFFDb"},
+        {"overlong", "\xC0\xAF\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"cut short",
+         "\xE6\x97"
+         "A\xE6\x97",
+         u"\uFFFD\uFFFDA\uFFFD\uFFFD"},
+        {"bytes no UTF-8 has", "\xF5\xFE\xFF", u"\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(kanjiio::utf16_of(r.utf8), r.utf16) << r.name;
+}
+
+TEST(Utf16, OtherBytesThroughTheCallersCharacterSet)
+{
+    // The Hungarian 8-bit bytes of a usage text, beside UTF-8.
+    const auto latin2 = [](unsigned char b) -> char16_t {
+        return b == 0xE1 ? u'á' : b == 0xF5 ? u'ő' : u'?';
+    };
+    EXPECT_EQ(kanjiio::utf16_of("Haszn\xE1lat \xF5 \xC3\xA9 \x9F", latin2), u"Használat ő é ?");
+}
+
+TEST(Utf16, ToUtf8)
+{
+    struct row {
+        const char* name;
+        std::u16string utf16;
+        std::string utf8;
+    };
+    const std::vector<row> rows = {
+        {"empty", u"", ""},
+        {"Hungarian and Japanese", u"Letöltések\\吾輩は猫である.txt",
+         "Let\xC3\xB6lt\xC3\xA9sek\\\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82"
+         "\xE3\x82\x8B.txt"},
+        {"a pair", u"Képek \U0001F600", "K\xC3\xA9pek \xF0\x9F\x98\x80"},
+        {"a lone high surrogate at the end", u"a\xD83D", "a\xED\xA0\xBD"},
+        {"a lone low surrogate", u"\xDE00x", "\xED\xB8\x80x"},
+        {"a pair the wrong way round", u"\xDE00\xD83D", "\xED\xB8\x80\xED\xA0\xBD"},
+        {"U+FFFF", u"\xFFFF", "\xEF\xBF\xBF"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(kanjiio::utf8_of(r.utf16), r.utf8) << r.name;
+}
+
+TEST(Utf16, EveryWindowsNameComesBackWhole)
+{
+    // Random names of the units that matter: ASCII, accents, kanji, both
+    // halves of a pair (in order, reversed or alone) and the ends of the BMP.
+    const char16_t units[] = {u'a',   u'\\',  0x00E9, 0x0151, 0x65E5, 0xD83D, 0xDE00, 0xD800,
+                              0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF, 0x0001};
+    std::mt19937 random(28);
+    for (int n = 0; n < 2000; ++n) {
+        std::u16string name;
+        const auto size = std::uniform_int_distribution<int>(0, 8)(random);
+        for (int k = 0; k < size; ++k)
+            name += units[std::uniform_int_distribution<std::size_t>(0, std::size(units) - 1)(random)];
+        ASSERT_EQ(kanjiio::utf16_of(kanjiio::utf8_of(name)), name) << n;
+    }
+}
+
+} // namespace
