@@ -94,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const kanjihun::dictionary dict = kanjihun::parse_dictionary(bytes.substr(0, dict_size));
     const std::string_view text = bytes.substr(dict_size);
-    const std::vector<std::uint64_t> first = kanjicards::scan_offsets(text);
 
     static kanjiprep::system_decoder decoder;
     static const bool opened = decoder.open().empty();
     check(opened);
+    const std::vector<std::string> sentences = kanjicards::text_sentences(text, decoder);
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(text.substr(0, 20)),
-                                     with_text ? &text : nullptr, with_text ? &first : nullptr};
+                                     with_text ? &sentences : nullptr};
     const std::string cards = kanjicards::cards_text(in, decoder);
 
     check(valid_utf8(cards));
