@@ -21,7 +21,6 @@ if(WIN32)
     install(FILES ${kanji_man_outputs} DESTINATION man)
     install(FILES samples/sample.sjs samples/kanji.hun samples/known.txt DESTINATION samples)
     install(FILES README.md LICENSE DESTINATION ${kanji_doc_dir})
-    install(FILES data/hungarian.hun data/README.md DESTINATION data)
     # For dropping a text with Explorer: its new kanji against known.txt.
     install(FILES study/kanjistudy-known.bat DESTINATION .)
 
@@ -72,8 +71,6 @@ else()
         DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog VERBATIM)
     list(APPEND kanji_man_outputs ${changelog_gz})
     install(FILES README.md ${CMAKE_BINARY_DIR}/debian/copyright ${changelog_gz} DESTINATION ${kanji_doc_dir})
-    # The Hungarian meanings, for kanjidict to put over KANJIDIC's English.
-    install(FILES data/hungarian.hun data/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${KANJI_PACKAGE_NAME})
 endif()
 add_custom_target(kanji_docs ALL DEPENDS ${kanji_man_outputs})
 
