@@ -50,12 +50,7 @@ std::vector<std::string> whole_text(std::string_view sjs)
     auto sc = std::make_unique<kanjiscan::scanner>();
     kanjiscan::scan_start(*sc);
     kanjiscan::scan_block(*sc, reinterpret_cast<const unsigned char*>(sjs.data()), sjs.size());
-    const std::vector<std::uint64_t> first = kanjicards::first_offsets(sc->recorded, sc->record_offsets);
-    std::vector<std::string> out(first.size());
-    for (std::size_t p = 0; p < first.size(); ++p)
-        if (first[p] != kanjicards::not_in_text)
-            out[p] = kanjitest::whole_text_sentence(sjs, static_cast<std::size_t>(first[p]), decoder());
-    return out;
+    return kanjitest::whole_text_sentences(sjs, sc->recorded, sc->record_offsets, decoder());
 }
 
 // Table positions of the kanji the cases use.

@@ -86,13 +86,8 @@ result separate_steps(const std::string& text)
     auto sc = std::make_unique<kanjiscan::scanner>();
     kanjiscan::scan_start(*sc);
     kanjiscan::scan_block(*sc, reinterpret_cast<const unsigned char*>(prepared.data()), prepared.size());
-    const std::vector<std::uint64_t> first = kanjicards::first_offsets(sc->recorded, sc->record_offsets);
-    std::vector<std::string> sentences(first.size());
-    for (std::size_t p = 0; p < first.size(); ++p)
-        if (first[p] != kanjicards::not_in_text)
-            sentences[p] =
-                kanjitest::whole_text_sentence(prepared, static_cast<std::size_t>(first[p]), decoder());
-    return {sc->recorded, cards_of(sc->recorded, sentences)};
+    return {sc->recorded, cards_of(sc->recorded, kanjitest::whole_text_sentences(
+                                                     prepared, sc->recorded, sc->record_offsets, decoder()))};
 }
 
 // The one pass in blocks of block bytes; whether it stopped before the end.

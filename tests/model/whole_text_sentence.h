@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "field.h"
+#include "sentence.h"
 #include "system_code.h"
 
 namespace kanjitest {
@@ -97,6 +98,21 @@ inline std::string whole_text_sentence(std::string_view sjs, std::size_t at,
         kanjicards::append_html(out, u);
     if (cut_after)
         out += "\xE2\x80\xA6";
+    return out;
+}
+
+// The sentences of a scan's first appearances by position - 1, an empty one
+// where the text lacks the character.
+inline std::vector<std::string> whole_text_sentences(std::string_view sjs,
+                                                     const std::vector<std::uint16_t>& recorded,
+                                                     const std::vector<std::uint64_t>& offsets,
+                                                     kanjiprep::system_decoder& decoder)
+{
+    const std::vector<std::uint64_t> first = kanjicards::first_offsets(recorded, offsets);
+    std::vector<std::string> out(first.size());
+    for (std::size_t p = 0; p < first.size(); ++p)
+        if (first[p] != kanjicards::not_in_text)
+            out[p] = whole_text_sentence(sjs, static_cast<std::size_t>(first[p]), decoder);
     return out;
 }
 

@@ -38,6 +38,9 @@ class StudyReal(unittest.TestCase):
         cls.dir = os.path.realpath(cls._tmp.name)
         realdata.write_man_pages_text(cls.path("man1.txt"))
         realdata.write_man_pages_text(cls.path("man8.txt"), SECTION_8)
+        # Section 1 as one line, every line end a space.
+        with open(cls.path("man1.txt"), "rb") as f, open(cls.path("man1-one-line.txt"), "wb") as out:
+            out.write(f.read().replace(b"\r", b" ").replace(b"\n", b" "))
         cls.prefix = cls.path("prefix")
         subprocess.run([OPTS.cmake, "--install", OPTS.build, "--prefix", cls.prefix], check=True,
                        stdout=subprocess.DEVNULL)
@@ -99,7 +102,8 @@ class StudyReal(unittest.TestCase):
         work = self.path("work")
         self.dictionary(work, OPTS.hungarian)
         self.dictionary(self.path("steps"), OPTS.hungarian)
-        cases = [("section 1", "man1.txt", None), ("section 8 after section 1", "man8.txt", "man1.txt")]
+        cases = [("section 1", "man1.txt", None), ("section 8 after section 1", "man8.txt", "man1.txt"),
+                 ("section 1 as one line", "man1-one-line.txt", None)]
         for name, text, known in cases:
             with self.subTest(name):
                 page, cards, text_kanji = self.steps(self.path("steps"), text, known)
