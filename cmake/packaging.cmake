@@ -26,12 +26,13 @@ if(WIN32)
 
     # A ready kanji.hun for Windows users, who have no KANJIDIC: built here by
     # the packaged kanjidict from this machine's KANJIDIC and the Hungarian
-    # meanings, with KANJIDIC's licence and credit beside it.
+    # meanings, with KANJIDIC's licence and credit beside it. It is made
+    # beside the build tree's kanjistudy.exe, which finds it there as the
+    # installed one finds it beside itself.
     set(KANJI_KANJIDIC /usr/share/edict/kanjidic CACHE FILEPATH "The KANJIDIC that the Windows archive's kanji.hun is built from")
     if(EXISTS ${KANJI_KANJIDIC})
-        set(kanji_hun ${CMAKE_BINARY_DIR}/dictionary/kanji.hun)
+        set(kanji_hun ${CMAKE_BINARY_DIR}/study/kanji.hun)
         add_custom_command(OUTPUT ${kanji_hun}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dictionary
             COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kanjidict> ${KANJI_KANJIDIC} ${kanji_hun}
                     ${CMAKE_SOURCE_DIR}/data/hungarian.hun
             DEPENDS kanjidict ${CMAKE_SOURCE_DIR}/data/hungarian.hun ${KANJI_KANJIDIC} VERBATIM)
