@@ -162,7 +162,15 @@ void sentence_finder::take(std::string_view bytes, std::span<const std::uint64_t
     bytes_ = bytes;
     for (const std::uint64_t offset : kanji)
         open(offset);
-    std::erase_if(open_, [this](open_sentence& s) { return advance(s); });
+    std::size_t still_open = 0;
+    for (std::size_t i = 0; i < open_.size(); ++i) {
+        if (advance(open_[i]))
+            continue;
+        if (still_open != i)
+            open_[still_open] = std::move(open_[i]);
+        ++still_open;
+    }
+    open_.resize(still_open);
     keep_last_pairs();
     taken_ += bytes.size();
     bytes_ = {};
