@@ -24,6 +24,10 @@ and peak resident memory.
          bounded memory
   study  kanjistudy against kanjiprep, kanjiscan, kanjipage and kanjicards in a
          row on the same UTF-8 text; bound 1.0x the four, and bounded memory
+  oneline kanjistudy and kanjicards on a 1 GiB text without a line end (the
+         manual pages with every line end made a space, --oneline-mib), and on
+         the manual pages as they are: peak RSS within 16 MiB, and the cards of
+         the 1 GiB text those of its first two copies
 """
 
 import argparse
@@ -444,10 +448,67 @@ def bench_study(opts, work):
     return within(ratio, 1.0, "the four") and rss <= RSS_LIMIT_KIB
 
 
+def one_line_text(opts, work):
+    """The manual pages of manpages-ja as one UTF-8 text, every line end made
+    a space, repeated to --oneline-mib; and the pages as they are. None
+    where they are missing."""
+    pages = sorted(glob.glob("/usr/share/man/ja/man1/*.gz"))
+    if not pages:
+        return None
+    source = b"".join(gzip.open(page).read() for page in pages)
+    with open(os.path.join(work, "real.txt"), "wb") as f:
+        f.write(source)
+    one_line = source.replace(b"\r", b" ").replace(b"\n", b" ")
+    with open(os.path.join(work, "start.txt"), "wb") as f:
+        f.write(one_line * 2)
+    size = opts.oneline_mib << 20
+    with open(os.path.join(work, "one.txt"), "wb") as f:
+        for _ in range(size // len(one_line)):
+            f.write(one_line)
+        f.write(one_line[:size % len(one_line)])
+    return "one.txt", "start.txt", "real.txt"
+
+
+def bench_oneline(opts, work):
+    texts = one_line_text(opts, work)
+    if texts is None:
+        print("oneline: skipped, missing the manual pages of manpages-ja (apt-get install manpages-ja)")
+        return True
+    one, start, real = texts
+    shutil.copy(os.path.join(opts.here, "..", "samples", "kanji.hun"), os.path.join(work, "kanji.hun"))
+
+    def cards(name):
+        with open(os.path.join(work, os.path.splitext(name)[0] + ".cards.txt"), "rb") as f:
+            # The tags name the text.
+            return f.read().replace(os.path.splitext(name)[0].encode() + b"\n", b"\n")
+
+    ok = True
+    print(f"oneline: the manual pages of manpages-ja, {os.path.getsize(os.path.join(work, real)) >> 10} KiB, "
+          f"and as one line repeated to {opts.oneline_mib} MiB")
+    for name, label in [(one, "one line"), (real, "as they are")]:
+        seconds, rss = run_measured([opts.study, name], cwd=work, stderr=subprocess.DEVNULL)
+        ok &= rss <= RSS_LIMIT_KIB
+        print(f"  kanjistudy, {label:11}: {seconds:6.1f} s, peak RSS {rss / 1024:5.1f} MiB")
+    run([opts.study, start], cwd=work, stderr=subprocess.DEVNULL)
+    same = cards(one) == cards(start)
+    ok &= same
+    print(f"  the 1 GiB text's cards {'are' if same else 'are NOT'} those of its first two copies")
+
+    for name, label in [(one, "one line"), (real, "as they are")]:
+        sjs = os.path.splitext(name)[0] + ".sjs"
+        run([opts.prep, name, sjs], cwd=work, stderr=subprocess.DEVNULL)
+        run([opts.scan, sjs, "text.lst"], cwd=work)
+        seconds, rss = run_measured([opts.cards, "text.lst", "text.cards.txt", sjs], cwd=work)
+        os.remove(os.path.join(work, sjs))
+        ok &= rss <= RSS_LIMIT_KIB
+        print(f"  kanjicards, {label:11}: {seconds:6.1f} s, peak RSS {rss / 1024:5.1f} MiB")
+    return ok
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "phases", "page", "scale", "prep", "study", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "phases", "page", "scale", "prep", "study", "oneline", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
@@ -455,6 +516,7 @@ def main():
     parser.add_argument("--small-runs", type=int, default=1000)
     parser.add_argument("--prep-mib", type=int, default=64)
     parser.add_argument("--prep-baseline", help="another kanjiprep to time beside this one in prep")
+    parser.add_argument("--oneline-mib", type=int, default=1024)
     opts = parser.parse_args()
     if not os.path.exists(TIME):
         sys.exit(f"{TIME} is missing: apt-get install time")
@@ -470,7 +532,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
             ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
-             "prep": bench_prep, "study": bench_study}[name](opts, work)
+             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

@@ -5,7 +5,6 @@
 #include "file_io.h"
 #include "kanji_table.h"
 #include "latin2.h"
-#include "sentence.h"
 
 namespace kanjicards {
 
@@ -72,7 +71,6 @@ std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position
 
 std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder)
 {
-    const bool with_text = in.text != nullptr && in.first != nullptr;
     std::string out(cards_head);
     std::vector<bool> carded(65536, false);
     for (const std::uint16_t p : in.positions) {
@@ -83,10 +81,9 @@ std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder
         kanjiprep::append_utf8(out, decoder.unicode_of(static_cast<std::uint16_t>(code)));
         out += '\t';
         out += record_html(in.dict, p);
-        if (with_text) {
+        if (in.sentences != nullptr) {
             out += "<br>";
-            if (const std::uint64_t first = (*in.first)[p - 1u]; first != not_in_text)
-                out += sentence_html(*in.text, first, decoder);
+            out += (*in.sentences)[p - 1u];
         }
         out += '\t';
         out += in.tags;

@@ -38,10 +38,9 @@ struct cards_input {
     const std::vector<std::uint16_t>& positions;
     const kanjihun::dictionary& dict;
     std::string tags;
-    // The scanner's input the list came from, or none; and, by position - 1,
-    // where its character first appears there (first_offsets).
-    const std::string_view* text = nullptr;
-    const std::vector<std::uint64_t>* first = nullptr;
+    // The sentences of the text the list came from, by position - 1
+    // (sentences_by_position), or none.
+    const std::vector<std::string>* sentences = nullptr;
 };
 
 // The file's bytes: the head, then a note for each distinct character of

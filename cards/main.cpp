@@ -1,6 +1,7 @@
 // kanjicards: the kanji of a list as cards for Anki, with the dictionary's
 // Hungarian accents kept and, given the text, the sentence where each kanji
 // first appears.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,37 @@
 #include "file_io.h"
 #include "hun.h"
 #include "list_reader.h"
+#include "scan.h"
 #include "sentence.h"
+
+namespace {
+
+// The sentences of the text at path by position - 1, the text read once in
+// blocks; the failure's reason, or an empty string.
+std::string read_sentences(const std::string& path, kanjiprep::system_decoder& decoder,
+                           std::vector<std::string>& sentences)
+{
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    kanjiscan::scan_start(*sc);
+    kanjicards::sentence_finder finder(decoder);
+    // Once the list is complete and its last sentence has ended, nothing
+    // later changes a card; a pipe is still read to its end.
+    const std::string reason = kanjiio::read_blocks(
+        path,
+        [&](const unsigned char* data, std::size_t size) {
+            kanjicards::scan_for_sentences(*sc, finder,
+                                           std::string_view(reinterpret_cast<const char*>(data), size));
+            return !sc->complete() || finder.waiting();
+        },
+        kanjiio::after_stop::drain_stream);
+    if (!reason.empty())
+        return reason;
+    finder.finish();
+    sentences = kanjicards::sentences_by_position(sc->recorded, finder.sentences());
+    return {};
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,30 +58,26 @@ int main(int argc, char** argv)
         kanjiio::report("kanjicards", list_path, reason);
         return 1;
     }
-    std::string text;
-    std::string_view text_view;
-    std::vector<std::uint64_t> first;
-    if (args.size() > 3) {
-        const std::string text_path = args[3];
-        if (auto reason = kanjiio::read_whole(text_path, text); !reason.empty()) {
-            kanjiio::report("kanjicards", text_path, reason);
-            return 1;
-        }
-        text_view = text;
-        first = kanjicards::scan_offsets(text_view);
-    }
-    kanjihun::dictionary dict;
-    if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
-        kanjiio::report("kanjicards", "kanji.hun", reason + "; the cards hold the kanji alone");
-
+    // The sentences are decoded as the text is read.
     kanjiprep::system_decoder decoder;
     if (auto reason = decoder.open(); !reason.empty()) {
         kanjiio::report("kanjicards", cards_path, reason);
         return 1;
     }
+    std::vector<std::string> sentences;
+    if (args.size() > 3) {
+        const std::string text_path = args[3];
+        if (auto reason = read_sentences(text_path, decoder, sentences); !reason.empty()) {
+            kanjiio::report("kanjicards", text_path, reason);
+            return 1;
+        }
+    }
+    kanjihun::dictionary dict;
+    if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
+        kanjiio::report("kanjicards", "kanji.hun", reason + "; the cards hold the kanji alone");
+
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
-                                     args.size() > 3 ? &text_view : nullptr,
-                                     args.size() > 3 ? &first : nullptr};
+                                     args.size() > 3 ? &sentences : nullptr};
     if (auto reason = kanjiio::write_file(cards_path, kanjicards::cards_text(in, decoder)); !reason.empty()) {
         kanjiio::report("kanjicards", cards_path, reason);
         return 1;

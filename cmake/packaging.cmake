@@ -25,18 +25,18 @@ if(WIN32)
     install(FILES samples/sample.sjs samples/kanji.hun samples/known.txt DESTINATION samples)
     install(FILES README.md README.hu.md LICENSE DESTINATION ${kanji_doc_dir})
     install(FILES ${kanji_guides} DESTINATION ${kanji_doc_dir}/docs)
-    install(FILES data/hungarian.hun data/README.md DESTINATION data)
     # For dropping a text with Explorer: its new kanji against known.txt.
     install(FILES study/kanjistudy-known.bat DESTINATION .)
 
     # A ready kanji.hun for Windows users, who have no KANJIDIC: built here by
     # the packaged kanjidict from this machine's KANJIDIC and the Hungarian
-    # meanings, with KANJIDIC's licence and credit beside it.
+    # meanings, with KANJIDIC's licence and credit beside it. It is made
+    # beside the build tree's kanjistudy.exe, which finds it there as the
+    # installed one finds it beside itself.
     set(KANJI_KANJIDIC /usr/share/edict/kanjidic CACHE FILEPATH "The KANJIDIC that the Windows archive's kanji.hun is built from")
     if(EXISTS ${KANJI_KANJIDIC})
-        set(kanji_hun ${CMAKE_BINARY_DIR}/dictionary/kanji.hun)
+        set(kanji_hun ${CMAKE_BINARY_DIR}/study/kanji.hun)
         add_custom_command(OUTPUT ${kanji_hun}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dictionary
             COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kanjidict> ${KANJI_KANJIDIC} ${kanji_hun}
                     ${CMAKE_SOURCE_DIR}/data/hungarian.hun
             DEPENDS kanjidict ${CMAKE_SOURCE_DIR}/data/hungarian.hun ${KANJI_KANJIDIC} VERBATIM)
@@ -78,8 +78,6 @@ else()
     install(FILES README.md README.hu.md ${CMAKE_BINARY_DIR}/debian/copyright ${changelog_gz}
             DESTINATION ${kanji_doc_dir})
     install(FILES ${kanji_guides} DESTINATION ${kanji_doc_dir}/docs)
-    # The Hungarian meanings, for kanjidict to put over KANJIDIC's English.
-    install(FILES data/hungarian.hun data/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${KANJI_PACKAGE_NAME})
 endif()
 add_custom_target(kanji_docs ALL DEPENDS ${kanji_man_outputs})
 

@@ -2,17 +2,22 @@
 // file that Anki reads as meant: valid UTF-8, the three head lines, then one
 // note a line of three fields, no CR, no control character but the tabs, no
 // raw double quote, a back of three lines or, with a text, four, whose only
-// markup is <br> and the <b> around the kanji.
+// markup is <br> and the <b> around the kanji. The sentences, found as the
+// text streams by in fuzzer-chosen blocks, are those of the rule over the
+// whole text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cards.h"
 #include "hun.h"
+#include "model/whole_text_sentence.h"
+#include "scan.h"
 #include "sentence.h"
 
 namespace {
@@ -73,6 +78,20 @@ void check_markup(std::string_view line, bool sentence)
     }
 }
 
+void check_sentences(std::string_view text, std::size_t block, kanjiprep::system_decoder& decoder)
+{
+    const auto sc = std::make_unique<kanjiscan::scanner>();
+    kanjiscan::scan_start(*sc);
+    kanjicards::sentence_finder finder(decoder);
+    for (std::size_t at = 0; at < text.size(); at += block)
+        kanjicards::scan_for_sentences(*sc, finder, text.substr(at, block));
+    finder.finish();
+    check(sc->record_offsets.size() == finder.sentences().size());
+    for (std::size_t i = 0; i < sc->record_offsets.size(); ++i)
+        check(finder.sentences()[i] ==
+              kanjitest::whole_text_sentence(text, static_cast<std::size_t>(sc->record_offsets[i]), decoder));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -85,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = data[0] / 2;
     const bool with_text = data[0] % 2 == 0;
     std::size_t dict_size = static_cast<std::size_t>(data[1]) << 8 | data[2];
+    const std::size_t block = 1 + dict_size % 127;
     data += 3;
     size -= 3;
     std::vector<std::uint16_t> positions;
@@ -94,13 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const kanjihun::dictionary dict = kanjihun::parse_dictionary(bytes.substr(0, dict_size));
     const std::string_view text = bytes.substr(dict_size);
-    const std::vector<std::uint64_t> first = kanjicards::scan_offsets(text);
 
     static kanjiprep::system_decoder decoder;
     static const bool opened = decoder.open().empty();
     check(opened);
+    const std::vector<std::string> sentences = kanjicards::text_sentences(text, decoder);
+    check_sentences(text, block, decoder);
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(text.substr(0, 20)),
-                                     with_text ? &text : nullptr, with_text ? &first : nullptr};
+                                     with_text ? &sentences : nullptr};
     const std::string cards = kanjicards::cards_text(in, decoder);
 
     check(valid_utf8(cards));

@@ -1,8 +1,10 @@
 # Makes the sample text's study page and its cards for Anki in one step with
-# kanjistudy, as a learner does with a text, then the same page with the
-# single tools, kanjiscan and kanjipage. Where Debian's kanjidic package is installed the kanji.hun is a
-# whole dictionary built from KANJIDIC's readings and the project's Hungarian
-# meanings; otherwise it is the sample dictionary itself.
+# kanjistudy, as a learner does with a text, then the same page with the single tools, kanjiscan and
+# kanjipage. Where Debian's kanjidic package is installed kanjistudy finds
+# its dictionary as an installed one does, KANJIDIC with the Hungarian
+# meanings that the build places beside the programs, and the single tools'
+# kanji.hun is the same whole dictionary, built by kanjidict; otherwise both
+# use the sample dictionary itself.
 file(MAKE_DIRECTORY ${OUT})
 set(kanjidic /usr/share/edict/kanjidic)
 if(EXISTS ${kanjidic})
@@ -17,9 +19,16 @@ else()
     set(dictionary "the sample dictionary (apt-get install kanjidic for a whole one)")
 endif()
 
-# kanjistudy writes beside the text: a copy here, not in the source tree.
+# kanjistudy writes beside the text (a copy here, not in the source tree),
+# and is run from a folder of its own, with no kanji.hun but where there is
+# no KANJIDIC.
 file(COPY_FILE ${SAMPLES}/sample.sjs ${OUT}/story.sjs)
-execute_process(COMMAND ${STUDY} story.sjs WORKING_DIRECTORY ${OUT} RESULT_VARIABLE rc)
+file(REMOVE_RECURSE ${OUT}/run)
+file(MAKE_DIRECTORY ${OUT}/run)
+if(NOT EXISTS ${kanjidic})
+    file(COPY_FILE ${SAMPLES}/kanji.hun ${OUT}/run/kanji.hun)
+endif()
+execute_process(COMMAND ${STUDY} ${OUT}/story.sjs WORKING_DIRECTORY ${OUT}/run RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "kanjistudy failed (${rc})")
 endif()

@@ -18,8 +18,7 @@ search_places places_of_program()
     // Windows has no place where KANJIDIC is installed; its archive ships
     // a kanji.hun beside the programs instead.
     places.kanjidic = debian_kanjidic;
-    if (!folder.empty())
-        places.meanings = folder_path(folder, KANJI_MEANINGS_FROM_PROGRAM);
+    places.meanings = data_path("hungarian.hun");
 #endif
     return places;
 }
@@ -27,7 +26,7 @@ search_places places_of_program()
 namespace {
 
 // A kanji.hun at path, if there is one: true once it was read.
-bool read_hun(const std::string& path, const std::string& used, found_dictionary& found)
+bool read_hun(const std::string& path, dictionary_facts::source from, found_dictionary& found)
 {
     if (path.empty() || !kanjiio::path_exists(path))
         return false;
@@ -35,8 +34,8 @@ bool read_hun(const std::string& path, const std::string& used, found_dictionary
         found.warnings.push_back({path, reason + "; looking for another dictionary"});
         return false;
     }
-    found.used = used;
-    found.found = true;
+    found.used.from = from;
+    found.used.path = path;
     return true;
 }
 
@@ -64,14 +63,7 @@ bool build_from_kanjidic(const search_places& places, found_dictionary& found)
     // Through kanji.hun's bytes, so that the page is the one that the
     // dictionary kanjidict writes gives.
     found.dict = kanjihun::parse_dictionary(kanjidict::hun_text(lines));
-    found.used = "KANJIDIC, " + places.kanjidic;
-    if (with_meanings)
-        found.used += ", with the Hungarian meanings of " + places.meanings;
-    else if (places.meanings.empty())
-        found.used += ", with its English meanings";
-    else
-        found.used += ", with its English meanings (no Hungarian meanings at " + places.meanings + ")";
-    found.found = true;
+    found.used = {dictionary_facts::source::kanjidic, places.kanjidic, places.meanings, with_meanings};
     return true;
 }
 
@@ -80,12 +72,12 @@ bool build_from_kanjidic(const search_places& places, found_dictionary& found)
 found_dictionary find_dictionary(const search_places& places)
 {
     found_dictionary found;
-    if (read_hun(places.working, "kanji.hun in the working directory", found) ||
-        read_hun(places.beside_program, "kanji.hun beside the program, " + places.beside_program, found) ||
+    if (read_hun(places.working, dictionary_facts::source::working, found) ||
+        read_hun(places.beside_program, dictionary_facts::source::beside_program, found) ||
         build_from_kanjidic(places, found))
         return found;
     found.dict = {};
-    found.used = "none";
+    found.used = {};
     std::string reason = "not in the working directory nor beside the program";
     if (!places.kanjidic.empty())
         reason += ", and no KANJIDIC at " + places.kanjidic;

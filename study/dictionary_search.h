@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hun.h"
+#include "report.h"
 
 namespace kanjistudy {
 
@@ -38,8 +39,7 @@ struct search_warning {
 struct found_dictionary {
     kanjihun::dictionary dict;
     // Which one was used, for the report.
-    std::string used;
-    bool found = false;
+    dictionary_facts used;
     std::vector<search_warning> warnings;
 };
 

@@ -22,9 +22,9 @@ namespace {
 constexpr const char* program = "kanjistudy";
 
 // The text's kanji and kanjiprep's and kanjiscan's warnings on it.
-bool read_input(const std::string& path, bool keep_lines, kanjistudy::text_kanji& kanji)
+bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji)
 {
-    if (auto reason = kanjistudy::read_text(path, keep_lines, kanji)) {
+    if (auto reason = kanjistudy::read_text(path, decoder, kanji)) {
         kanjiio::report(program, path, *reason);
         return false;
     }
@@ -47,34 +47,35 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     const std::optional<std::string> known_path =
         args.size() > 2 ? std::optional<std::string>(args[2]) : std::nullopt;
 
-    // Every input is read and checked before an output is touched.
-    kanjistudy::text_kanji text;
-    if (!read_input(text_path, true, text))
-        return 1;
-    std::vector<std::uint16_t> positions = text.positions;
-    if (known_path) {
-        kanjistudy::text_kanji known;
-        if (!read_input(*known_path, false, known))
-            return 1;
-        positions = kanjinew::new_positions(text.positions, known.positions);
-    }
     std::vector<std::string> inputs{text_path};
     if (known_path)
         inputs.push_back(*known_path);
     const kanjistudy::output_names names = kanjistudy::outputs_of(text_path, inputs);
 
-    kanjistudy::found_dictionary found = kanjistudy::find_dictionary(kanjistudy::places_of_program());
-    for (const auto& warning : found.warnings)
-        kanjiio::report(program, warning.path, warning.reason);
-
+    // Every input is read and checked before an output is touched. The
+    // cards' sentences are decoded as the text is read.
     kanjiprep::system_decoder decoder;
     if (auto reason = decoder.open(); !reason.empty()) {
         kanjiio::report(program, names.cards, reason);
         return 1;
     }
-    const std::string_view lines = text.lines;
+    kanjistudy::text_kanji text;
+    if (!read_input(text_path, &decoder, text))
+        return 1;
+    std::vector<std::uint16_t> positions = text.positions;
+    if (known_path) {
+        kanjistudy::text_kanji known;
+        if (!read_input(*known_path, nullptr, known))
+            return 1;
+        positions = kanjinew::new_positions(text.positions, known.positions);
+    }
+
+    kanjistudy::found_dictionary found = kanjistudy::find_dictionary(kanjistudy::places_of_program());
+    for (const auto& warning : found.warnings)
+        kanjiio::report(program, warning.path, warning.reason);
+
     const std::string cards =
-        kanjicards::cards_text({positions, found.dict, names.tags, &lines, &text.first}, decoder);
+        kanjicards::cards_text({positions, found.dict, names.tags, &text.sentences}, decoder);
     if (auto failed = kanjistudy::write_outputs(names.page, {names.title, {}}, positions, found.dict,
                                                 names.cards, cards)) {
         kanjiio::report(program, failed->path, failed->reason);

@@ -62,4 +62,12 @@ std::string folder_path(std::string folder, std::string_view relative)
     return folder + separator + std::string(relative);
 }
 
+std::string data_path(std::string_view name)
+{
+    const std::string folder = program_folder();
+    if (folder.empty())
+        return {};
+    return folder_path(folder, std::string(KANJI_DATA_FROM_PROGRAM) + "/" + std::string(name));
+}
+
 } // namespace kanjistudy

@@ -14,4 +14,9 @@ std::string program_folder();
 // part away, so that /usr/bin and ../share/x give /usr/share/x.
 std::string folder_path(std::string folder, std::string_view relative);
 
+// Where a data file installed with the programs (kanji_data_files) is, for
+// the running program, installed or in the build tree; empty where
+// program_folder() is.
+std::string data_path(std::string_view name);
+
 } // namespace kanjistudy

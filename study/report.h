@@ -11,6 +11,19 @@ namespace kanjistudy {
 // 1076 as "1,076".
 std::string grouped(std::size_t n);
 
+// Which dictionary was used.
+struct dictionary_facts {
+    enum class source { working, beside_program, kanjidic, none };
+    source from = source::none;
+    // The kanji.hun beside the program, or KANJIDIC.
+    std::string path;
+    // With KANJIDIC: where the Hungarian meanings were looked for (empty
+    // where the program's folder is unknown), and whether they were read
+    // or, missing or unreadable, left KANJIDIC's English ones.
+    std::string meanings;
+    bool hungarian = false;
+};
+
 struct report_facts {
     std::string page;
     std::string cards;
@@ -18,7 +31,7 @@ struct report_facts {
     // With a known text: how many of them are new.
     std::optional<std::size_t> new_kanji;
     std::size_t cards_count = 0;
-    std::string dictionary;
+    dictionary_facts dictionary;
 };
 
 std::string report_text(const report_facts& facts);

@@ -1,7 +1,7 @@
 // kanjistudy's library: the names of its outputs, and its one pass over a
 // text against the separate steps it stands for (kanjiprep's preparer over
-// the whole text, kanjiscan's scan and kanjicards on the whole prepared
-// text), wherever the blocks are cut.
+// the whole text, kanjiscan's scan and the cards with each sentence by the
+// rule over the whole prepared text), wherever the blocks are cut.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "cards.h"
 #include "model/table_text.h"
+#include "model/whole_text_sentence.h"
 #include "outputs.h"
 #include "prep_file.h"
 #include "scan.h"
@@ -62,13 +63,18 @@ struct result {
     std::string cards;
 };
 
-std::string cards_of(const std::vector<std::uint16_t>& positions, std::string_view text,
-                     const std::vector<std::uint64_t>& first)
+kanjiprep::system_decoder& decoder()
+{
+    static kanjiprep::system_decoder d;
+    static const std::string opened = d.open();
+    EXPECT_EQ(opened, "");
+    return d;
+}
+
+std::string cards_of(const std::vector<std::uint16_t>& positions, const std::vector<std::string>& sentences)
 {
     static const kanjihun::dictionary dict = kanjihun::parse_dictionary("KA\r\nki\r\nmeaning\r\n");
-    kanjiprep::system_decoder decoder;
-    EXPECT_EQ(decoder.open(), "");
-    return kanjicards::cards_text({positions, dict, "kanji t", &text, &first}, decoder);
+    return kanjicards::cards_text({positions, dict, "kanji t", &sentences}, decoder());
 }
 
 result separate_steps(const std::string& text)
@@ -80,14 +86,14 @@ result separate_steps(const std::string& text)
     auto sc = std::make_unique<kanjiscan::scanner>();
     kanjiscan::scan_start(*sc);
     kanjiscan::scan_block(*sc, reinterpret_cast<const unsigned char*>(prepared.data()), prepared.size());
-    return {sc->recorded, cards_of(sc->recorded, prepared, kanjicards::scan_offsets(prepared))};
+    return {sc->recorded, cards_of(sc->recorded, kanjitest::whole_text_sentences(
+                                                     prepared, sc->recorded, sc->record_offsets, decoder()))};
 }
 
-// The one pass in blocks of block bytes; also what it kept.
-result one_pass(const std::string& text, std::size_t block, std::string* lines = nullptr,
-                bool* stopped = nullptr)
+// The one pass in blocks of block bytes; whether it stopped before the end.
+result one_pass(const std::string& text, std::size_t block, bool* stopped = nullptr)
 {
-    kanjistudy::text_pass pass(true);
+    kanjistudy::text_pass pass(&decoder());
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     bool wanted = true;
     for (std::size_t at = 0; at < text.size() && wanted; at += block)
@@ -96,11 +102,9 @@ result one_pass(const std::string& text, std::size_t block, std::string* lines =
     if (wanted) {
         EXPECT_TRUE(pass.finish());
     }
-    if (lines)
-        *lines = pass.lines();
     if (stopped)
         *stopped = pass.stopped();
-    return {pass.scan().recorded, cards_of(pass.scan().recorded, pass.lines(), pass.first_offsets())};
+    return {pass.scan().recorded, cards_of(pass.scan().recorded, pass.sentences())};
 }
 
 // The first line where two texts differ, for a message shorter than theirs.
@@ -133,12 +137,16 @@ TEST(StudyPass, TheSeparateStepsWhereverTheBlocksAreCut)
         {"long context, spaces at the cut", repeated("あ", 45) + "   川   " + repeated("い", 45) + "\n" +
                                                 repeated(" ", 50) + "森" + repeated(" ", 50)},
         {"koyomi twice on one line, a sentence mark in ASCII", "暦!暦?人.\n"},
+        {"no line end, sentences longer than the context",
+         repeated("長い文の" + repeated("字", 50) + "日本" + repeated("　", 60) + "、", 3) + "月"},
         {"Shift_JIS, decided from the bytes", "\x93\xfa\x96\x7b\x0a\x8c\x8e\x82\xcd"},
         // Past the 1 MiB from which kanjiprep decides the encoding, every
         // table kanji on one line, then more of that line, which the last
         // kanji's sentence may reach, and lines the pass need not read.
         {"the list complete", repeated("かな\n", 160000) + "前に" + all_kanji + "、そして続き。\n" +
                                   repeated("後の行の字。\n", 1000)},
+        {"the list complete on a text without line ends",
+         repeated("かな", 300000) + all_kanji + repeated("後の字", 1000)},
     };
     for (const auto& [name, text] : texts) {
         const result expected = separate_steps(text);
@@ -152,23 +160,19 @@ TEST(StudyPass, TheSeparateStepsWhereverTheBlocksAreCut)
     }
 }
 
-TEST(StudyPass, KeepsOnlyTheLinesOfFirstAppearances)
+TEST(StudyPass, StopsOnceTheListIsCompleteAndItsLastSentenceEnded)
 {
-    // 人's line, then lines without a new kanji, then 山's line, last.
-    const std::string text = "人です\n" + repeated("かな人\n", 1000) + "山。";
-    std::string lines;
-    one_pass(text, 4096, &lines);
-    EXPECT_EQ(lines, "\x90\x6c\x82\xc5\x82\xb7\r\n\x8e\x52\x81\x42");
-}
-
-TEST(StudyPass, StopsOnceTheListIsCompleteAndItsLastLineEnded)
-{
-    // Longer than the 1 MiB from which kanjiprep decides the encoding.
-    const std::string text = kanjitest::table_characters_utf8() + "。\n" + repeated("かな\n", 200000);
-    for (const std::size_t block : {std::size_t{64}, std::size_t{128 * 1024}}) {
-        bool stopped = false;
-        one_pass(text, block, nullptr, &stopped);
-        EXPECT_TRUE(stopped) << "blocks of " << block;
+    // Longer than the 1 MiB from which kanjiprep decides the encoding; the
+    // last kanji's sentence ends at its mark or, on a text without line
+    // ends, 40 characters on.
+    const std::string all_kanji = kanjitest::table_characters_utf8();
+    for (const std::string& text :
+         {all_kanji + "。\n" + repeated("かな\n", 200000), all_kanji + repeated("かな", 400000)}) {
+        for (const std::size_t block : {std::size_t{64}, std::size_t{128 * 1024}}) {
+            bool stopped = false;
+            one_pass(text, block, &stopped);
+            EXPECT_TRUE(stopped) << "blocks of " << block;
+        }
     }
 }
 

@@ -170,6 +170,30 @@ class StudyCli(StudyCase):
         self.assertEqual(self.get("elsewhere/t.htm"), page([b"", b"", b""]))
         self.assertEqual(self.get("elsewhere/t.cards.txt"), cards(b"<br><br>"))
 
+    def test_the_build_trees_dictionary_is_hungarian(self):
+        """Run from the build tree, with no kanji.hun in the working
+        directory, it finds the Hungarian meanings as an installed program
+        does: on Linux KANJIDIC with the meanings below the build tree's
+        share/kanjitools, on Windows the kanji.hun built beside it (both
+        where KANJIDIC is installed on the building machine)."""
+        if not os.path.exists(KANJIDIC):
+            if os.environ.get("CI"):
+                self.fail(KANJIDIC + " is missing (apt-get install kanjidic)")
+            self.skipTest(KANJIDIC + " is missing (apt-get install kanjidic)")
+        self.put("t.txt", "人".encode())
+        rc, out, err = self.study("t.txt")
+        self.assertEqual((rc, err), (0, b""))
+        dictionary = out.split(b"\n")[2]
+        if cli_test.OPTS.windows:
+            self.assertTrue(dictionary.startswith(b"dictionary: kanji.hun beside the program, ") and
+                            dictionary.endswith(b"\\study\\kanji.hun"), out)
+        else:
+            folder = os.path.dirname(os.path.dirname(os.path.realpath(cli_test.OPTS.study)))
+            meanings = os.path.join(folder, "share", "kanjitools", "hungarian.hun")
+            self.assertEqual(dictionary, b"dictionary: KANJIDIC, " + KANJIDIC.encode() +
+                             b", with the Hungarian meanings of " + meanings.encode())
+        self.assertIn("<br>ember, személy<br><b>人</b>\tkanji t\n".encode(), self.get("t.cards.txt"))
+
     def study_without_kanjidic(self, *args, program, cwd):
         """A run that finds no KANJIDIC: on Linux, where it is installed, in
         a mount namespace of its own with an empty folder over KANJIDIC's."""

@@ -91,6 +91,10 @@ class RealCards(realdata.FolderCase):
     def setUpClass(cls):
         super().setUpClass()
         realdata.write_man_pages_text(cls.path("man pages.txt"))
+        # The same joined into one line, every line end a space: the shape of
+        # a minified page or a subtitle file saved as one line.
+        with open(cls.path("man pages.txt"), "rb") as f, open(cls.path("one line.txt"), "wb") as out:
+            out.write(f.read().replace(b"\r", b" ").replace(b"\n", b" "))
 
     def run_ok(self, *args):
         rc, _, err = self.run_program(*args)
@@ -99,14 +103,20 @@ class RealCards(realdata.FolderCase):
 
     def test_cards_of_the_manual_pages(self):
         self.run_ok(OPTS.dict, KANJIDIC, "kanji.hun", OPTS.hungarian)
-        self.run_ok(OPTS.prep, "man pages.txt", "man pages.sjs")
-        self.assertEqual(self.run_ok(OPTS.scan, "man pages.sjs", "man pages.lst"), b"")
-        self.assertEqual(self.run_ok(OPTS.cards, "man pages.lst", "man pages.cards.txt", "man pages.sjs"),
+        for name in ["man pages", "one line"]:
+            with self.subTest(name):
+                self.check_cards(name)
+
+    def check_cards(self, name):
+        """The cards of the text name.txt, each sentence against the model."""
+        self.run_ok(OPTS.prep, name + ".txt", name + ".sjs")
+        self.assertEqual(self.run_ok(OPTS.scan, name + ".sjs", name + ".lst"), b"")
+        self.assertEqual(self.run_ok(OPTS.cards, name + ".lst", name + ".cards.txt", name + ".sjs"),
                          b"")
-        with open(self.path("man pages.cards.txt"), "rb") as f:
+        with open(self.path(name + ".cards.txt"), "rb") as f:
             notes = check_cards_file(self, f.read())
 
-        with open(self.path("man pages.txt"), encoding="utf-8") as f:
+        with open(self.path(name + ".txt"), encoding="utf-8") as f:
             original = f.read()
         chars = realdata.table_characters(OPTS.table)
         firsts = [chars[p - 1] for p in realdata.first_positions(original, OPTS.table)]
@@ -121,7 +131,7 @@ class RealCards(realdata.FolderCase):
             first_at.setdefault(c, i)
         for kanji, back, tags in notes:
             with self.subTest(kanji):
-                self.assertEqual(tags, "kanji man_pages")
+                self.assertEqual(tags, "kanji " + name.replace(" ", "_"))
                 on, kun, meaning, sentence = back.split("<br>")
                 self.assertTrue(on and kun, back)
                 p = chars.index(kanji) + 1

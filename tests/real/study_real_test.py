@@ -5,13 +5,15 @@ byte for byte (the page's title aside) what kanjiprep, kanjiscan, kanjinew,
 kanjipage and kanjicards give in a row, with and without a known text; and
 where no kanji.hun is found, the dictionary it builds from KANJIDIC is the
 one kanjidict builds, with the Hungarian meanings of an install (to a
-temporary prefix) and, from the build tree, which has none beside it,
-without them.
+temporary prefix) and of the build tree, which places them as an install
+does; and a program that finds none beside it says that its meanings are
+English.
 
 Exits 77 (skipped) where the manual pages or KANJIDIC are missing, unless
 the variable CI is set."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -36,6 +38,9 @@ class StudyReal(unittest.TestCase):
         cls.dir = os.path.realpath(cls._tmp.name)
         realdata.write_man_pages_text(cls.path("man1.txt"))
         realdata.write_man_pages_text(cls.path("man8.txt"), SECTION_8)
+        # Section 1 as one line, every line end a space.
+        with open(cls.path("man1.txt"), "rb") as f, open(cls.path("man1-one-line.txt"), "wb") as out:
+            out.write(f.read().replace(b"\r", b" ").replace(b"\n", b" "))
         cls.prefix = cls.path("prefix")
         subprocess.run([OPTS.cmake, "--install", OPTS.build, "--prefix", cls.prefix], check=True,
                        stdout=subprocess.DEVNULL)
@@ -97,7 +102,8 @@ class StudyReal(unittest.TestCase):
         work = self.path("work")
         self.dictionary(work, OPTS.hungarian)
         self.dictionary(self.path("steps"), OPTS.hungarian)
-        cases = [("section 1", "man1.txt", None), ("section 8 after section 1", "man8.txt", "man1.txt")]
+        cases = [("section 1", "man1.txt", None), ("section 8 after section 1", "man8.txt", "man1.txt"),
+                 ("section 1 as one line", "man1-one-line.txt", None)]
         for name, text, known in cases:
             with self.subTest(name):
                 page, cards, text_kanji = self.steps(self.path("steps"), text, known)
@@ -115,27 +121,45 @@ class StudyReal(unittest.TestCase):
                 print(f"{name}: {out.decode().splitlines()[0]}", file=sys.stderr)
 
     def test_kanjidic_with_the_installed_meanings(self):
-        """Installed, with no kanji.hun anywhere: KANJIDIC and the installed
-        Hungarian meanings, as kanjidict builds them."""
-        meanings = os.path.join(self.prefix, "share", "kanjitools", "hungarian.hun")
-        self.dictionary(self.path("installed-steps"), meanings)
-        page, cards, _ = self.steps(self.path("installed-steps"), "man8.txt")
-        out, got_page, got_cards = self.study(self.path("installed"), os.path.join(self.prefix, "bin", "kanjistudy"),
-                                              "man8.txt")
-        self.assertEqual(out.splitlines()[2],
-                         b"dictionary: KANJIDIC, " + KANJIDIC.encode() + b", with the Hungarian meanings of " +
-                         meanings.encode())
-        self.assertEqual(got_page, page)
-        self.assertEqual(got_cards, cards)
+        """Installed, or run from the build tree, with no kanji.hun anywhere:
+        KANJIDIC and the Hungarian meanings beside the program, as kanjidict
+        builds them."""
+        installed = os.path.join(self.prefix, "share", "kanjitools", "hungarian.hun")
+        built = os.path.join(os.path.realpath(OPTS.build), "share", "kanjitools", "hungarian.hun")
+        cases = [("installed", os.path.join(self.prefix, "bin", "kanjistudy"), installed),
+                 ("the build tree", OPTS.study, built)]
+        for name, program, meanings in cases:
+            with self.subTest(name):
+                steps = self.path(name + "-steps")
+                self.dictionary(steps, meanings)
+                page, cards, _ = self.steps(steps, "man8.txt")
+                out, got_page, got_cards = self.study(self.path(name), program, "man8.txt")
+                self.assertEqual(out.splitlines()[2:],
+                                 [b"dictionary: KANJIDIC, " + KANJIDIC.encode() + b", with the Hungarian meanings of " +
+                                  meanings.encode()])
+                self.assertEqual(got_page, page)
+                self.assertEqual(got_cards, cards)
+                # Hungarian meanings, with their accents, on the cards.
+                self.assertIn("<br>ember, személy<br>".encode(), got_cards)
 
     def test_kanjidic_alone(self):
-        """The build tree's program has no meanings installed beside it:
-        KANJIDIC's English ones, and it says so."""
+        """A program with no meanings beside it (copied out of the build
+        tree): KANJIDIC's English ones, and a line that says so and how to
+        have the Hungarian ones."""
+        alone = self.path("alone-program", "bin")
+        os.makedirs(alone)
+        program = os.path.join(alone, "kanjistudy")
+        shutil.copy(OPTS.study, program)
         self.dictionary(self.path("alone-steps"))
         page, cards, _ = self.steps(self.path("alone-steps"), "man8.txt")
-        out, got_page, got_cards = self.study(self.path("alone"), OPTS.study, "man8.txt")
-        self.assertRegex(out.splitlines()[2], rb"^dictionary: KANJIDIC, " + KANJIDIC.encode() +
-                         rb", with its English meanings \(no Hungarian meanings at .*/share/kanjitools/hungarian.hun\)$")
+        out, got_page, got_cards = self.study(self.path("alone"), program, "man8.txt")
+        meanings = self.path("alone-program", "share", "kanjitools", "hungarian.hun")
+        self.assertEqual(out.splitlines()[2:], [
+            b"dictionary: KANJIDIC, " + KANJIDIC.encode() + b", with its English meanings",
+            b"English meanings: the Hungarian ones were not read from " + meanings.encode() +
+            b" (they come with the programs: install them, or put hungarian.hun there from the source's data folder;"
+            b" or make a kanji.hun in the working directory: kanjidict " + KANJIDIC.encode() +
+            b" kanji.hun hungarian.hun)"])
         self.assertEqual(got_page, page)
         self.assertEqual(got_cards, cards)
 
