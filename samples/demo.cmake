@@ -1,6 +1,6 @@
 # Makes the sample text's study page and its cards for Anki in one step with
-# kanjistudy, as a learner does with a text, then the same page with the single tools, kanjiscan and
-# kanjipage. Where Debian's kanjidic package is installed kanjistudy finds
+# kanjistudy, as a learner does with a text, then the same page with the
+# single tools, kanjiscan and kanjipage. Where Debian's kanjidic package is installed kanjistudy finds
 # its dictionary as an installed one does, KANJIDIC with the Hungarian
 # meanings that the build places beside the programs, and the single tools'
 # kanji.hun is the same whole dictionary, built by kanjidict; otherwise both
