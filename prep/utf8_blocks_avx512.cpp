@@ -6,7 +6,9 @@
 #include <cstring>
 #include <immintrin.h>
 
-#include "utf8_blocks.h"
+#include "kernels.h"
+#include "units.h"
+#include "utf8.h"
 
 namespace kanjiprep {
 
@@ -74,26 +76,29 @@ std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, cons
         const __m512i b0 = _mm512_loadu_si512(p);
         const __m512i b1 = _mm512_loadu_si512(p + 1);
         const std::uint64_t high = _mm512_movepi8_mask(b0);
-        const std::uint64_t cont = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(0xC0)), bytes(0x80));
-        const std::uint64_t three = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(0xF0)), bytes(0xE0));
-        const std::uint64_t over =
-            _mm512_cmpeq_epi8_mask(b0, bytes(0xE0)) & _mm512_testn_epi8_mask(b1, bytes(0x20));
+        const std::uint64_t cont = _mm512_cmpeq_epi8_mask(
+            _mm512_and_si512(b0, bytes(utf8::continuation_mask)), bytes(utf8::continuation));
+        const std::uint64_t three =
+            _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(utf8::three_mask)), bytes(utf8::three));
+        const std::uint64_t over = _mm512_cmpeq_epi8_mask(b0, bytes(utf8::three_long_lead)) &
+                                   _mm512_testn_epi8_mask(b1, bytes(utf8::three_long_bit));
         const std::uint64_t cr = _mm512_cmpeq_epi8_mask(b0, bytes('\r'));
         const std::uint64_t lf = _mm512_cmpeq_epi8_mask(b0, bytes('\n'));
         const std::uint64_t expected = three << 1 | three << 2;
         const unsigned tail = three >> 63 ? 2 : (three >> 62 & 1);
         bool bad = (high & ~cont & ~three) != 0 || over != 0 || cont != expected;
-        bad |= tail >= 1 && (p[64] & 0xC0) != 0x80;
-        bad |= tail == 2 && (p[65] & 0xC0) != 0x80;
+        bad |= tail >= 1 && !utf8::is_continuation(p[64]);
+        bad |= tail == 2 && !utf8::is_continuation(p[65]);
         if (bad)
             break;
         const std::uint64_t starts = ~cont & ~(lf & (cr << 1 | (cr_before ? 1u : 0u)));
         const std::uint64_t ascii_starts = starts & ~high;
 
-        // The ASCII pairs of all 64 places; a control's first byte is 0.
+        // The ASCII pairs of all 64 places, and whether one is left to the
+        // converter.
         const __m512i first = _mm512_permutex2var_epi8(first_lo, b0, first_hi);
         const __m512i second = _mm512_permutex2var_epi8(second_lo, b0, second_hi);
-        bool marked = _mm512_mask_testn_epi8_mask(ascii_starts, first, first) != 0;
+        bool marked = _mm512_mask_cmplt_epu8_mask(ascii_starts, first, bytes(first_taken)) != 0;
 
         // The three-byte characters' code points, 1110aaaa 10bbbbcc 10dddddd
         // as aaaabbbb ccdddddd, each at its first byte's place.
@@ -113,7 +118,7 @@ std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, cons
             const unsigned k = static_cast<unsigned>(std::countr_zero(t));
             const std::uint16_t pair = pairs[code_points[k]];
             block_pairs[k] = pair;
-            marks |= std::uint32_t{pair} - 1;
+            marks |= left_mark(pair);
         }
         if (marked || marks >> 31 != 0)
             break;

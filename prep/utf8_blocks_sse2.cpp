@@ -1,19 +1,14 @@
-#include "utf8_blocks.h"
-
+// The UTF-8 block kernel with SSE2: a block's bytes classified and its
+// code points made 16 at a time, then each character's pair looked up.
 #include <bit>
 #include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
-#define KANJIPREP_SSE2 1
-#endif
 
 #include "block_pairs.h"
-#include "kernel_level.h"
+#include "kernels.h"
+#include "utf8.h"
 
 namespace kanjiprep {
-
-#ifdef KANJIPREP_SSE2
 
 namespace {
 
@@ -45,10 +40,12 @@ inline void sixteen(const unsigned char* q, unsigned at, std::uint16_t* code_poi
     const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
     const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
-    const __m128i three = _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(0xF0)), bytes(0xE0));
-    const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(0xC0)), bytes(0x80));
-    const __m128i over = _mm_and_si128(_mm_cmpeq_epi8(b0, bytes(0xE0)),
-                                       _mm_cmpeq_epi8(_mm_and_si128(b1, bytes(0x20)), _mm_setzero_si128()));
+    const __m128i three = _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(utf8::three_mask)), bytes(utf8::three));
+    const __m128i cont =
+        _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(utf8::continuation_mask)), bytes(utf8::continuation));
+    const __m128i over =
+        _mm_and_si128(_mm_cmpeq_epi8(b0, bytes(utf8::three_long_lead)),
+                      _mm_cmpeq_epi8(_mm_and_si128(b1, bytes(utf8::three_long_bit)), _mm_setzero_si128()));
     // 1110aaaa 10bbbbcc 10dddddd is aaaabbbb ccdddddd. The shifts are of
     // 16-bit lanes; the masks keep each byte's own bits.
     const __m128i hi = _mm_and_si128(three, _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), bytes(0xF0)),
@@ -64,11 +61,6 @@ inline void sixteen(const unsigned char* q, unsigned at, std::uint16_t* code_poi
     b.over |= bits_of(over, at);
     b.cr |= bits_of(_mm_cmpeq_epi8(b0, bytes('\r')), at);
     b.lf |= bits_of(_mm_cmpeq_epi8(b0, bytes('\n')), at);
-}
-
-inline bool is_continuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
 }
 
 } // namespace
@@ -90,8 +82,8 @@ std::size_t utf8_blocks_sse2(const unsigned char* data, std::size_t size, const 
         const std::uint64_t expected = b.three << 1 | b.three << 2;
         const unsigned tail = b.three >> 63 ? 2 : (b.three >> 62 & 1);
         bool bad = (b.high & ~b.cont & ~b.three) != 0 || b.over != 0 || b.cont != expected;
-        bad |= tail >= 1 && !is_continuation(p[64]);
-        bad |= tail == 2 && !is_continuation(p[65]);
+        bad |= tail >= 1 && !utf8::is_continuation(p[64]);
+        bad |= tail == 2 && !utf8::is_continuation(p[65]);
         if (bad)
             break;
         // An LF after a CR is the same line end, the CR's.
@@ -106,39 +98,6 @@ std::size_t utf8_blocks_sse2(const unsigned char* data, std::size_t size, const 
         after_cr = cr_before;
     w = o;
     return i;
-}
-
-#else
-
-std::size_t utf8_blocks_sse2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&)
-{
-    return 0; // no vector kernel here: the converter's loop takes every block
-}
-
-#endif
-
-#if KANJI_BUILT_AVX512
-bool avx512_available()
-{
-    return kanji::cpu::chosen() >= kanji::cpu::level::avx512;
-}
-#else
-bool avx512_available()
-{
-    return false;
-}
-
-std::size_t utf8_blocks_avx512(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&)
-{
-    return 0;
-}
-#endif
-
-std::size_t utf8_blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
-                        bool& after_cr)
-{
-    static const auto kernel = avx512_available() ? utf8_blocks_avx512 : utf8_blocks_sse2;
-    return kernel(data, size, pairs, w, after_cr);
 }
 
 } // namespace kanjiprep

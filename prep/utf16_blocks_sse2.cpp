@@ -1,14 +1,11 @@
-#include "utf16_blocks.h"
-
+// The UTF-16 block kernel with SSE2: a block's line ends found 16 units at
+// a time, then each unit's pair looked up.
 #include <bit>
 #include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
-#define KANJIPREP_SSE2 1
-#endif
 
 #include "block_pairs.h"
+#include "kernels.h"
 
 namespace kanjiprep {
 
@@ -22,7 +19,6 @@ template <bool big_endian> inline std::uint32_t unit_at(const unsigned char* p)
 // Which of the block's 32 units are CR and which LF, a bit a unit.
 template <bool big_endian> inline void line_ends(const unsigned char* p, std::uint32_t& cr, std::uint32_t& lf)
 {
-#ifdef KANJIPREP_SSE2
     const auto unit_of = [](int c) { return _mm_set1_epi16(static_cast<short>(big_endian ? c << 8 : c)); };
     cr = lf = 0;
     for (unsigned at = 0; at < 32; at += 16) {
@@ -36,14 +32,6 @@ template <bool big_endian> inline void line_ends(const unsigned char* p, std::ui
         cr |= bits(unit_of('\r'));
         lf |= bits(unit_of('\n'));
     }
-#else
-    cr = lf = 0;
-    for (unsigned k = 0; k < 32; ++k) {
-        const std::uint32_t c = unit_at<big_endian>(p + 2 * k);
-        cr |= std::uint32_t{c == '\r'} << k;
-        lf |= std::uint32_t{c == '\n'} << k;
-    }
-#endif
 }
 
 template <bool big_endian>
@@ -73,14 +61,14 @@ std::size_t blocks(const unsigned char* data, std::size_t size, const std::uint1
 
 } // namespace
 
-std::size_t utf16le_blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
-                           bool& after_cr)
+std::size_t utf16le_blocks_sse2(const unsigned char* data, std::size_t size, const std::uint16_t* pairs,
+                                char*& w, bool& after_cr)
 {
     return blocks<false>(data, size, pairs, w, after_cr);
 }
 
-std::size_t utf16be_blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
-                           bool& after_cr)
+std::size_t utf16be_blocks_sse2(const unsigned char* data, std::size_t size, const std::uint16_t* pairs,
+                                char*& w, bool& after_cr)
 {
     return blocks<true>(data, size, pairs, w, after_cr);
 }
