@@ -18,6 +18,11 @@ constexpr kernel_row rows[] = {
     {"utf16le_blocks_sse2", encoding::utf16le, level::sse2, utf16le_blocks_sse2, utf16_block_size},
     {"utf16be_blocks_sse2", encoding::utf16be, level::sse2, utf16be_blocks_sse2, utf16_block_size},
 #endif
+#if KANJI_BUILT_AVX2
+    {"utf8_blocks_avx2", encoding::utf8, level::avx2, utf8_blocks_avx2, utf8_block_size},
+    {"utf16le_blocks_avx2", encoding::utf16le, level::avx2, utf16le_blocks_avx2, utf16_block_size},
+    {"utf16be_blocks_avx2", encoding::utf16be, level::avx2, utf16be_blocks_avx2, utf16_block_size},
+#endif
 #if KANJI_BUILT_AVX512
     {"utf8_blocks_avx512", encoding::utf8, level::avx512, utf8_blocks_avx512, utf8_block_size},
 #endif

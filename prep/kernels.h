@@ -74,8 +74,11 @@ std::size_t ascii_plain(const unsigned char*, std::size_t, const std::uint16_t*,
 // The block kernels, each in a file of its own built with its level's
 // instructions where the build holds that level.
 std::size_t utf8_blocks_sse2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
+std::size_t utf8_blocks_avx2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
 std::size_t utf8_blocks_avx512(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
 std::size_t utf16le_blocks_sse2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
 std::size_t utf16be_blocks_sse2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
+std::size_t utf16le_blocks_avx2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
+std::size_t utf16be_blocks_avx2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
 
 } // namespace kanjiprep
