@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kernel_level.h"
+#include "kernels.h"
 #include "prep_file.h"
 
 namespace {
@@ -113,9 +114,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto agrees = [&whole](const run& r) {
         return r.out == whole.out && same(r.invalid, whole.invalid) && same(r.unholdable, whole.unholdable);
     };
+    // Each level whose kernels differ from the level's below it (a text
+    // whose encoding is decided or marked may take any).
     using kanji::cpu::level;
+    const kanjiprep::kernel_row* last_block = nullptr;
     for (const level l : {level::plain, level::sse2, level::avx2, level::avx512}) {
-        if (l <= kanji::cpu::chosen() && !agrees(prepare(given, l, nullptr, 0, text, text_size)))
+        if (l > kanji::cpu::chosen())
+            break;
+        const bool known = given && *given != kanjiprep::encoding::utf16;
+        const kanjiprep::kernel_row* block = known ? kanjiprep::choose_kernels(*given, l).block : nullptr;
+        if (known && l != level::plain && block == last_block)
+            continue;
+        last_block = block;
+        if (!agrees(prepare(given, l, nullptr, 0, text, text_size)))
             std::abort();
     }
     if (!agrees(prepare(given, kanji::cpu::chosen(), data + 1, count, text, text_size)))

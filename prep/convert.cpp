@@ -62,15 +62,22 @@ std::uint16_t last_pair(const char* w)
                                       static_cast<unsigned char>(w[-1]));
 }
 
+// The table a converter gave back when it was done, for the next one of the
+// thread (kanjistudy's second text, the tests, the fuzzer): a new one's
+// memory would cost its pages' first touch again.
+thread_local std::unique_ptr<std::uint16_t[]> spare_pairs;
+
 std::unique_ptr<std::uint16_t[]> unicode_pairs()
 {
     // Not value-initialised: clearing 128 KiB before filling it is a cost
     // that a short text notices.
-    std::unique_ptr<std::uint16_t[]> p(new std::uint16_t[65536]);
+    std::unique_ptr<std::uint16_t[]> p = std::move(spare_pairs);
+    if (!p)
+        p.reset(new std::uint16_t[65536]);
     const auto set = [&p](std::size_t from, std::size_t to, std::uint16_t u) {
         std::fill(p.get() + from, p.get() + to, pair_of(u));
     };
-    set(0, 65536, unit::unasked);
+    std::memset(p.get(), unit::unasked, 65536 * sizeof(std::uint16_t)); // pair_of(unit::unasked), each byte
     const auto& ascii = ascii_units();
     std::transform(ascii.begin(), ascii.end(), p.get(), pair_of);
     // The C1 controls are dropped like the C0 controls; a surrogate is no
@@ -121,6 +128,12 @@ bool is_unicode(encoding e)
 converter::converter() : level_(kanji::cpu::chosen())
 {
     choose();
+}
+
+converter::~converter()
+{
+    if (unicode_pairs_ && !spare_pairs)
+        spare_pairs = std::move(unicode_pairs_);
 }
 
 void converter::start(encoding e)

@@ -39,6 +39,9 @@ struct tally {
 class converter {
 public:
     converter();
+    ~converter();
+    converter(const converter&) = delete;
+    converter& operator=(const converter&) = delete;
 
     // Sets the encoding (never encoding::utf16, which the preparer resolves);
     // before it, feed takes plain ASCII (no byte 0x80-0xFF, no ESC, no NUL),

@@ -2,7 +2,8 @@
 // it. A unit is a code page 932 code (0x8140 and above) or one of the values
 // below it; a table holds each unit as its two output bytes (the pair), as
 // they are stored: a code lead byte first, a line end as CR LF, and every
-// other unit as its value, then 0, which no output byte pair starts with.
+// other unit as its value twice, which no output byte pair starts with (and
+// which lets a table of one such unit be filled a byte at a time).
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,7 @@ inline std::uint16_t pair_of(std::uint16_t u)
         return stored_pair(static_cast<unsigned char>(u >> 8), static_cast<unsigned char>(u & 0xFF));
     if (u == unit::line_feed || u == unit::carriage_return)
         return stored_pair('\r', '\n');
-    return stored_pair(static_cast<unsigned char>(u), 0);
+    return stored_pair(static_cast<unsigned char>(u), static_cast<unsigned char>(u));
 }
 
 // The unit of character c's pair.
