@@ -38,25 +38,17 @@ template <bool big_endian>
 std::size_t blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
                    bool& after_cr)
 {
-    std::size_t i = 0;
-    char* o = w;
-    bool cr_before = after_cr;
-    while (size - i >= utf16_block_size) {
-        const unsigned char* p = data + i;
-        std::uint32_t cr, lf;
-        line_ends<big_endian>(p, cr, lf);
-        // An LF after a CR is the same line end, the CR's.
-        const std::uint32_t starts = ~(lf & (cr << 1 | (cr_before ? 1u : 0u)));
-        if (!put_pairs(
-                starts, [&](unsigned k) { return pairs[unit_at<big_endian>(p + 2 * k)]; }, o))
-            break;
-        cr_before = (cr >> 31) != 0;
-        i += utf16_block_size;
-    }
-    if (o != w)
-        after_cr = cr_before;
-    w = o;
-    return i;
+    return each_block(data, size, utf16_block_size, w, after_cr,
+                      [pairs](const unsigned char* p, char*& o, bool& cr) {
+                          std::uint32_t crs, lfs;
+                          line_ends<big_endian>(p, crs, lfs);
+                          if (!put_pairs(
+                                  written(lfs, crs, cr),
+                                  [&](unsigned k) { return pairs[unit_at<big_endian>(p + 2 * k)]; }, o))
+                              return std::size_t{0};
+                          cr = ends_with(crs);
+                          return utf16_block_size;
+                      });
 }
 
 } // namespace

@@ -66,4 +66,21 @@ constexpr bool valid_three(unsigned char b0, unsigned char b1, unsigned char b2)
     return l.length == 3 && b1 >= l.lo && b1 <= l.hi && is_continuation(b2);
 }
 
+// Whether a block of 64 bytes at p holds ASCII and three-byte characters
+// alone, each whole, its bits given a bit a byte (the first byte lowest):
+// the bytes from 0x80, the continuations, the first bytes of three, and the
+// E0s whose characters are written long. Returns how many continuations of
+// its last character follow the block (0-2), or -1 where it does not.
+inline int three_block_tail(std::uint64_t high, std::uint64_t cont, std::uint64_t three, std::uint64_t over,
+                            const unsigned char* p)
+{
+    // Every byte is ASCII, a continuation or a three-byte start, and the
+    // continuations are where the starts put them: two after each.
+    const int tail = three >> 63 ? 2 : static_cast<int>(three >> 62 & 1);
+    bool bad = (high & ~cont & ~three) != 0 || over != 0 || cont != (three << 1 | three << 2);
+    bad |= tail >= 1 && !is_continuation(p[64]);
+    bad |= tail == 2 && !is_continuation(p[65]);
+    return bad ? -1 : tail;
+}
+
 } // namespace kanjiprep::utf8

@@ -68,36 +68,20 @@ inline void sixteen(const unsigned char* q, unsigned at, std::uint16_t* code_poi
 std::size_t utf8_blocks_sse2(const unsigned char* data, std::size_t size, const std::uint16_t* pairs,
                              char*& w, bool& after_cr)
 {
-    std::size_t i = 0;
-    char* o = w;
-    bool cr_before = after_cr;
-    while (size - i >= utf8_block_reach) {
-        const unsigned char* p = data + i;
-        alignas(16) std::uint16_t code_points[64];
-        block_bits b;
-        for (unsigned at = 0; at < 64; at += 16)
-            sixteen(p + at, at, code_points + at, b);
-        // Every byte is ASCII, a continuation or a three-byte start, and
-        // the continuations are where the starts put them: two after each.
-        const std::uint64_t expected = b.three << 1 | b.three << 2;
-        const unsigned tail = b.three >> 63 ? 2 : (b.three >> 62 & 1);
-        bool bad = (b.high & ~b.cont & ~b.three) != 0 || b.over != 0 || b.cont != expected;
-        bad |= tail >= 1 && !utf8::is_continuation(p[64]);
-        bad |= tail == 2 && !utf8::is_continuation(p[65]);
-        if (bad)
-            break;
-        // An LF after a CR is the same line end, the CR's.
-        const std::uint64_t starts = ~b.cont & ~(b.lf & (b.cr << 1 | (cr_before ? 1u : 0u)));
-        if (!put_pairs(
-                starts, [&](unsigned k) { return pairs[code_points[k]]; }, o))
-            break;
-        cr_before = (b.cr >> 63) != 0;
-        i += 64 + tail;
-    }
-    if (o != w)
-        after_cr = cr_before;
-    w = o;
-    return i;
+    return each_block(data, size, utf8_block_reach, w, after_cr,
+                      [pairs](const unsigned char* p, char*& o, bool& cr) {
+                          alignas(16) std::uint16_t code_points[64];
+                          block_bits b;
+                          for (unsigned at = 0; at < 64; at += 16)
+                              sixteen(p + at, at, code_points + at, b);
+                          const int tail = utf8::three_block_tail(b.high, b.cont, b.three, b.over, p);
+                          if (tail < 0 || !put_pairs(
+                                              ~b.cont & written(b.lf, b.cr, cr),
+                                              [&](unsigned k) { return pairs[code_points[k]]; }, o))
+                              return std::size_t{0};
+                          cr = ends_with(b.cr);
+                          return 64 + static_cast<std::size_t>(tail);
+                      });
 }
 
 } // namespace kanjiprep
