@@ -93,8 +93,9 @@ private:
     // line.
     bool after_cr_ = false;
     // UTF-8 and UTF-16: each character's pair (units.h), asked of the system
-    // when the character is first met; the other encodings' bytes' pairs.
+    // when the character is first met.
     std::unique_ptr<std::uint16_t[]> unicode_pairs_;
+    // The table the kernels take: that one, or the other encodings' bytes'.
     const std::uint16_t* pairs_ = nullptr;
     std::optional<kanji::cpu::level> level_;
     kernel_choice kernels_;
