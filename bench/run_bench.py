@@ -405,8 +405,10 @@ def prep_level_bounds(medians, bounds):
             print(f"  ratio {level} / iconv: {ratio:.2f} in processor time, {medians[level] / medians['iconv']:.2f} "
                   f"in time ({'within' if ratio <= bound else 'ABOVE'} the bound of {bound})")
             ok &= ratio <= bound
-    # No level slower than the baseline's at the same level, within 5%.
-    for level in [name for name in medians if f"base {name}" in medians]:
+    # No level slower than the baseline's at the same level, within 5%; not
+    # plain, which a baseline before the scalar kernels ran with its SSE2
+    # kernel.
+    for level in [name for name in medians if f"base {name}" in medians and name != "plain"]:
         ratio = cpu[level] / cpu[f"base {level}"]
         print(f"  ratio {level} / baseline {level}: {ratio:.2f} in processor time, "
               f"{medians[level] / medians[f'base {level}']:.2f} in time "
