@@ -19,9 +19,12 @@ and peak resident memory.
   page   a 1,945-row page against a one-row page from a full dictionary
   scale  a 5 GiB sparse text and a 1 GiB one-line dictionary, in bounded memory
   prep   kanjiprep against the README's uconv | iconv pipeline, glibc's iconv
-         (bound 0.4x), nkf, cat and --prep-baseline on a 64 MiB UTF-8 text
-         (--prep-mib) and on 4 KiB of it, and a 1 GiB text through a pipe, in
-         bounded memory
+         (bound 0.4x where the processor has AVX-512, 0.5x for the AVX2
+         kernels), nkf, cat and --prep-baseline on a 64 MiB UTF-8 text
+         (--prep-mib), each kernel level the build and the processor have side
+         by side (KANJI_KERNEL), the baseline at the same levels; the same in
+         UTF-16LE (bound 0.6x iconv for AVX2); 4 KiB of it, and a 1 GiB text
+         through a pipe, in bounded memory
   study  kanjistudy against kanjiprep, kanjiscan, kanjipage and kanjicards in a
          row on the same UTF-8 text; bound 1.0x the four, and bounded memory
   oneline kanjistudy and kanjicards on a 1 GiB text without a line end (the
@@ -292,46 +295,130 @@ def readme_pipeline(here):
     sys.exit("the README holds no uconv pipeline")
 
 
-def prep_converters(opts, text, out):
+def run_with_cpu(cmd, stdout=subprocess.DEVNULL, stderr=None, good=(0,)):
+    """Runs cmd; returns its seconds and the seconds of processor time it and
+    its children took (user and system), which a loaded machine's waiting
+    leaves out."""
+    start = time.perf_counter()
+    p = subprocess.Popen(cmd, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    seconds = time.perf_counter() - start
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode not in good:
+        sys.exit(f"{cmd[0]} exited with {p.returncode}")
+    return seconds, usage.ru_utime + usage.ru_stime
+
+
+def prep_levels(opts):
+    """The kernel levels that kanjiprep can run here, lowest first: those the
+    build holds (its KANJI_KERNEL_CAP) that the processor has."""
+    flags = set()
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("flags"):
+                flags = set(line.split(":", 1)[1].split())
+                break
+    cap = "avx512"
+    with open(os.path.join(opts.build, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("KANJI_KERNEL_CAP:"):
+                cap = line.strip().split("=", 1)[1]
+    has = {"plain": True, "sse2": "sse2" in flags, "avx2": {"avx2", "bmi1", "bmi2"} <= flags,
+           "avx512": {"avx512f", "avx512bw", "avx512vbmi", "avx512_vbmi2"} <= flags}
+    order = ["plain", "sse2", "avx2", "avx512"]
+    return [level for level in order[:order.index(cap) + 1] if has[level]]
+
+
+def prep_converters(opts, text, out, encoding="UTF-8", levels=()):
     """The programs that the prep benchmark times in turn on text: kanjiprep
-    into a file and into /dev/null (written in place, not synced), the
-    --prep-baseline kanjiprep where given, glibc's iconv to code page 932
-    (-c: it stops at the first character it cannot convert otherwise, and
-    exits 1 after leaving some out), Debian's nkf where installed, and cat."""
+    into a file and into /dev/null (written in place, not synced), with the
+    kernels it chooses and at each of levels, the --prep-baseline kanjiprep
+    where given (at the same levels), glibc's iconv to code page 932 (-c: it
+    stops at the first character it cannot convert otherwise, and exits 1
+    after leaving some out), Debian's nkf where installed, and cat."""
     null = open(os.devnull, "wb")
     quiet = {"stderr": subprocess.DEVNULL}
-    programs = [("kanjiprep", lambda: run([opts.prep, text, out], **quiet)),
-                ("to null", lambda: run([opts.prep, text, os.devnull], **quiet))]
+    programs = [("to null", lambda: run_with_cpu([opts.prep, text, os.devnull], **quiet))]
+    if encoding == "UTF-8":
+        programs.insert(0, ("kanjiprep", lambda: run_with_cpu([opts.prep, text, out], **quiet)))
+    for level in levels:
+        programs.append((level, lambda level=level: run_with_cpu(["env", f"KANJI_KERNEL={level}", opts.prep, text,
+                                                          os.devnull], **quiet)))
     if opts.prep_baseline:
-        programs.append(("baseline", lambda: run([opts.prep_baseline, text, os.devnull], **quiet)))
-    programs.append(("iconv", lambda: run(["iconv", "-c", "-f", "UTF-8", "-t", "CP932", text], stdout=null,
+        programs.append(("baseline", lambda: run_with_cpu([opts.prep_baseline, text, os.devnull], **quiet)))
+        for level in levels:
+            programs.append((f"base {level}", lambda level=level: run_with_cpu(
+                ["env", f"KANJI_KERNEL={level}", opts.prep_baseline, text, os.devnull], **quiet)))
+    programs.append(("iconv", lambda: run_with_cpu(["iconv", "-c", "-f", encoding, "-t", "CP932", text], stdout=null,
                                           good=(0, 1), **quiet)))
     if shutil.which("nkf"):
-        programs.append(("nkf", lambda: run(["nkf", "-W", "-s", text], stdout=null, **quiet)))
-    programs.append(("cat", lambda: run(["cat", text], stdout=null)))
+        nkf_from = {"UTF-8": "-W", "UTF-16LE": "-W16L"}[encoding]
+        programs.append(("nkf", lambda: run_with_cpu(["nkf", nkf_from, "-s", text], stdout=null, **quiet)))
+    programs.append(("cat", lambda: run_with_cpu(["cat", text], stdout=null)))
     return programs
 
 
 def time_in_turn(programs, runs):
-    """Each program once a round, runs rounds; their median seconds. Each
-    round starts one program further on, so that no program always runs
-    after the same one (kanjiprep into a file leaves the disk busy with its
-    sync for whatever comes next)."""
+    """Each program once a round, runs rounds; their median seconds, and
+    their median processor seconds as cpu[name]. Each round starts one
+    program further on, so that no program always runs after the same one
+    (kanjiprep into a file leaves the disk busy with its sync for whatever
+    comes next)."""
     times = {name: [] for name, _ in programs}
+    cpus = {name: [] for name, _ in programs}
     for r in range(runs):
         shift = r % len(programs)
         for name, program in programs[shift:] + programs[:shift]:
-            times[name].append(program())
-    return {name: statistics.median(t) for name, t in times.items()}
+            seconds, cpu = program()
+            times[name].append(seconds)
+            cpus[name].append(cpu)
+    medians = {name: statistics.median(t) for name, t in times.items()}
+    medians["cpu"] = {name: statistics.median(t) for name, t in cpus.items()}
+    return medians
 
 
 def print_against(medians, size, unit):
-    """Each median, and kanjiprep's (into /dev/null) against the others."""
+    """Each median, and kanjiprep's (into /dev/null) against the others; each
+    kernel level's against iconv, cat and nkf too, in time and in processor
+    time."""
     ours = medians["to null"]
+    cpu = medians["cpu"]
     for name, m in medians.items():
+        if name == "cpu":
+            continue
         rate = f"  ({size / m / 1e6:.0f} MB/s)" if unit == "ms" and size >= 1 << 20 else ""
         against = "" if name == "to null" else f"  kanjiprep (to null) / {name}: {ours / m:.2f}"
-        print(f"  {name:<10} median {m * 1000:8.3f} ms{rate}{against}")
+        if name not in ("kanjiprep", "to null", "baseline", "iconv", "nkf", "cat", "pipeline"):
+            against = f"  / iconv {m / medians['iconv']:.2f}, / cat {m / medians['cat']:.1f}"
+            if "nkf" in medians:
+                against += f", / nkf {m / medians['nkf']:.2f}"
+            against += f"; processor time / iconv's {cpu[name] / cpu['iconv']:.2f}"
+        print(f"  {name:<11} median {m * 1000:8.3f} ms{rate}, processor {cpu[name] * 1000:8.3f} ms{against}")
+
+
+def prep_level_bounds(medians, bounds):
+    """Whether each level keeps to its bound against iconv (bounds: level to
+    ratio) and to the baseline at the same level, where one was timed; prints
+    each. Judged on processor time, which the other work of a shared machine
+    disturbs less than the time itself (printed beside it)."""
+    ok = True
+    cpu = medians["cpu"]
+    for level, bound in bounds.items():
+        if level in medians:
+            ratio = cpu[level] / cpu["iconv"]
+            print(f"  ratio {level} / iconv: {ratio:.2f} in processor time, {medians[level] / medians['iconv']:.2f} "
+                  f"in time ({'within' if ratio <= bound else 'ABOVE'} the bound of {bound})")
+            ok &= ratio <= bound
+    # No level slower than the baseline's at the same level, within 5%; not
+    # plain, which a baseline before the scalar kernels ran with its SSE2
+    # kernel.
+    for level in [name for name in medians if f"base {name}" in medians and name != "plain"]:
+        ratio = cpu[level] / cpu[f"base {level}"]
+        print(f"  ratio {level} / baseline {level}: {ratio:.2f} in processor time, "
+              f"{medians[level] / medians[f'base {level}']:.2f} in time "
+              f"({'no slower' if ratio <= 1.05 else 'SLOWER'}, within 5%)")
+        ok &= ratio <= 1.05
+    return ok
 
 
 def bench_prep(opts, work):
@@ -341,35 +428,30 @@ def bench_prep(opts, work):
     out = os.path.join(work, "prep.sjs")
     with open(os.devnull, "wb") as null:
         run(["cat", text], stdout=null)  # into the page cache
-    programs = prep_converters(opts, text, out)
-    programs.append(("pipeline", lambda: run(["sh", "-c", pipeline], stderr=subprocess.DEVNULL)))
+    levels = prep_levels(opts)
+    programs = prep_converters(opts, text, out, levels=levels)
+    programs.append(("pipeline", lambda: run_with_cpu(["sh", "-c", pipeline], stderr=subprocess.DEVNULL)))
     medians = time_in_turn(programs, opts.runs)
     _, rss = run_measured([opts.prep, text, out], stderr=subprocess.DEVNULL)
     size = os.path.getsize(text)
     print(f"prep: {size >> 20} MiB of UTF-8 ({source}), {opts.runs} runs each, in turn; "
-          f"kanjiprep peak RSS {rss / 1024:.1f} MiB")
+          f"kanjiprep peak RSS {rss / 1024:.1f} MiB; kernel levels {', '.join(levels)}")
     print_against(medians, size, "ms")
     ratio = medians["pipeline"] / medians["kanjiprep"]
     to_iconv = medians["to null"] / medians["iconv"]
     print(f"  ratio pipeline / kanjiprep: {ratio:.1f} ({'at least' if ratio >= 5 else 'BELOW'} 5)")
     print(f"  ratio kanjiprep / iconv: {to_iconv:.2f} ({'within' if to_iconv <= 0.4 else 'ABOVE'} the bound of 0.4)")
+    levels_ok = prep_level_bounds(medians, {"avx2": 0.5, "avx512": 0.4})
     os.remove(out)
 
-    # The same text in UTF-16LE without a mark, as its NULs decide it:
-    # reported beside glibc's iconv and cat, with no bound.
+    # The same text in UTF-16LE without a mark, as its NULs decide it.
     text16 = os.path.join(work, "prep16.txt")
     with open(text, "rb") as f, open(text16, "wb") as g:
         g.write(f.read().decode("utf-8", errors="replace").encode("utf-16-le"))
-    null = open(os.devnull, "wb")
-    quiet = {"stderr": subprocess.DEVNULL}
-    medians16 = time_in_turn([
-        ("to null", lambda: run([opts.prep, text16, os.devnull], **quiet)),
-        ("iconv", lambda: run(["iconv", "-c", "-f", "UTF-16LE", "-t", "CP932", text16], stdout=null, good=(0, 1),
-                              **quiet)),
-        ("cat", lambda: run(["cat", text16], stdout=null)),
-    ], opts.runs)
+    medians16 = time_in_turn(prep_converters(opts, text16, out, "UTF-16LE", levels), opts.runs)
     print(f"prep: the same text in UTF-16LE ({os.path.getsize(text16) >> 20} MiB), {opts.runs} runs each, in turn")
     print_against(medians16, os.path.getsize(text16), "ms")
+    levels_ok &= prep_level_bounds(medians16, {"avx2": 0.6})
     os.remove(text16)
 
     # A 4 KiB text: the table's filling from the system must not cost a
@@ -404,7 +486,7 @@ def bench_prep(opts, work):
         seconds = time.perf_counter() - start
         big_rss = int(rss_file.read().split()[-1])
     print(f"  1 GiB through a pipe: status {code}, {seconds:.1f} s, peak RSS {big_rss / 1024:.1f} MiB")
-    return (ratio >= 5 and to_iconv <= 0.4 and small_ok and code == 0 and rss <= RSS_LIMIT_KIB
+    return (ratio >= 5 and to_iconv <= 0.4 and levels_ok and small_ok and code == 0 and rss <= RSS_LIMIT_KIB
             and big_rss <= RSS_LIMIT_KIB)
 
 

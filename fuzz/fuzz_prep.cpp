@@ -1,10 +1,11 @@
 // Arbitrary bytes as a text in each encoding (UTF-16 of either byte order,
-// or by its mark, too), or in none so that the preparer decides, fed in
-// blocks whose sizes the fuzzer also chooses: the output holds only
-// double-byte Shift_JIS characters and CR LF, and it and the counts of what
-// was left out are those of the text in one block, where the block kernels
-// take what they can (the blocks are too short for them). A UTF-16LE text with
-// nothing invalid gives the output of the same text in UTF-8.
+// or by its mark, too), or in none so that the preparer decides: the output
+// holds only double-byte Shift_JIS characters and CR LF, and it and the
+// counts of what was left out are those of the reference, the text in one
+// block with no kernel at all, with the kernels of every level this
+// processor runs, in one block and in blocks whose sizes the fuzzer also
+// chooses. A UTF-16LE text with nothing invalid gives the output of the
+// same text in UTF-8.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "kernel_level.h"
+#include "kernels.h"
 #include "prep_file.h"
 
 namespace {
@@ -21,20 +24,18 @@ struct run {
     kanjiprep::tally invalid, unholdable;
 };
 
-// count block sizes at sizes[], used in turn; none means one block.
-run prepare(std::optional<kanjiprep::encoding> given, const std::uint8_t* sizes, std::size_t count,
-            const std::uint8_t* text, std::size_t size)
+// count block sizes at sizes[], used in turn, each from 1 to 160 bytes
+// (the block kernels' blocks cut anywhere); none means one block.
+run prepare(std::optional<kanjiprep::encoding> given, std::optional<kanji::cpu::level> kernels,
+            const std::uint8_t* sizes, std::size_t count, const std::uint8_t* text, std::size_t size)
 {
     kanjiprep::preparer p(given);
-    // In one block the block kernels take what they can from the start; in
-    // blocks of 32 bytes at most they never do.
-    if (count == 0)
-        p.start_kernels_at(0);
+    p.use_kernels(kernels);
     run r;
     std::size_t at = 0;
     for (std::size_t turn = 0; at < size; ++turn) {
         const std::size_t n =
-            count == 0 ? size : std::min<std::size_t>(size - at, 1 + sizes[turn % count] % 32);
+            count == 0 ? size : std::min<std::size_t>(size - at, 1 + sizes[turn % count] % 160);
         if (!p.feed(text + at, n, r.out))
             std::abort();
         at += n;
@@ -107,15 +108,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = std::min<std::size_t>(data[0] / 8 % 16, size - 1);
     const std::uint8_t* text = data + 1 + count;
     const std::size_t text_size = size - 1 - count;
-    const run whole = prepare(given, nullptr, 0, text, text_size);
-    const run blocks = prepare(given, data + 1, count, text, text_size);
-    if (!only_pairs(whole.out) || blocks.out != whole.out || !same(blocks.invalid, whole.invalid) ||
-        !same(blocks.unholdable, whole.unholdable))
+    const run whole = prepare(given, std::nullopt, nullptr, 0, text, text_size);
+    if (!only_pairs(whole.out))
+        std::abort();
+    const auto agrees = [&whole](const run& r) {
+        return r.out == whole.out && same(r.invalid, whole.invalid) && same(r.unholdable, whole.unholdable);
+    };
+    // Each level whose kernels differ from the level's below it (a text
+    // whose encoding is decided or marked may take any).
+    using kanji::cpu::level;
+    const kanjiprep::kernel_row* last_block = nullptr;
+    for (const level l : {level::plain, level::sse2, level::avx2, level::avx512}) {
+        if (l > kanji::cpu::chosen())
+            break;
+        const bool known = given && *given != kanjiprep::encoding::utf16;
+        const kanjiprep::kernel_row* block = known ? kanjiprep::choose_kernels(*given, l).block : nullptr;
+        if (known && l != level::plain && block == last_block)
+            continue;
+        last_block = block;
+        if (!agrees(prepare(given, l, nullptr, 0, text, text_size)))
+            std::abort();
+    }
+    if (!agrees(prepare(given, kanji::cpu::chosen(), data + 1, count, text, text_size)))
         std::abort();
     if (given == kanjiprep::encoding::utf16le) {
         if (const auto utf8 = as_utf8(text, text_size)) {
             const auto* u = reinterpret_cast<const std::uint8_t*>(utf8->data());
-            const run from_utf8 = prepare(kanjiprep::encoding::utf8, nullptr, 0, u, utf8->size());
+            const run from_utf8 =
+                prepare(kanjiprep::encoding::utf8, kanji::cpu::chosen(), nullptr, 0, u, utf8->size());
             if (whole.invalid.count != 0 || from_utf8.out != whole.out ||
                 from_utf8.unholdable.count != whole.unholdable.count)
                 std::abort();

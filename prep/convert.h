@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "decode.h"
+#include "kernels.h"
 #include "system_code.h"
 
 namespace kanjiprep {
@@ -34,14 +36,12 @@ struct tally {
     }
 };
 
-// A UTF-8 or UTF-16 text's blocks go through the block kernels once this
-// many bytes have been fed: making their table costs more than converting
-// the first 256 KiB the plain way.
-inline constexpr std::uint64_t kernel_after = 256 * 1024;
-
 class converter {
 public:
-    converter() = default;
+    converter();
+    ~converter();
+    converter(const converter&) = delete;
+    converter& operator=(const converter&) = delete;
 
     // Sets the encoding (never encoding::utf16, which the preparer resolves);
     // before it, feed takes plain ASCII (no byte 0x80-0xFF, no ESC, no NUL),
@@ -54,10 +54,9 @@ public:
     // Ends the text: an unfinished sequence is invalid.
     void finish(std::string& out);
 
-    // Where the block kernels start instead of at kernel_after: for the
-    // tests and the fuzzer, which compare them with the plain loop on short
-    // texts (0: from the first block).
-    void start_kernels_at(std::uint64_t offset) { kernels_after_ = offset; }
+    // The kernels' level (kernels.h): kanji::cpu::chosen() unless a test or
+    // the fuzzer sets another, or none, the one-character path alone.
+    void use_kernels(std::optional<kanji::cpu::level> level);
 
     tally unholdable; // characters that Shift_JIS cannot hold
     tally invalid;    // byte sequences that are not valid in the encoding
@@ -65,20 +64,20 @@ public:
     std::uint64_t offset() const { return offset_; }
 
     // The output of one block as it is written: a mark looks back at the
-    // pair before it, and an LF at whether anything followed the last CR.
+    // pair before it, as far as the block's start.
     struct writer {
         char* w;
         char* begin;
-        char* after_cr;
     };
 
 private:
-    template <encoding E> std::size_t run(const unsigned char* data, std::size_t size, writer& out, bool& ok);
+    std::size_t run(const unsigned char* data, std::size_t size, writer& out, bool& ok);
     // Takes one decoded step of the bytes at p, found at byte offset at
     // (from 0); false on error.
     bool take(const step& s, const unsigned char* p, std::uint64_t at, writer& out);
     std::uint16_t unit_of(std::uint32_t unicode);
     void put_other(std::uint16_t u, writer& out);
+    void choose();
     std::uint32_t invalid_value(const unsigned char* p, std::size_t size, unsigned char& digits) const;
 
     encoding encoding_ = encoding::shift_jis;
@@ -88,17 +87,18 @@ private:
     std::size_t pending_size_ = 0;
     std::uint64_t pending_at_ = 0;
     std::uint64_t offset_ = 0; // bytes fed so far
-    std::uint64_t kernels_after_ = kernel_after;
     // The kana that ended the last block, held back: a mark may join it.
     std::uint16_t kana_ = 0;
-    // The last block ended on a CR's line end: an LF now ends the same line.
+    // The output so far ends with a CR's line end: an LF now ends the same
+    // line.
     bool after_cr_ = false;
-    // UTF-8 and UTF-16: each character's unit, asked of the system when the
-    // character is first met.
-    std::unique_ptr<std::array<std::uint16_t, 65536>> units_;
-    // UTF-8 and UTF-16: the same characters' output bytes as the block
-    // kernels take them (see utf8_blocks.h), kept beside the units once made.
-    std::unique_ptr<std::uint16_t[]> pairs_;
+    // UTF-8 and UTF-16: each character's pair (units.h), asked of the system
+    // when the character is first met.
+    std::unique_ptr<std::uint16_t[]> unicode_pairs_;
+    // The table the kernels take: that one, or the other encodings' bytes'.
+    const std::uint16_t* pairs_ = nullptr;
+    std::optional<kanji::cpu::level> level_;
+    kernel_choice kernels_;
     std::unique_ptr<system_code> system_;
     // Where a block's pairs are written before they join the output.
     std::unique_ptr<char[]> scratch_;

@@ -2,6 +2,7 @@
 
 #include "forms.h"
 #include "jis_code.h"
+#include "utf8.h"
 
 namespace kanjiprep {
 
@@ -39,25 +40,16 @@ step decode_utf8(const unsigned char* p, std::size_t n)
     const unsigned char b0 = p[0];
     if (b0 < 0x80)
         return unit_step(ascii_units()[b0], 1);
-    if (b0 < 0xC2 || b0 > 0xF4)
+    const utf8::lead l = utf8::lead_of(b0);
+    if (l.length == 0)
         return invalid_step();
-    const unsigned char length = b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 == 0xE0)
-        lo = 0xA0;
-    else if (b0 == 0xED)
-        hi = 0x9F; // no surrogates
-    else if (b0 == 0xF0)
-        lo = 0x90;
-    else if (b0 == 0xF4)
-        hi = 0x8F;
+    const unsigned char length = l.length;
     std::uint32_t cp = b0 & (0x7Fu >> length);
     for (unsigned char k = 1; k < length; ++k) {
         if (k >= n)
             return more_step();
         const unsigned char b = p[k];
-        if (!in(b, k == 1 ? lo : 0x80, k == 1 ? hi : 0xBF))
+        if (k == 1 ? !in(b, l.lo, l.hi) : !utf8::is_continuation(b))
             return invalid_step(k);
         cp = cp << 6 | (b & 0x3Fu);
     }

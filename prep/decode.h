@@ -12,8 +12,7 @@
 //                0x7E ‾), ESC ( I half-width katakana (0x21-0x5F), ESC $ @
 //                and ESC $ B JIS X 0208 (two bytes 0x21-0x7E), ESC $ ( D
 //                JIS X 0212; ESC & @ only announces a revision
-//   UTF-8        C2-DF + 1, E0-EF + 2, F0-F4 + 3 continuation bytes
-//                (80-BF; after E0 A0-BF, ED 80-9F, F0 90-BF, F4 80-8F)
+//   UTF-8        see utf8.h
 //   UTF-16       units of two bytes, little- or big-endian; a unit
 //                D800-DBFF, then one DC00-DFFF, is a pair for a character
 //                above U+FFFF; a surrogate without its partner is invalid
@@ -25,27 +24,13 @@
 #include <string>
 
 #include "file_io.h"
+#include "units.h"
 
 namespace kanjiprep {
 
 // utf16 is UTF-16 as a user names it, its byte order left to its mark: the
 // preparer makes it utf16le or utf16be before any byte is decoded.
 enum class encoding { utf8, shift_jis, euc_jp, iso_2022_jp, utf16le, utf16be, utf16 };
-
-// What a character becomes on its way out: a code page 932 code (0x8140 and
-// above), or one of these below it.
-namespace unit {
-inline constexpr std::uint16_t dropped = 0;   // a control character, the byte order mark
-inline constexpr std::uint16_t line_feed = 1; // LF
-inline constexpr std::uint16_t carriage_return = 2;
-inline constexpr std::uint16_t voiced = 3;      // ﾞ or U+3099, which join the kana before them
-inline constexpr std::uint16_t semi_voiced = 4; // ﾟ or U+309A
-inline constexpr std::uint16_t none = 5;        // a character that code page 932 cannot hold
-inline constexpr bool is_code(std::uint16_t u)
-{
-    return u >= 0x8140;
-}
-} // namespace unit
 
 // The units of the ASCII bytes and of the half-width katakana 0xA1-0xDF.
 const std::array<std::uint16_t, 128>& ascii_units();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "utf8.h"
+
 namespace kanjiprep {
 
 namespace {
@@ -36,11 +38,8 @@ bool valid_in(encoding e, std::string_view text)
                 i += 8;
             continue;
         }
-        // And the three-byte UTF-8 characters, most of a Japanese text,
-        // where any two continuation bytes may follow (E0 and ED limit the
-        // first of them: decode_step's to check).
-        if (e == encoding::utf8 && p[i] >= 0xE1 && p[i] != 0xED && p[i] <= 0xEF && text.size() - i >= 3 &&
-            (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+        // And the three-byte UTF-8 characters, most of a Japanese text.
+        if (e == encoding::utf8 && text.size() - i >= 3 && utf8::valid_three(p[i], p[i + 1], p[i + 2])) {
             i += 3;
             continue;
         }

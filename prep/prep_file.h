@@ -41,8 +41,8 @@ public:
     std::optional<encoding> chosen() const { return chosen_; }
     bool was_given() const { return given_; }
     const converter& conversion() const { return converter_; }
-    // See converter::start_kernels_at.
-    void start_kernels_at(std::uint64_t offset) { converter_.start_kernels_at(offset); }
+    // See converter::use_kernels.
+    void use_kernels(std::optional<kanji::cpu::level> level) { converter_.use_kernels(level); }
 
 private:
     bool convert(const unsigned char* data, std::size_t size, const piece_sink& out);

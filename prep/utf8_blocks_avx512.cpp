@@ -6,7 +6,10 @@
 #include <cstring>
 #include <immintrin.h>
 
-#include "utf8_blocks.h"
+#include "block_pairs.h"
+#include "kernels.h"
+#include "units.h"
+#include "utf8.h"
 
 namespace kanjiprep {
 
@@ -64,78 +67,71 @@ std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, cons
     const __m512i second_lo = halves(pairs, orders.second), second_hi = halves(pairs + 64, orders.second);
     const __m512i low_from = _mm512_load_si512(orders.low), high_from = _mm512_load_si512(orders.high);
 
-    std::size_t i = 0;
-    char* o = w;
-    bool cr_before = after_cr;
     alignas(64) std::uint16_t code_points[64];
     alignas(64) std::uint16_t block_pairs[64] = {};
-    while (size - i >= utf8_block_reach) {
-        const unsigned char* p = data + i;
-        const __m512i b0 = _mm512_loadu_si512(p);
-        const __m512i b1 = _mm512_loadu_si512(p + 1);
-        const std::uint64_t high = _mm512_movepi8_mask(b0);
-        const std::uint64_t cont = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(0xC0)), bytes(0x80));
-        const std::uint64_t three = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(0xF0)), bytes(0xE0));
-        const std::uint64_t over =
-            _mm512_cmpeq_epi8_mask(b0, bytes(0xE0)) & _mm512_testn_epi8_mask(b1, bytes(0x20));
-        const std::uint64_t cr = _mm512_cmpeq_epi8_mask(b0, bytes('\r'));
-        const std::uint64_t lf = _mm512_cmpeq_epi8_mask(b0, bytes('\n'));
-        const std::uint64_t expected = three << 1 | three << 2;
-        const unsigned tail = three >> 63 ? 2 : (three >> 62 & 1);
-        bool bad = (high & ~cont & ~three) != 0 || over != 0 || cont != expected;
-        bad |= tail >= 1 && (p[64] & 0xC0) != 0x80;
-        bad |= tail == 2 && (p[65] & 0xC0) != 0x80;
-        if (bad)
-            break;
-        const std::uint64_t starts = ~cont & ~(lf & (cr << 1 | (cr_before ? 1u : 0u)));
-        const std::uint64_t ascii_starts = starts & ~high;
+    return each_block(
+        data, size, utf8_block_reach, w, after_cr, [&](const unsigned char* p, char*& o, bool& cr_before) {
+            const __m512i b0 = _mm512_loadu_si512(p);
+            const __m512i b1 = _mm512_loadu_si512(p + 1);
+            const std::uint64_t high = _mm512_movepi8_mask(b0);
+            const std::uint64_t cont = _mm512_cmpeq_epi8_mask(
+                _mm512_and_si512(b0, bytes(utf8::continuation_mask)), bytes(utf8::continuation));
+            const std::uint64_t three =
+                _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(utf8::three_mask)), bytes(utf8::three));
+            const std::uint64_t over = _mm512_cmpeq_epi8_mask(b0, bytes(utf8::three_long_lead)) &
+                                       _mm512_testn_epi8_mask(b1, bytes(utf8::three_long_bit));
+            const std::uint64_t cr = _mm512_cmpeq_epi8_mask(b0, bytes('\r'));
+            const std::uint64_t lf = _mm512_cmpeq_epi8_mask(b0, bytes('\n'));
+            const int tail = utf8::three_block_tail(high, cont, three, over, p);
+            if (tail < 0)
+                return std::size_t{0};
+            const std::uint64_t starts = ~cont & written(lf, cr, cr_before);
+            const std::uint64_t ascii_starts = starts & ~high;
 
-        // The ASCII pairs of all 64 places; a control's first byte is 0.
-        const __m512i first = _mm512_permutex2var_epi8(first_lo, b0, first_hi);
-        const __m512i second = _mm512_permutex2var_epi8(second_lo, b0, second_hi);
-        bool marked = _mm512_mask_testn_epi8_mask(ascii_starts, first, first) != 0;
+            // The ASCII pairs of all 64 places, and whether one is left to the
+            // converter.
+            const __m512i first = _mm512_permutex2var_epi8(first_lo, b0, first_hi);
+            const __m512i second = _mm512_permutex2var_epi8(second_lo, b0, second_hi);
+            bool marked = _mm512_mask_cmplt_epu8_mask(ascii_starts, first, bytes(first_taken)) != 0;
 
-        // The three-byte characters' code points, 1110aaaa 10bbbbcc 10dddddd
-        // as aaaabbbb ccdddddd, each at its first byte's place.
-        for (unsigned half = 0; half < 2; ++half) {
-            const auto lanes = [&](unsigned from, int mask) {
-                const auto* q = reinterpret_cast<const __m256i*>(p + from + 32 * half);
-                return _mm512_and_si512(_mm512_cvtepu8_epi16(_mm256_loadu_si256(q)),
-                                        _mm512_set1_epi16(static_cast<short>(mask)));
-            };
-            const __m512i c = _mm512_or_si512(
-                _mm512_or_si512(_mm512_slli_epi16(lanes(0, 0x0F), 12), _mm512_slli_epi16(lanes(1, 0x3F), 6)),
-                lanes(2, 0x3F));
-            _mm512_store_si512(code_points + 32 * half, c);
-        }
-        std::uint32_t marks = 0;
-        for (std::uint64_t t = starts & three; t != 0; t &= t - 1) {
-            const unsigned k = static_cast<unsigned>(std::countr_zero(t));
-            const std::uint16_t pair = pairs[code_points[k]];
-            block_pairs[k] = pair;
-            marks |= std::uint32_t{pair} - 1;
-        }
-        if (marked || marks >> 31 != 0)
-            break;
+            // The three-byte characters' code points, 1110aaaa 10bbbbcc 10dddddd
+            // as aaaabbbb ccdddddd, each at its first byte's place.
+            for (unsigned half = 0; half < 2; ++half) {
+                const auto lanes = [&](unsigned from, int mask) {
+                    const auto* q = reinterpret_cast<const __m256i*>(p + from + 32 * half);
+                    return _mm512_and_si512(_mm512_cvtepu8_epi16(_mm256_loadu_si256(q)),
+                                            _mm512_set1_epi16(static_cast<short>(mask)));
+                };
+                const __m512i c = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(lanes(0, 0x0F), 12),
+                                                                  _mm512_slli_epi16(lanes(1, 0x3F), 6)),
+                                                  lanes(2, 0x3F));
+                _mm512_store_si512(code_points + 32 * half, c);
+            }
+            std::uint32_t marks = 0;
+            for (std::uint64_t t = starts & three; t != 0; t &= t - 1) {
+                const unsigned k = static_cast<unsigned>(std::countr_zero(t));
+                const std::uint16_t pair = pairs[code_points[k]];
+                block_pairs[k] = pair;
+                marks |= left_mark(pair);
+            }
+            if (marked || marks >> 31 != 0)
+                return std::size_t{0};
 
-        // Every place's pair, the ASCII ones over the looked-up ones, and
-        // the starts' pairs packed together.
-        for (unsigned half = 0; half < 2; ++half) {
-            const __m512i ascii = _mm512_permutex2var_epi8(first, half == 0 ? low_from : high_from, second);
-            const auto lanes = static_cast<__mmask32>(ascii_starts >> 32 * half);
-            const __m512i all =
-                _mm512_mask_blend_epi16(lanes, _mm512_load_si512(block_pairs + 32 * half), ascii);
-            const auto taken = static_cast<__mmask32>(starts >> 32 * half);
-            _mm512_storeu_si512(o, _mm512_maskz_compress_epi16(taken, all));
-            o += 2 * std::popcount(taken);
-        }
-        cr_before = (cr >> 63) != 0;
-        i += 64 + tail;
-    }
-    if (o != w)
-        after_cr = cr_before;
-    w = o;
-    return i;
+            // Every place's pair, the ASCII ones over the looked-up ones, and
+            // the starts' pairs packed together.
+            for (unsigned half = 0; half < 2; ++half) {
+                const __m512i ascii =
+                    _mm512_permutex2var_epi8(first, half == 0 ? low_from : high_from, second);
+                const auto lanes = static_cast<__mmask32>(ascii_starts >> 32 * half);
+                const __m512i all =
+                    _mm512_mask_blend_epi16(lanes, _mm512_load_si512(block_pairs + 32 * half), ascii);
+                const auto taken = static_cast<__mmask32>(starts >> 32 * half);
+                _mm512_storeu_si512(o, _mm512_maskz_compress_epi16(taken, all));
+                o += 2 * std::popcount(taken);
+            }
+            cr_before = ends_with(cr);
+            return 64 + static_cast<std::size_t>(tail);
+        });
 }
 
 } // namespace kanjiprep

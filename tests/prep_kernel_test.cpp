@@ -1,6 +1,7 @@
-// kanjiprep's block kernels, UTF-8 and UTF-16, against naive models written
-// here, on random texts of every kind of character, unit and byte, and the
-// converter with its kernels against the converter without them.
+// kanjiprep's kernels, each one the build holds and the processor runs,
+// against naive models written here, on random texts of every kind of
+// character, unit and byte; and the converter with each level's kernels
+// against the converter with none, in blocks cut anywhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,26 +10,37 @@
 #include <string>
 #include <vector>
 
+#include "detect.h"
+#include "kernels.h"
 #include "prep_file.h"
 #include "prepared.h"
-#include "utf16_blocks.h"
-#include "utf8_blocks.h"
 
 namespace {
 
-using kernel_fn = std::size_t (*)(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
+using kanji::cpu::level;
+using kanjiprep::encoding;
 
-struct named_kernel {
-    const char* name;
-    kernel_fn run;
-};
-
-std::vector<named_kernel> kernels()
+// The kernels of an encoding that this build holds and this processor
+// runs: the block kernels, or the scalar one.
+std::vector<kanjiprep::kernel_row> kernels_of(encoding e, bool blocks)
 {
-    std::vector<named_kernel> k = {{"SSE2", kanjiprep::utf8_blocks_sse2}};
-    if (kanjiprep::avx512_available())
-        k.push_back({"AVX-512", kanjiprep::utf8_blocks_avx512});
+    std::vector<kanjiprep::kernel_row> k;
+    for (const auto& row : kanjiprep::kernel_table()) {
+        if (row.e == e && (row.level != level::plain) == blocks && row.level <= kanji::cpu::processor())
+            k.push_back(row);
+    }
     return k;
+}
+
+// The levels the converter can run here, each with its own kernels.
+std::vector<level> levels()
+{
+    std::vector<level> l;
+    for (const level each : {level::plain, level::sse2, level::avx2, level::avx512}) {
+        if (each <= kanji::cpu::built() && each <= kanji::cpu::processor())
+            l.push_back(each);
+    }
+    return l;
 }
 
 std::uint16_t stored(unsigned char first, unsigned char second)
@@ -39,35 +51,48 @@ std::uint16_t stored(unsigned char first, unsigned char second)
     return pair;
 }
 
+// Whether the kernels leave a pair's character to the converter: its first
+// byte is below a line end's CR.
+bool left(std::uint16_t pair)
+{
+    unsigned char b[2];
+    std::memcpy(b, &pair, 2);
+    return b[0] < '\r';
+}
+
 // A table of made-up pairs: each character its own, CR and LF the line end,
-// and 0 for the controls, the surrogates and two characters chosen to be
-// refused (a mark, and a kanji as if the system were not asked yet).
+// and the converter's for the controls (dropped), the surrogates (none) and
+// two characters chosen to be left (a mark, and a kanji as if the system
+// were not asked yet).
 std::vector<std::uint16_t> made_up_pairs()
 {
     std::vector<std::uint16_t> pairs(65536);
     for (std::uint32_t c = 0; c < 65536; ++c)
         pairs[c] = stored(static_cast<unsigned char>(0x81 + c % 100), static_cast<unsigned char>(c >> 8 ^ c));
     for (std::uint32_t c = 0; c < 0x20; ++c)
-        pairs[c] = 0;
-    pairs[0x7F] = 0;
+        pairs[c] = stored(0, 0);
+    pairs[0x7F] = stored(0, 0);
     pairs['\t'] = stored(0x81, 0x40);
     pairs['\r'] = pairs['\n'] = stored('\r', '\n');
     for (std::uint32_t c = 0xD800; c < 0xE000; ++c)
-        pairs[c] = 0;
-    pairs[0x3099] = pairs[0x4E01] = 0;
+        pairs[c] = stored(5, 0);
+    pairs[0x3099] = stored(3, 0);
+    pairs[0x4E01] = stored(6, 0);
     return pairs;
 }
 
-// The model: the bytes the kernel should write for text, a character at a
+// The model: the bytes a kernel should write for text, a character at a
 // time, up to the first character that is not ASCII or three bytes long
-// with a pair (or a byte that starts none), whose place it gives.
+// (or two, where two_byte) with a pair (or a byte that starts none), whose
+// place it gives.
 struct modelled {
     std::string out;
     std::size_t stop;
     bool after_cr;
 };
 
-modelled model(const std::string& text, const std::vector<std::uint16_t>& pairs, bool after_cr)
+modelled model(const std::string& text, const std::vector<std::uint16_t>& pairs, bool after_cr,
+               bool two_byte = false)
 {
     modelled m{{}, text.size(), after_cr};
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -77,10 +102,14 @@ modelled model(const std::string& text, const std::vector<std::uint16_t>& pairs,
         if (c >= 0x80) {
             const bool three = c >= 0xE0 && c <= 0xEF && i + 3 <= text.size() && (p[i + 1] & 0xC0) == 0x80 &&
                                (p[i + 2] & 0xC0) == 0x80;
-            c = three ? (c & 0x0F) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu) : 0;
-            n = 3;
+            const bool two =
+                two_byte && c >= 0xC2 && c <= 0xDF && i + 2 <= text.size() && (p[i + 1] & 0xC0) == 0x80;
+            n = two ? 2 : 3;
+            c = three ? (c & 0x0F) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu)
+                : two ? (c & 0x1F) << 6 | (p[i + 1] & 0x3Fu)
+                      : 0;
         }
-        if ((n == 3 && c < 0x800) || pairs[c] == 0) {
+        if ((n == 3 && c < 0x800) || left(pairs[c])) {
             m.stop = i;
             break;
         }
@@ -135,7 +164,7 @@ TEST(PrepKernel, TakesWhatTheModelTakesAndStopsAtTheBlockItCannot)
 {
     const std::vector<std::uint16_t> pairs = made_up_pairs();
     std::mt19937 rng(20261217);
-    for (const auto& kernel : kernels()) {
+    for (const auto& kernel : kernels_of(encoding::utf8, true)) {
         std::size_t taken_in_all = 0, bytes_in_all = 0;
         for (int round = 0; round < 3000; ++round) {
             const unsigned rare = round % 3 == 0 ? 0 : 40 + rng() % 400;
@@ -165,37 +194,28 @@ TEST(PrepKernel, TakesWhatTheModelTakesAndStopsAtTheBlockItCannot)
     }
 }
 
-using prep_testing::prepare;
-using prep_testing::prepared;
-
-// The converter in large blocks (the kernels taking what they can, past the
-// first bytes) gives what it gives in blocks too short for the kernels: the
-// same bytes, the same characters left out, and where the first of them was.
-void expect_the_same_with_and_without(const std::string& text, kanjiprep::encoding e, std::size_t short_block)
+// The scalar kernel stops exactly before the first character it cannot
+// take, a cut one included, wherever the size ends.
+TEST(PrepKernel, TheScalarKernelStopsAtTheCharacterItCannot)
 {
-    const prepared plain = prepare(text, e, short_block);
-    ASSERT_GT(plain.invalid.count, 0u);
-    ASSERT_GT(plain.unholdable.count, 0u);
-    for (const std::size_t block : {std::size_t{4096}, std::size_t{128 * 1024}, text.size()}) {
-        const prepared fast = prepare(text, e, block);
-        const auto differ =
-            std::mismatch(fast.out.begin(), fast.out.end(), plain.out.begin(), plain.out.end());
-        EXPECT_TRUE(fast.out == plain.out) << "blocks of " << block << ": from output byte "
-                                           << (differ.first - fast.out.begin()) << " of " << plain.out.size();
-        EXPECT_EQ(fast.invalid.count, plain.invalid.count) << block;
-        EXPECT_EQ(fast.invalid.first, plain.invalid.first) << block;
-        EXPECT_EQ(fast.unholdable.count, plain.unholdable.count) << block;
-        EXPECT_EQ(fast.unholdable.first, plain.unholdable.first) << block;
+    const std::vector<std::uint16_t> pairs = made_up_pairs();
+    std::mt19937 rng(1712);
+    for (const auto& kernel : kernels_of(encoding::utf8, false)) {
+        for (int round = 0; round < 3000; ++round) {
+            const std::string whole = random_text(rng, 1 + rng() % 200, round % 3 == 0 ? 0 : 5 + rng() % 40);
+            const std::string text = whole.substr(0, rng() % (whole.size() + 1));
+            const bool cr_before = rng() % 4 == 0;
+            std::vector<char> out(2 * text.size() + 64);
+            char* w = out.data();
+            bool after_cr = cr_before;
+            const std::size_t taken = kernel.run(reinterpret_cast<const unsigned char*>(text.data()),
+                                                 text.size(), pairs.data(), w, after_cr);
+            const modelled expected = model(text, pairs, cr_before, true);
+            ASSERT_EQ(taken, expected.stop) << kernel.name << ", round " << round;
+            ASSERT_EQ(std::string(out.data(), w), expected.out) << kernel.name << ", round " << round;
+            ASSERT_EQ(after_cr, expected.after_cr) << kernel.name << ", round " << round;
+        }
     }
-}
-
-TEST(PrepKernel, TheConverterGivesTheSameWithItAndWithout)
-{
-    std::mt19937 rng(17122026);
-    std::string text(kanjiprep::kernel_after, 'x');
-    for (int part = 0; part < 60; ++part)
-        text += random_text(rng, 2000, part % 4 == 0 ? 0 : 20 + rng() % 300);
-    expect_the_same_with_and_without(text, kanjiprep::encoding::utf8, kanjiprep::utf8_block_reach - 1);
 }
 
 // UTF-16: units, mostly what the kernels take (ASCII, line ends, kana,
@@ -232,65 +252,142 @@ std::string bytes_of(const std::vector<std::uint16_t>& units, bool big_endian)
 TEST(PrepKernel, Utf16TakesWhatTheModelTakesAndStopsAtTheBlockItCannot)
 {
     std::vector<std::uint16_t> pairs = made_up_pairs();
-    pairs[0x00E9] = 0; // as code page 932 has it
+    pairs[0x00E9] = stored(5, 0); // as code page 932 has it
     std::mt19937 rng(1217);
     for (const bool big : {false, true}) {
-        const auto kernel = big ? kanjiprep::utf16be_blocks : kanjiprep::utf16le_blocks;
-        std::size_t taken_in_all = 0, bytes_in_all = 0;
-        for (int round = 0; round < 3000; ++round) {
-            const unsigned rare = round % 3 == 0 ? 0 : 30 + rng() % 300;
-            const std::vector<std::uint16_t> units = random_units(rng, 10 + rng() % 300, rare);
-            const bool cr_before = rng() % 4 == 0;
-            std::vector<char> out(units.size() * 2 + 64);
-            char* w = out.data();
-            bool after_cr = cr_before;
-            const std::string text = bytes_of(units, big);
-            const std::size_t taken = kernel(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                             pairs.data(), w, after_cr);
-            // The model, a unit at a time.
-            std::string expected;
-            bool cr = cr_before;
-            std::size_t refused_at = text.size();
-            for (std::size_t k = 0; k < units.size(); ++k) {
-                if (pairs[units[k]] == 0) {
-                    refused_at = 2 * k;
-                    break;
+        // The scalar kernel too, as a block kernel whose blocks are single
+        // units.
+        const encoding e = big ? encoding::utf16be : encoding::utf16le;
+        std::vector<kanjiprep::kernel_row> all = kernels_of(e, true);
+        for (const auto& scalar : kernels_of(e, false))
+            all.push_back(scalar);
+        for (const auto& k : all) {
+            const std::size_t block = k.block == 0 ? 2 : k.block;
+            std::size_t taken_in_all = 0, bytes_in_all = 0;
+            for (int round = 0; round < 3000; ++round) {
+                const unsigned rare = round % 3 == 0 ? 0 : 30 + rng() % 300;
+                const std::vector<std::uint16_t> units = random_units(rng, 10 + rng() % 300, rare);
+                const bool cr_before = rng() % 4 == 0;
+                std::vector<char> out(units.size() * 2 + 64);
+                char* w = out.data();
+                bool after_cr = cr_before;
+                std::string text = bytes_of(units, big);
+                if (rng() % 4 == 0)
+                    text.pop_back(); // a unit cut
+                const std::size_t taken = k.run(reinterpret_cast<const unsigned char*>(text.data()),
+                                                text.size(), pairs.data(), w, after_cr);
+                // The model, a unit at a time.
+                std::string expected;
+                bool cr = cr_before;
+                std::size_t refused_at = text.size() / 2 * 2;
+                for (std::size_t k2 = 0; 2 * k2 + 1 < text.size(); ++k2) {
+                    if (left(pairs[units[k2]])) {
+                        refused_at = 2 * k2;
+                        break;
+                    }
+                    if (2 * k2 < taken && !(units[k2] == '\n' && cr)) {
+                        char b[2];
+                        std::memcpy(b, &pairs[units[k2]], 2);
+                        expected.append(b, 2);
+                    }
+                    if (2 * k2 < taken)
+                        cr = units[k2] == '\r';
                 }
-                if (2 * k < taken && !(units[k] == '\n' && cr)) {
-                    char b[2];
-                    std::memcpy(b, &pairs[units[k]], 2);
-                    expected.append(b, 2);
-                }
-                if (2 * k < taken)
-                    cr = units[k] == '\r';
+                ASSERT_EQ(taken % block, 0u) << k.name << ", round " << round;
+                ASSERT_LE(taken, refused_at) << k.name << ", round " << round;
+                ASSERT_TRUE(refused_at < taken + block || text.size() - taken < block)
+                    << k.name << ": stopped early, at " << taken << " of " << text.size() << ", round "
+                    << round;
+                ASSERT_EQ(std::string(out.data(), w), expected) << k.name << ", round " << round;
+                ASSERT_EQ(after_cr, cr) << k.name << ", round " << round;
+                taken_in_all += taken;
+                bytes_in_all += text.size();
             }
-            ASSERT_EQ(taken % kanjiprep::utf16_block_size, 0u) << big << ", round " << round;
-            ASSERT_LE(taken, refused_at) << big << ", round " << round;
-            ASSERT_TRUE(refused_at < taken + kanjiprep::utf16_block_size ||
-                        text.size() - taken < kanjiprep::utf16_block_size)
-                << big << ": stopped early, at " << taken << " of " << text.size() << ", round " << round;
-            ASSERT_EQ(std::string(out.data(), w), expected) << big << ", round " << round;
-            ASSERT_EQ(after_cr, cr) << big << ", round " << round;
-            taken_in_all += taken;
-            bytes_in_all += text.size();
+            EXPECT_GT(taken_in_all, bytes_in_all / 3) << k.name; // the kernel did its part
         }
-        EXPECT_GT(taken_in_all, bytes_in_all / 3) << big; // the kernel did its part
     }
 }
 
-TEST(PrepKernel, TheUtf16ConverterGivesTheSameWithItAndWithout)
+using prep_testing::prepare;
+using prep_testing::prepared;
+
+// The converter with each level's kernels, in blocks of every kind of
+// size, gives what it gives with none, in one block: the same bytes, the
+// same characters left out, and where the first of them was.
+void expect_the_same_as_without_kernels(const std::string& text, encoding e)
 {
-    std::mt19937 rng(2026);
-    std::vector<std::uint16_t> units(kanjiprep::kernel_after / 2, 'x');
-    for (int part = 0; part < 60; ++part) {
+    const prepared reference = prepare(text, e, 0, std::nullopt);
+    ASSERT_GT(reference.invalid.count, 0u);
+    for (const level l : levels()) {
+        for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096},
+                                        std::size_t{128 * 1024}, text.size()}) {
+            const prepared fast = prepare(text, e, block, l);
+            const auto differ =
+                std::mismatch(fast.out.begin(), fast.out.end(), reference.out.begin(), reference.out.end());
+            EXPECT_TRUE(fast.out == reference.out)
+                << kanji::cpu::name(l) << ", blocks of " << block << ": from output byte "
+                << (differ.first - fast.out.begin()) << " of " << reference.out.size();
+            EXPECT_EQ(fast.invalid.count, reference.invalid.count) << kanji::cpu::name(l) << ", " << block;
+            EXPECT_EQ(fast.invalid.first, reference.invalid.first) << kanji::cpu::name(l) << ", " << block;
+            EXPECT_EQ(fast.unholdable.count, reference.unholdable.count)
+                << kanji::cpu::name(l) << ", " << block;
+            EXPECT_EQ(fast.unholdable.first, reference.unholdable.first)
+                << kanji::cpu::name(l) << ", " << block;
+        }
+    }
+}
+
+TEST(PrepKernel, TheConverterGivesTheSameWithEveryLevelAndWithout)
+{
+    std::mt19937 rng(17122026);
+    std::string text;
+    for (int part = 0; part < 30; ++part)
+        text += random_text(rng, 2000, part % 4 == 0 ? 0 : 20 + rng() % 300);
+    expect_the_same_as_without_kernels(text, encoding::utf8);
+
+    std::vector<std::uint16_t> units;
+    for (int part = 0; part < 30; ++part) {
         const std::vector<std::uint16_t> more = random_units(rng, 2000, part % 4 == 0 ? 0 : 20 + rng() % 300);
         units.insert(units.end(), more.begin(), more.end());
     }
+    units.push_back(0xD800); // invalid at the end
     for (const bool big : {false, true}) {
         SCOPED_TRACE(big ? "UTF-16BE" : "UTF-16LE");
-        expect_the_same_with_and_without(bytes_of(units, big),
-                                         big ? kanjiprep::encoding::utf16be : kanjiprep::encoding::utf16le,
-                                         kanjiprep::utf16_block_size - 1);
+        expect_the_same_as_without_kernels(bytes_of(units, big), big ? encoding::utf16be : encoding::utf16le);
+    }
+}
+
+// The other encodings' texts: ASCII words and line ends, which their scalar
+// kernels take, among double-byte characters, half-width katakana and their
+// marks, escape sequences, controls and invalid bytes.
+TEST(PrepKernel, TheOtherEncodingsGiveTheSameWithEveryLevelAndWithout)
+{
+    struct kind {
+        encoding e;
+        std::vector<std::string> pieces;
+    };
+    const std::vector<kind> kinds = {
+        {encoding::shift_jis,
+         {"a", "Zq", " ", "\t", "\n", "\r\n", "\r", ".\\\" groff ", "\x88\x9F", "\x82\xA9", "\xB6", "\xDE",
+          "\xDF", std::string(1, '\0'), "\x80", "\xFF", "\x88\x20", "\x81"}},
+        {encoding::euc_jp,
+         {"a", "Zq", " ", "\t", "\n", "\r\n", "\r", ".\\\" groff ", "\xA4\xAB", "\xB4\xC1", "\x8E\xB6",
+          "\x8E\xDE", "\x8F\xB0\xA1", std::string(1, '\0'), "\x80", "\xFF", "\xA4"}},
+        {encoding::iso_2022_jp, {"a",       "Zq",     " ",      "\t",
+                                 "\n",      "\r\n",   "\r",     ".\\\" groff ",
+                                 "\x1B$B",  "\x1B(B", "\x1B(J", "\x1B(I",
+                                 "\x1B$(D", "$+",     "4A",     "\\~",
+                                 "6^",      "\x1B",   "\x80",   std::string(1, '\0')}},
+    };
+    std::mt19937 rng(2612);
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(kanjiprep::name_of(k.e));
+        std::string text;
+        for (int piece = 0; piece < 60000; ++piece) {
+            // Runs of ASCII words, as a text has them.
+            text += rng() % 3 == 0 ? k.pieces[rng() % k.pieces.size()] : k.pieces[rng() % 8];
+        }
+        expect_the_same_as_without_kernels(text, k.e);
     }
 }
 

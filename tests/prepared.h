@@ -22,11 +22,14 @@ struct prepared {
     }
 };
 
-// The text through the preparer in blocks of block bytes (0: one block).
+// The text through the preparer in blocks of block bytes (0: one block),
+// with the kernels of a level, or none.
 inline prepared prepare(const std::string& text, std::optional<kanjiprep::encoding> given,
-                        std::size_t block = 0)
+                        std::size_t block = 0,
+                        std::optional<kanji::cpu::level> kernels = kanji::cpu::chosen())
 {
     kanjiprep::preparer p(given);
+    p.use_kernels(kernels);
     prepared r;
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t step = block == 0 ? text.size() + 1 : block;

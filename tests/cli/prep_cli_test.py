@@ -4,6 +4,7 @@ its outputs compared byte for byte with literals written out here or with
 what Python's codecs and Unicode data give for the same characters."""
 
 import os
+import random
 import subprocess
 import unicodedata
 
@@ -223,6 +224,46 @@ class PrepCli(PrepCase):
         self.assertEqual(self.prep("in", "in.sjs"), (0, b"", b""))
         self.assertEqual(self.scan("in.sjs", "in.lst"), (0, b"", b""))
         self.assertEqual(self.get("in.lst"), b"5\r\n1\r\n5\r\n25\r\n480\r\n1534\r\n")
+
+
+    def test_every_kernel_level_gives_the_same(self):
+        """A text long enough for the block kernels, in UTF-8 and UTF-16, at
+        every kernel level (KANJI_KERNEL: the program takes at most what the
+        processor has), against the output written out here."""
+        pieces = ["かな", "漢字", "text", " ", "0123", "\r\n", "\n", "\r", "カタカナ", "é", "、。"]
+        rng = random.Random(27)
+        text = "".join(rng.choice(pieces) for _ in range(30000))
+        expected = bytearray()
+        after_cr = False
+        for ch in text:
+            if ch == "é":
+                continue  # left out; it parts no CR LF
+            if ch == "\n" and after_cr:
+                after_cr = False
+                continue
+            after_cr = ch == "\r"
+            if ch in "\r\n":
+                expected += CRLF
+            elif ch == " ":
+                expected += sj("\u3000")
+            elif ch < "\x7f":
+                expected += sj(chr(ord(ch) + 0xFEE0))
+            else:
+                expected += sj(ch)
+        count = text.count("é")
+        for codec, name in [("utf-8", "UTF-8"), ("utf-16-le", "UTF-16LE"), ("utf-16-be", "UTF-16BE")]:
+            data = text.encode(codec)
+            first = len(text[:text.index("é")].encode(codec)) + 1
+            for level in ["plain", "sse2", "avx2", "avx512"]:
+                with self.subTest(f"{name}, {level}"):
+                    self.put("in", data)
+                    os.environ["KANJI_KERNEL"] = level
+                    try:
+                        result = self.prep("in", "out.sjs", name)
+                    finally:
+                        del os.environ["KANJI_KERNEL"]
+                    self.assertEqual(result, (0, b"", unholdable(count, first, "U+00E9")))
+                    self.assertEqual(self.get("out.sjs"), bytes(expected))
 
 
 class PrepBadInput(PrepCase):

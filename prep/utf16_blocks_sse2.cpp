@@ -1,14 +1,11 @@
-#include "utf16_blocks.h"
-
+// The UTF-16 block kernel with SSE2: a block's line ends found 16 units at
+// a time, then each unit's pair looked up.
 #include <bit>
 #include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
-#define KANJIPREP_SSE2 1
-#endif
 
 #include "block_pairs.h"
+#include "kernels.h"
 
 namespace kanjiprep {
 
@@ -22,7 +19,6 @@ template <bool big_endian> inline std::uint32_t unit_at(const unsigned char* p)
 // Which of the block's 32 units are CR and which LF, a bit a unit.
 template <bool big_endian> inline void line_ends(const unsigned char* p, std::uint32_t& cr, std::uint32_t& lf)
 {
-#ifdef KANJIPREP_SSE2
     const auto unit_of = [](int c) { return _mm_set1_epi16(static_cast<short>(big_endian ? c << 8 : c)); };
     cr = lf = 0;
     for (unsigned at = 0; at < 32; at += 16) {
@@ -36,51 +32,35 @@ template <bool big_endian> inline void line_ends(const unsigned char* p, std::ui
         cr |= bits(unit_of('\r'));
         lf |= bits(unit_of('\n'));
     }
-#else
-    cr = lf = 0;
-    for (unsigned k = 0; k < 32; ++k) {
-        const std::uint32_t c = unit_at<big_endian>(p + 2 * k);
-        cr |= std::uint32_t{c == '\r'} << k;
-        lf |= std::uint32_t{c == '\n'} << k;
-    }
-#endif
 }
 
 template <bool big_endian>
 std::size_t blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
                    bool& after_cr)
 {
-    std::size_t i = 0;
-    char* o = w;
-    bool cr_before = after_cr;
-    while (size - i >= utf16_block_size) {
-        const unsigned char* p = data + i;
-        std::uint32_t cr, lf;
-        line_ends<big_endian>(p, cr, lf);
-        // An LF after a CR is the same line end, the CR's.
-        const std::uint32_t starts = ~(lf & (cr << 1 | (cr_before ? 1u : 0u)));
-        if (!put_pairs(
-                starts, [&](unsigned k) { return pairs[unit_at<big_endian>(p + 2 * k)]; }, o))
-            break;
-        cr_before = (cr >> 31) != 0;
-        i += utf16_block_size;
-    }
-    if (o != w)
-        after_cr = cr_before;
-    w = o;
-    return i;
+    return each_block(data, size, utf16_block_size, w, after_cr,
+                      [pairs](const unsigned char* p, char*& o, bool& cr) {
+                          std::uint32_t crs, lfs;
+                          line_ends<big_endian>(p, crs, lfs);
+                          if (!put_pairs(
+                                  written(lfs, crs, cr),
+                                  [&](unsigned k) { return pairs[unit_at<big_endian>(p + 2 * k)]; }, o))
+                              return std::size_t{0};
+                          cr = ends_with(crs);
+                          return utf16_block_size;
+                      });
 }
 
 } // namespace
 
-std::size_t utf16le_blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
-                           bool& after_cr)
+std::size_t utf16le_blocks_sse2(const unsigned char* data, std::size_t size, const std::uint16_t* pairs,
+                                char*& w, bool& after_cr)
 {
     return blocks<false>(data, size, pairs, w, after_cr);
 }
 
-std::size_t utf16be_blocks(const unsigned char* data, std::size_t size, const std::uint16_t* pairs, char*& w,
-                           bool& after_cr)
+std::size_t utf16be_blocks_sse2(const unsigned char* data, std::size_t size, const std::uint16_t* pairs,
+                                char*& w, bool& after_cr)
 {
     return blocks<true>(data, size, pairs, w, after_cr);
 }
