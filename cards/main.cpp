@@ -9,12 +9,13 @@
 #include "hun.h"
 #include "list_reader.h"
 #include "sentence.h"
+#include "messages.h"
 
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
     if (argc < 3) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n");
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"));
         return -1;
     }
     const std::string list_path = argv[1];
@@ -40,7 +41,8 @@ int main(int argc, char** argv)
     }
     kanjihun::dictionary dict;
     if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
-        kanjiio::report("kanjicards", "kanji.hun", reason + "; the cards hold the kanji alone");
+        kanjiio::report("kanjicards", "kanji.hun",
+                        kanjimsg::tr("{1}; the cards hold the kanji alone", {reason}));
 
     kanjiprep::system_decoder decoder;
     if (auto reason = decoder.open(); !reason.empty()) {

@@ -44,7 +44,7 @@ using kio_size = std::size_t;
 
 namespace kanjiio::platform {
 
-// strerror's wording of err.
+// strerror's wording of err, in the user's language where the system has it.
 std::string error_text(int err);
 
 inline bool is_regular(const kio_stat& st)

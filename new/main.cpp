@@ -8,12 +8,13 @@
 #include "file_io.h"
 #include "list_reader.h"
 #include "list_writer.h"
+#include "messages.h"
 
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
     if (argc < 4) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjinew <text.lst> <known.lst> <new.lst>\n");
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjinew <text.lst> <known.lst> <new.lst>\n"));
         return -1;
     }
     const std::string text_path = argv[1];

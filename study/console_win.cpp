@@ -7,6 +7,7 @@
 #endif
 
 #include "file_io.h"
+#include "messages.h"
 
 namespace kanjistudy {
 
@@ -39,7 +40,7 @@ std::string open_in_browser(const std::string& page)
     // shell wants the whole path, as Explorer gave the text's.
     const int size = MultiByteToWideChar(CP_ACP, 0, page.c_str(), -1, nullptr, 0);
     if (size <= 0)
-        return "cannot name the page to the browser";
+        return kanjimsg::tr("cannot name the page to the browser");
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_ACP, 0, page.c_str(), -1, wide.data(), size);
     std::wstring full(MAX_PATH, L'\0');
@@ -49,12 +50,13 @@ std::string open_in_browser(const std::string& page)
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // ShellExecute's own convention: above 32 is success.
-    return result > 32 ? std::string() : "no browser opened it (error " + std::to_string(result) + ")";
+    return result > 32 ? std::string()
+                       : kanjimsg::tr("no browser opened it (error {1})", {std::to_string(result)});
 }
 
 void wait_for_key()
 {
-    kanjiio::print_stdout("Press a key to close this window.\n");
+    kanjiio::print_stdout(kanjimsg::tr("Press a key to close this window.\n"));
     _getch();
 }
 

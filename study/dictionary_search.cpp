@@ -2,6 +2,7 @@
 
 #include "build.h"
 #include "file_io.h"
+#include "messages.h"
 #include "program_path.h"
 #include "records.h"
 
@@ -32,7 +33,7 @@ bool read_hun(const std::string& path, const std::string& used, found_dictionary
     if (path.empty() || !kanjiio::path_exists(path))
         return false;
     if (auto reason = kanjihun::read_dictionary(path, found.dict); !reason.empty()) {
-        found.warnings.push_back({path, reason + "; looking for another dictionary"});
+        found.warnings.push_back({path, kanjimsg::tr("{1}; looking for another dictionary", {reason})});
         return false;
     }
     found.used = used;
@@ -53,7 +54,7 @@ bool build_from_kanjidic(const search_places& places, found_dictionary& found)
         with_meanings ? std::vector<std::string>{places.meanings} : std::vector<std::string>{}, lines);
     if (failed && with_meanings && failed->path == places.meanings) {
         found.warnings.push_back(
-            {failed->path, failed->reason + "; the meanings stay KANJIDIC's English ones"});
+            {failed->path, kanjimsg::tr("{1}; the meanings stay KANJIDIC's English ones", {failed->reason})});
         with_meanings = false;
         failed = kanjidict::build_lines(places.kanjidic, {}, lines);
     }
@@ -66,11 +67,12 @@ bool build_from_kanjidic(const search_places& places, found_dictionary& found)
     found.dict = kanjihun::parse_dictionary(kanjidict::hun_text(lines));
     found.used = "KANJIDIC, " + places.kanjidic;
     if (with_meanings)
-        found.used += ", with the Hungarian meanings of " + places.meanings;
+        found.used += kanjimsg::tr(", with the Hungarian meanings of {1}", {places.meanings});
     else if (places.meanings.empty())
-        found.used += ", with its English meanings";
+        found.used += kanjimsg::tr(", with its English meanings");
     else
-        found.used += ", with its English meanings (no Hungarian meanings at " + places.meanings + ")";
+        found.used +=
+            kanjimsg::tr(", with its English meanings (no Hungarian meanings at {1})", {places.meanings});
     found.found = true;
     return true;
 }
@@ -80,17 +82,22 @@ bool build_from_kanjidic(const search_places& places, found_dictionary& found)
 found_dictionary find_dictionary(const search_places& places)
 {
     found_dictionary found;
-    if (read_hun(places.working, "kanji.hun in the working directory", found) ||
-        read_hun(places.beside_program, "kanji.hun beside the program, " + places.beside_program, found) ||
+    if (read_hun(places.working, kanjimsg::tr("kanji.hun in the working directory"), found) ||
+        read_hun(places.beside_program,
+                 kanjimsg::tr("kanji.hun beside the program, {1}", {places.beside_program}), found) ||
         build_from_kanjidic(places, found))
         return found;
     found.dict = {};
-    found.used = "none";
-    std::string reason = "not in the working directory nor beside the program";
-    if (!places.kanjidic.empty())
-        reason += ", and no KANJIDIC at " + places.kanjidic;
-    found.warnings.push_back(
-        {"kanji.hun", reason + "; the page's text cells and the cards' backs stay empty"});
+    found.used = kanjimsg::tr("none");
+    const std::string reason =
+        places.kanjidic.empty()
+            ? kanjimsg::tr(
+                  "not in the working directory nor beside the program; the page's text cells and the "
+                  "cards' backs stay empty")
+            : kanjimsg::tr("not in the working directory nor beside the program, and no KANJIDIC at {1}; the "
+                           "page's text cells and the cards' backs stay empty",
+                           {places.kanjidic});
+    found.warnings.push_back({"kanji.hun", reason});
     return found;
 }
 

@@ -16,6 +16,7 @@
 #include "report.h"
 #include "scan.h"
 #include "study.h"
+#include "messages.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool read_input(const std::string& path, bool keep_lines, kanjistudy::text_kanji
 int study(int argc, char** argv, std::string& page_path)
 {
     if (argc < 2) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjistudy <text> [known text]\n");
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjistudy <text> [known text]\n"));
         return -1;
     }
     const std::string text_path = argv[1];
