@@ -107,18 +107,43 @@ void binary_stdio()
 #endif
 }
 
+namespace {
+
+// Writes a message to a standard stream. A Windows console is given it as
+// UTF-16, from the ANSI code page that the messages and the paths are in,
+// so that it shows the same characters whatever its own code page (852 for
+// Hungarian); a file or a pipe gets the bytes.
+void write_message(std::FILE* stream, std::string_view bytes)
+{
+#ifdef _WIN32
+    const HANDLE console = GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    const int size = static_cast<int>(bytes.size());
+    const int units = size > 0 ? MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0) : 0;
+    if (units > 0 && GetConsoleMode(console, &mode) != 0) {
+        std::wstring wide(static_cast<std::size_t>(units), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), units);
+        DWORD written = 0;
+        if (WriteConsoleW(console, wide.data(), static_cast<DWORD>(units), &written, nullptr) != 0)
+            return;
+    }
+#endif
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
 void print_stdout(std::string_view bytes)
 {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
+    write_message(stdout, bytes);
 }
 
 void report(std::string_view program, std::string_view path, std::string_view reason)
 {
     std::string line;
     line.append(program).append(": ").append(path).append(": ").append(reason).append("\n");
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    write_message(stderr, line);
 }
 
 } // namespace kanjiio

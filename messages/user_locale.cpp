@@ -72,7 +72,7 @@ bool is_utf8(std::string_view codeset)
 
 language language_of(std::string_view language_list, std::string_view messages_locale)
 {
-    if (messages_locale == "C" || messages_locale == "POSIX" || messages_locale.empty())
+    if (is_c_locale(messages_locale))
         return language::english;
     if (language_list.empty())
         return named(messages_locale);

@@ -55,6 +55,21 @@ class StudyCase(Case):
         shutil.rmtree(steps)
         return page, cards
 
+    def study_without_kanjidic(self, *args, program, cwd, settings=None):
+        """A run that finds no KANJIDIC: on Linux, where it is installed, in
+        a mount namespace of its own with an empty folder over KANJIDIC's."""
+        if cli_test.OPTS.windows or not os.path.exists(KANJIDIC):
+            return self.run_program(program, *args, cwd=cwd, settings=settings)
+        if os.geteuid() != 0 or not shutil.which("unshare"):
+            if os.environ.get("CI"):
+                self.fail("hiding KANJIDIC needs root and unshare")
+            self.skipTest("hiding KANJIDIC needs root and unshare")
+        hide = 'mount -t tmpfs tmpfs "$1" && shift && exec "$@"'
+        p = subprocess.run(["unshare", "--mount", "sh", "-c", hide, "sh", os.path.dirname(KANJIDIC), program, *args],
+                           cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL, env=cli_test.program_env(settings),
+                           timeout=120)
+        return p.returncode, p.stdout, p.stderr
+
     def copy_program(self, folder):
         """kanjistudy copied into folder, as an unpacked archive holds it."""
         os.makedirs(self.path(folder), exist_ok=True)
@@ -169,20 +184,6 @@ class StudyCli(StudyCase):
                          kanjidic + b"; the page's text cells and the cards' backs stay empty\n")
         self.assertEqual(self.get("elsewhere/t.htm"), page([b"", b"", b""]))
         self.assertEqual(self.get("elsewhere/t.cards.txt"), cards(b"<br><br>"))
-
-    def study_without_kanjidic(self, *args, program, cwd):
-        """A run that finds no KANJIDIC: on Linux, where it is installed, in
-        a mount namespace of its own with an empty folder over KANJIDIC's."""
-        if cli_test.OPTS.windows or not os.path.exists(KANJIDIC):
-            return self.run_program(program, *args, cwd=cwd)
-        if os.geteuid() != 0 or not shutil.which("unshare"):
-            if os.environ.get("CI"):
-                self.fail("hiding KANJIDIC needs root and unshare")
-            self.skipTest("hiding KANJIDIC needs root and unshare")
-        hide = 'mount -t tmpfs tmpfs "$1" && shift && exec "$@"'
-        p = subprocess.run(["unshare", "--mount", "sh", "-c", hide, "sh", os.path.dirname(KANJIDIC), program, *args],
-                           cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
-        return p.returncode, p.stdout, p.stderr
 
     def test_outputs_beside_the_text(self):
         """Beside the text, wherever it was run from; never over the text or
