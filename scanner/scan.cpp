@@ -6,9 +6,9 @@
 #include "chunks.h"
 #include "file_io.h"
 #include "kernel_level.h"
+#include "messages.h"
 #if KANJI_BUILT_AVX512
 #include "kernel_avx512.h"
-#include "messages.h"
 #endif
 
 namespace kanjiscan {
