@@ -6,6 +6,8 @@ redirected output is in the ANSI code page 1250. The Hungarian is written
 out here, as the system's own reasons (glibc's translations)."""
 
 import os
+import pty
+import re
 import shutil
 import subprocess
 import sys
@@ -67,8 +69,8 @@ def with_reason(name, english, hungarian):
 # and where it runs ("posix" only on Linux, where kanjistudy knows KANJIDIC's
 # place; "kanjidic" where KANJIDIC is installed there too).
 CASES = [
-    ("kanjiscan usage", "scan", [], {}, 255, "spec", None),
-    ("kanjipage usage", "page", [], {}, 255, "spec", None),
+    ("kanjiscan usage", "scan", [], {}, 255, "fixed", None),
+    ("kanjipage usage", "page", [], {}, 255, "fixed", None),
     ("kanjidict usage", "dict", [], {}, 255,
      both("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n",
           "Használat: kanjidict <kanjidic> <kanji.hun> [saját.hun ...]\n"), None),
@@ -181,7 +183,7 @@ CASES = [
          "kimaradt 2 karakter, amelyet a Shift_JIS nem tud ábrázolni, az első a szöveg 1. bájtjánál (U+1F600)"))),
 ]
 
-SPEC_USAGE = {"scan": cli_test.SCAN_USAGE, "page": cli_test.PAGE_USAGE}
+FIXED_USAGE = {"scan": cli_test.SCAN_USAGE, "page": cli_test.PAGE_USAGE}
 
 
 def has_locale(name):
@@ -240,6 +242,50 @@ class MessagesCli(study_cli_test.StudyCase):
                 with self.subTest(f"{name}, {run}"):
                     self.check_case(option, args, files, status, out, err, settings, lang, codec, reasons, where)
 
+    def test_on_a_hungarian_windows_console(self):
+        """Under Wine, standard output and error a console of a Hungarian
+        user (its code page 852, not the 1250 of the messages): the console
+        shows the characters of the messages, which Wine's console passes to
+        this UTF-8 terminal; kanjiscan's and kanjipage's usage texts, whose bytes never change, show their á too."""
+        if not cli_test.OPTS.emulator:
+            self.skipTest("a Windows console: under Wine")
+        self.put("a.lst", b"x\r\n")
+        settings = {"LANG": "hu_HU.UTF-8"}
+        cases = [
+            (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg]\n"),
+            (cli_test.OPTS.scan, [], "Használat: kanjiscan <input.sjs> <output.lst>\n"),
+            (cli_test.OPTS.new, ["a.lst", "a.lst", "b.lst"], "kanjinew: a.lst: a lista darabszáma nem szám\n"),
+        ]
+        for program, args, shown in cases:
+            with self.subTest(os.path.basename(program)):
+                self.assertEqual(self.on_console(program, args, settings), shown.encode())
+
+    def on_console(self, program, args, settings):
+        """What a program run under Wine shows on a terminal, without the
+        cursor's escape sequences and the CR that Wine's console adds; its
+        standard input is no console, so that kanjistudy waits for no key."""
+        main, sub = pty.openpty()
+        try:
+            p = subprocess.Popen(cli_test.OPTS.emulator + [program, *args], cwd=self.dir, stdin=subprocess.DEVNULL,
+                                 stdout=sub, stderr=sub, env=cli_test.program_env(settings))
+            os.close(sub)
+            sub = None
+            got = b""
+            while True:
+                try:
+                    piece = os.read(main, 4096)
+                except OSError:  # EIO: the terminal's last writer is gone
+                    break
+                if not piece:
+                    break
+                got += piece
+            p.wait(timeout=120)
+        finally:
+            os.close(main)
+            if sub is not None:
+                os.close(sub)
+        return re.sub(rb"\x1b\[[0-9?;]*[A-Za-z]", b"", got).replace(b"\r", b"")
+
     def check_case(self, option, args, files, status, out, err, settings, lang, codec, reasons, where):
         for entry in os.listdir(self.dir):
             path = self.path(entry)
@@ -258,7 +304,7 @@ class MessagesCli(study_cli_test.StudyCase):
             result = self.study_without_kanjidic(*args, program=program, cwd=self.dir, settings=settings)
         else:
             result = self.run_program(program, *args, settings=settings)
-        expected_out = SPEC_USAGE[option] if out == "spec" else self.expand(out, lang, codec, reasons)
+        expected_out = FIXED_USAGE[option] if out == "fixed" else self.expand(out, lang, codec, reasons)
         expected_err = b"" if err is None else self.expected_err(err, lang, codec, reasons)
         self.assertEqual(result, (status, expected_out, expected_err))
 
