@@ -85,10 +85,14 @@ def numbered_dictionary(lines):
 
 def program_env(settings=None):
     """The environment of a run: no locale, so that the messages are the
-    English of every version, unless settings (LANG and the like) give one;
-    under Wine, quiet, and without the .NET and browser add-ons that a new
+    English of every version, unless settings (LANG and the like) give one
+    (under Wine, an English user's); under Wine, quiet, and without the .NET and browser add-ons that a new
     Wine prefix would offer to install."""
     env = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
+    if OPTS is not None and OPTS.emulator:
+        # Wine takes the Unix file names in the locale's codeset: UTF-8, for
+        # an English user.
+        env["LANG"] = "C.UTF-8"
     env.update(settings or {})
     env.setdefault("WINEDEBUG", "-all")
     env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")

@@ -199,7 +199,7 @@ class MessagesCli(study_cli_test.StudyCase):
         system's reasons follow the language."""
         if cli_test.OPTS.emulator:
             # Wine's user language and ANSI code page follow LANG.
-            return [("no locale", {}, 0, "cp1252", False),
+            return [("English user", {}, 0, "cp1252", False),
                     ("Hungarian user", {"LANG": "hu_HU.UTF-8"}, 1, "cp1250", False)]
         runs = [("no locale", {}, 0, "iso8859_2", False), ("C.UTF-8", {"LANG": "C.UTF-8"}, 0, "utf-8", False)]
         for locale, codec in [("hu_HU.UTF-8", "utf-8"), ("hu_HU.ISO-8859-2", "iso8859_2")]:
