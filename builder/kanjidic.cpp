@@ -5,6 +5,7 @@
 
 #include "euc_jp.h"
 #include "file_io.h"
+#include "messages.h"
 
 namespace kanjidict {
 
@@ -175,8 +176,8 @@ void kanjidic_reader::finish()
 
 std::string lacking_reason(int lacking)
 {
-    return "not KANJIDIC, or not all of it: no entry for " + std::to_string(lacking) + " of the " +
-           std::to_string(kanji::kanji_count) + " table positions";
+    return kanjimsg::tr("not KANJIDIC, or not all of it: no entry for {1} of the {2} table positions",
+                        {std::to_string(lacking), std::to_string(kanji::kanji_count)});
 }
 
 kanjidic parse_kanjidic(std::string_view bytes)

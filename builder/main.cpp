@@ -6,13 +6,14 @@
 #include "build.h"
 #include "file_io.h"
 #include "records.h"
+#include "messages.h"
 
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n");
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n"));
         return -1;
     }
     const std::string source = args[1];

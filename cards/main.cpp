@@ -11,6 +11,7 @@
 #include "list_reader.h"
 #include "scan.h"
 #include "sentence.h"
+#include "messages.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     kanjiio::binary_stdio();
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n");
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"));
         return -1;
     }
     const std::string list_path = args[1];
@@ -74,7 +75,8 @@ int main(int argc, char** argv)
     }
     kanjihun::dictionary dict;
     if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
-        kanjiio::report("kanjicards", "kanji.hun", reason + "; the cards hold the kanji alone");
+        kanjiio::report("kanjicards", "kanji.hun",
+                        kanjimsg::tr("{1}; the cards hold the kanji alone", {reason}));
 
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
                                      args.size() > 3 ? &sentences : nullptr};

@@ -12,6 +12,7 @@
 #endif
 
 #include "file_io.h"
+#include "messages.h"
 
 namespace kanjiio {
 
@@ -19,7 +20,7 @@ namespace platform {
 
 std::string error_text(int err)
 {
-    return std::strerror(err);
+    return kanjimsg::system_reason(err);
 }
 
 #ifdef _WIN32

@@ -38,7 +38,7 @@ using kio_size = std::size_t;
 
 namespace kanjiio::platform {
 
-// strerror's wording of err.
+// strerror's wording of err, in the user's language where the system has it.
 std::string error_text(int err);
 
 // open(2), stat(2) and unlink(2) of a path in UTF-8; -1 with errno on

@@ -4,6 +4,7 @@
 
 #include "file_io.h"
 #include "kanji_table.h"
+#include "messages.h"
 
 namespace kanjilist {
 
@@ -26,7 +27,8 @@ constexpr long long value_cap = 1LL << 40;
 
 std::string list_reader::what_is_read() const
 {
-    return have_count_ ? "position " + std::to_string(positions.size() + 1) : std::string("the count");
+    return have_count_ ? kanjimsg::tr("position {1}", {std::to_string(positions.size() + 1)})
+                       : kanjimsg::tr("the count");
 }
 
 bool list_reader::take_number()
@@ -34,13 +36,13 @@ bool list_reader::take_number()
     in_number_ = false;
     done_ = true;
     if (!has_digits_) {
-        reason_ = what_is_read() + " is not a number";
+        reason_ = kanjimsg::tr("{1} is not a number", {what_is_read()});
         return false;
     }
     const long long v = negative_ ? -value_ : value_;
     if (!have_count_) {
         if (overflow_ || v > INT_MAX || v < INT_MIN) {
-            reason_ = "the count is out of range";
+            reason_ = kanjimsg::tr("the count is out of range");
             return false;
         }
         have_count_ = true;
@@ -49,7 +51,8 @@ bool list_reader::take_number()
         return !done_;
     }
     if (overflow_ || v < 1 || v > kanji::kanji_count) {
-        reason_ = what_is_read() + " is out of range 1 to " + std::to_string(kanji::kanji_count);
+        reason_ = kanjimsg::tr("{1} is out of range 1 to {2}",
+                               {what_is_read(), std::to_string(kanji::kanji_count)});
         return false;
     }
     positions.push_back(static_cast<std::uint16_t>(v));
@@ -86,7 +89,7 @@ bool list_reader::feed(const unsigned char* data, std::size_t size)
             continue;
         }
         done_ = true;
-        reason_ = what_is_read() + " is not a number";
+        reason_ = kanjimsg::tr("{1} is not a number", {what_is_read()});
     }
     return !done_;
 }
@@ -99,9 +102,9 @@ std::string list_reader::finish()
         return reason_;
     done_ = true;
     if (!have_count_)
-        reason_ = "the count is missing";
+        reason_ = kanjimsg::tr("the count is missing");
     else
-        reason_ = what_is_read() + " of " + std::to_string(count_) + " is missing";
+        reason_ = kanjimsg::tr("{1} of {2} is missing", {what_is_read(), std::to_string(count_)});
     return reason_;
 }
 

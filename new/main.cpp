@@ -8,13 +8,14 @@
 #include "file_io.h"
 #include "list_reader.h"
 #include "list_writer.h"
+#include "messages.h"
 
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 4) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjinew <text.lst> <known.lst> <new.lst>\n");
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjinew <text.lst> <known.lst> <new.lst>\n"));
         return -1;
     }
     const std::string text_path = args[1];

@@ -7,6 +7,7 @@
 #include "hun.h"
 #include "list_reader.h"
 #include "page_writer.h"
+#include "messages.h"
 
 int main(int argc, char** argv)
 {
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     }
     kanjihun::dictionary dict;
     if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
-        kanjiio::report("kanjipage", "kanji.hun", reason + "; the text cells stay empty");
+        kanjiio::report("kanjipage", "kanji.hun", kanjimsg::tr("{1}; the text cells stay empty", {reason}));
 
     kanjiio::output_file page;
     std::string reason = page.open(page_path);

@@ -7,14 +7,16 @@
 #include "detect.h"
 #include "file_io.h"
 #include "prep_file.h"
+#include "messages.h"
 
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjiprep <input> <output.sjs> "
-                              "[UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n");
+        kanjiio::print_stdout(
+            kanjimsg::tr("Használat: kanjiprep <input> <output.sjs> "
+                         "[UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]\n"));
         return -1;
     }
     const std::string input = args[1];
@@ -24,7 +26,7 @@ int main(int argc, char** argv)
         given = kanjiprep::encoding_named(args[3]);
         if (!given) {
             kanjiio::report("kanjiprep", args[3],
-                            "unknown encoding; known are " + std::string(kanjiprep::known_names));
+                            kanjimsg::tr("unknown encoding; known are {1}", {kanjiprep::known_names}));
             return 1;
         }
     }
@@ -33,7 +35,7 @@ int main(int argc, char** argv)
         kanjiio::report("kanjiprep", failed->path, failed->reason);
         return 1;
     }
-    for (const auto& line : kanjiprep::warnings(p, kanjiio::error_is_terminal()))
+    for (const auto& line : kanjiprep::warnings(p))
         kanjiio::report("kanjiprep", input, line);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "detect.h"
 #include "file_io.h"
+#include "messages.h"
 
 namespace kanjiprep {
 
@@ -205,32 +206,49 @@ std::string what_of(const tally& t, bool show_characters)
     return s;
 }
 
-// "3 characters KIND were left out, the first at byte 17 (U+1F600)".
-std::string left_out(const tally& t, const std::string& kind, bool show_characters)
+} // namespace
+
+bool error_shows_characters()
 {
-    std::string line =
-        t.count == 1 ? "1 character " + kind + " was left out, at byte "
-                     : std::to_string(t.count) + " characters " + kind + " were left out, the first at byte ";
-    line.append(std::to_string(t.first)).append(" (").append(what_of(t, show_characters)).append(")");
-    return line;
+    if (!kanjiio::error_is_terminal())
+        return false;
+#ifdef _WIN32
+    return true; // a console is given the text as UTF-16
+#else
+    // A character in UTF-8 in a line of another codeset would show as
+    // other characters; without a locale the terminal is taken for UTF-8.
+    const kanjimsg::settings& s = kanjimsg::user_settings();
+    return s.legacy || s.codeset == "UTF-8";
+#endif
 }
 
-} // namespace
+std::vector<std::string> warnings(const preparer& p)
+{
+    return warnings(p, error_shows_characters());
+}
 
 std::vector<std::string> warnings(const preparer& p, bool show_characters)
 {
     std::vector<std::string> lines;
     const converter& c = p.conversion();
-    if (c.invalid.count > 0) {
+    if (const tally& t = c.invalid; t.count > 0) {
         const std::string name(name_of(p.chosen().value_or(encoding::utf8)));
-        std::string line = left_out(c.invalid, "not valid in " + name, show_characters);
+        std::string line = kanjimsg::tr_n(
+            "1 character not valid in {4} was left out, at byte {1} ({2})",
+            "{3} characters not valid in {4} were left out, the first at byte {1} ({2})", t.count,
+            {std::to_string(t.first), what_of(t, show_characters), std::to_string(t.count), name});
         if (!p.was_given())
-            line += " (the text was read as " + name +
-                    ", which its bytes suggested; name its encoding as the third argument if it is another)";
+            line += kanjimsg::tr(
+                " (the text was read as {1}, which its bytes suggested; name its encoding as the "
+                "third argument if it is another)",
+                {name});
         lines.push_back(line);
     }
-    if (c.unholdable.count > 0)
-        lines.push_back(left_out(c.unholdable, "that Shift_JIS cannot hold", show_characters));
+    if (const tally& t = c.unholdable; t.count > 0)
+        lines.push_back(kanjimsg::tr_n(
+            "1 character that Shift_JIS cannot hold was left out, at byte {1} ({2})",
+            "{3} characters that Shift_JIS cannot hold were left out, the first at byte {1} ({2})", t.count,
+            {std::to_string(t.first), what_of(t, show_characters), std::to_string(t.count)}));
     return lines;
 }
 

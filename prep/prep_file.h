@@ -65,7 +65,12 @@ private:
 // The warnings for what a finished conversion left out, one line each;
 // show_characters: the first character left out is shown as itself too, in
 // UTF-8, where it shows as a character.
-std::vector<std::string> warnings(const preparer& p, bool show_characters = false);
+std::vector<std::string> warnings(const preparer& p, bool show_characters);
+// The same for standard error, as kanjiprep and kanjistudy write them: the
+// character shown where standard error is a terminal that shows it.
+std::vector<std::string> warnings(const preparer& p);
+// Whether standard error is a terminal that shows UTF-8 characters.
+bool error_shows_characters();
 
 // A failure, and the path it concerns.
 struct failure {

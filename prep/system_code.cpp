@@ -3,6 +3,7 @@
 #include <array>
 
 #include "jis_code.h"
+#include "messages.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,7 +36,7 @@ constexpr std::uint16_t unasked = 0xFFFF;
 std::string open_system(void*& handle, void* self, const char*, const char*)
 {
     if (!IsValidCodePage(932))
-        return "Windows has no code page 932";
+        return kanjimsg::tr("Windows has no code page 932");
     handle = self;
     return {};
 }
@@ -46,7 +47,8 @@ std::string open_system(void*& handle, void*, const char* to, const char* from)
 {
     const iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::string("iconv cannot convert from ") + from + " to " + to + ": " + std::strerror(errno);
+        return kanjimsg::tr("iconv cannot convert from {1} to {2}: {3}",
+                            {from, to, kanjimsg::system_reason(errno)});
     handle = cd;
     return {};
 }

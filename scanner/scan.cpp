@@ -6,6 +6,7 @@
 #include "chunks.h"
 #include "file_io.h"
 #include "kernel_level.h"
+#include "messages.h"
 #if KANJI_BUILT_AVX512
 #include "kernel_avx512.h"
 #endif
@@ -234,10 +235,11 @@ void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 
 std::string odd_pair_warning(std::uint64_t odd_byte)
 {
-    return "byte " + std::to_string(odd_byte) +
-           " starts a pair that is neither a double-byte character nor CR LF: single-byte characters "
-           "shift the pairs after them, so the list may miss kanji or hold wrong ones (make the text the "
-           "scanner's input with kanjiprep first; see kanjiprep(1))";
+    return kanjimsg::tr(
+        "byte {1} starts a pair that is neither a double-byte character nor CR LF: single-byte "
+        "characters shift the pairs after them, so the list may miss kanji or hold wrong ones "
+        "(make the text the scanner's input with kanjiprep first; see kanjiprep(1))",
+        {std::to_string(odd_byte)});
 }
 
 std::string scan_stream(const std::string& path, scanner& sc)

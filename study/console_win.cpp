@@ -7,6 +7,7 @@
 #endif
 
 #include "file_io.h"
+#include "messages.h"
 
 namespace kanjistudy {
 
@@ -53,12 +54,13 @@ std::string open_in_browser(const std::string& page)
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // ShellExecute's own convention: above 32 is success.
-    return result > 32 ? std::string() : "no browser opened it (error " + std::to_string(result) + ")";
+    return result > 32 ? std::string()
+                       : kanjimsg::tr("no browser opened it (error {1})", {std::to_string(result)});
 }
 
 void wait_for_key()
 {
-    kanjiio::print_stdout("Press a key to close this window.\n");
+    kanjiio::print_stdout(kanjimsg::tr("Press a key to close this window.\n"));
     _getch();
 }
 

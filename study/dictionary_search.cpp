@@ -2,6 +2,7 @@
 
 #include "build.h"
 #include "file_io.h"
+#include "messages.h"
 #include "program_path.h"
 #include "records.h"
 
@@ -31,7 +32,7 @@ bool read_hun(const std::string& path, dictionary_facts::source from, found_dict
     if (path.empty() || !kanjiio::path_exists(path))
         return false;
     if (auto reason = kanjihun::read_dictionary(path, found.dict); !reason.empty()) {
-        found.warnings.push_back({path, reason + "; looking for another dictionary"});
+        found.warnings.push_back({path, kanjimsg::tr("{1}; looking for another dictionary", {reason})});
         return false;
     }
     found.used.from = from;
@@ -52,7 +53,7 @@ bool build_from_kanjidic(const search_places& places, found_dictionary& found)
         with_meanings ? std::vector<std::string>{places.meanings} : std::vector<std::string>{}, lines);
     if (failed && with_meanings && failed->path == places.meanings) {
         found.warnings.push_back(
-            {failed->path, failed->reason + "; the meanings stay KANJIDIC's English ones"});
+            {failed->path, kanjimsg::tr("{1}; the meanings stay KANJIDIC's English ones", {failed->reason})});
         with_meanings = false;
         failed = kanjidict::build_lines(places.kanjidic, {}, lines);
     }
@@ -78,11 +79,15 @@ found_dictionary find_dictionary(const search_places& places)
         return found;
     found.dict = {};
     found.used = {};
-    std::string reason = "not in the working directory nor beside the program";
-    if (!places.kanjidic.empty())
-        reason += ", and no KANJIDIC at " + places.kanjidic;
-    found.warnings.push_back(
-        {"kanji.hun", reason + "; the page's text cells and the cards' backs stay empty"});
+    const std::string reason =
+        places.kanjidic.empty()
+            ? kanjimsg::tr(
+                  "not in the working directory nor beside the program; the page's text cells and the "
+                  "cards' backs stay empty")
+            : kanjimsg::tr("not in the working directory nor beside the program, and no KANJIDIC at {1}; the "
+                           "page's text cells and the cards' backs stay empty",
+                           {places.kanjidic});
+    found.warnings.push_back({"kanji.hun", reason});
     return found;
 }
 

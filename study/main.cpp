@@ -16,6 +16,7 @@
 #include "report.h"
 #include "scan.h"
 #include "study.h"
+#include "messages.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kan
 int study(const std::vector<std::string>& args, std::string& page_path)
 {
     if (args.size() < 2) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjistudy <text> [known text]\n");
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjistudy <text> [known text]\n"));
         return -1;
     }
     const std::string text_path = args[1];

@@ -1,12 +1,16 @@
 #include "report.h"
 
+#include "messages.h"
+
 namespace kanjistudy {
 
 std::string grouped(std::size_t n)
 {
     std::string digits = std::to_string(n);
+    // TRANSLATORS: what stands between the thousands of a number, as in 1,945.
+    const std::string separator = kanjimsg::tr(",");
     for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, 1, ',');
+        digits.insert(at - 3, separator);
     return digits;
 }
 
@@ -18,40 +22,41 @@ std::string dictionary_text(const dictionary_facts& d)
 {
     using source = dictionary_facts::source;
     switch (d.from) {
-    case source::working: return "dictionary: kanji.hun in the working directory\n";
-    case source::beside_program: return "dictionary: kanji.hun beside the program, " + d.path + "\n";
-    case source::none: return "dictionary: none\n";
+    case source::working: return kanjimsg::tr("dictionary: kanji.hun in the working directory\n");
+    case source::beside_program:
+        return kanjimsg::tr("dictionary: kanji.hun beside the program, {1}\n", {d.path});
+    case source::none: return kanjimsg::tr("dictionary: none\n");
     case source::kanjidic: break;
     }
-    std::string out = "dictionary: KANJIDIC, " + d.path;
     if (d.hungarian)
-        return out + ", with the Hungarian meanings of " + d.meanings + "\n";
-    out += ", with its English meanings\n";
-    const std::string own =
-        "make a kanji.hun in the working directory: kanjidict " + d.path + " kanji.hun hungarian.hun";
+        return kanjimsg::tr("dictionary: KANJIDIC, {1}, with the Hungarian meanings of {2}\n",
+                            {d.path, d.meanings});
+    const std::string out = kanjimsg::tr("dictionary: KANJIDIC, {1}, with its English meanings\n", {d.path});
     if (d.meanings.empty())
         return out +
-               "English meanings: the program's folder is unknown, so its Hungarian meanings were not "
-               "looked for (for Hungarian ones, " +
-               own + ")\n";
-    return out + "English meanings: the Hungarian ones were not read from " + d.meanings +
-           " (they come with the programs: install them, or put hungarian.hun there from the source's data "
-           "folder; or " +
-           own + ")\n";
+               kanjimsg::tr("English meanings: the program's folder is unknown, so its Hungarian meanings "
+                            "were not looked for (for Hungarian ones, make a kanji.hun in the working "
+                            "directory: kanjidict {1} kanji.hun hungarian.hun)\n",
+                            {d.path});
+    return out +
+           kanjimsg::tr("English meanings: the Hungarian ones were not read from {1} (they come with the "
+                        "programs: install them, or put hungarian.hun there from the source's data folder; "
+                        "or make a kanji.hun in the working directory: kanjidict {2} kanji.hun "
+                        "hungarian.hun)\n",
+                        {d.meanings, d.path});
 }
 
 } // namespace
 
 std::string report_text(const report_facts& facts)
 {
-    std::string out = facts.page + ": the page of ";
-    if (facts.new_kanji)
-        out +=
-            grouped(*facts.new_kanji) + " new kanji, of the " + grouped(facts.text_kanji) + " in the text\n";
-    else
-        out += "the text's " + grouped(facts.text_kanji) + " kanji\n";
-    out += facts.cards + ": " + grouped(facts.cards_count) + (facts.cards_count == 1 ? " card" : " cards") +
-           " for Anki\n";
+    const std::string kanji = grouped(facts.text_kanji);
+    std::string out = facts.new_kanji
+                          ? kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n",
+                                         {facts.page, grouped(*facts.new_kanji), kanji})
+                          : kanjimsg::tr("{1}: the page of the text's {2} kanji\n", {facts.page, kanji});
+    out += kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", facts.cards_count,
+                          {facts.cards, grouped(facts.cards_count)});
     out += dictionary_text(facts.dictionary);
     return out;
 }

@@ -83,16 +83,21 @@ def numbered_dictionary(lines):
     return b"".join(b"L%d\r\n" % i for i in range(1, lines + 1))
 
 
-def program_env():
-    """The environment of a run: under Wine, quiet, without the .NET and
-    browser add-ons that a new Wine prefix would offer to install, and on a
-    Hungarian system (ANSI code page 1250), as a learner's Windows is."""
-    env = dict(os.environ)
-    env.setdefault("WINEDEBUG", "-all")
-    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+def program_env(settings=None):
+    """The environment of a run: no locale, so that the messages are the
+    English of every version, unless settings (LANG and the like) give one.
+    Under Wine: quiet, without the .NET and browser add-ons that a new Wine
+    prefix would offer to install, on a Hungarian system (ANSI code page
+    1250), as a learner's Windows is, and as an English user unless settings
+    say otherwise (Wine takes the display language from LC_MESSAGES)."""
+    env = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
     if OPTS is not None and OPTS.emulator:
         env["LANG"] = "hu_HU.UTF-8"
-        env.pop("LC_ALL", None)
+        if settings is None:
+            env["LC_MESSAGES"] = "C.UTF-8"
+    env.update(settings or {})
+    env.setdefault("WINEDEBUG", "-all")
+    env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
     return env
 
 
@@ -119,11 +124,11 @@ class Case(unittest.TestCase):
         with open(self.path(name), "rb") as f:
             return f.read()
 
-    def run_program(self, program, *args, stdin=None, cwd=None):
+    def run_program(self, program, *args, stdin=None, cwd=None, settings=None):
         for attempt in range(2):
             p = subprocess.run(OPTS.emulator + [program, *args], cwd=cwd or self.dir, input=stdin,
                                stdin=None if stdin is not None else subprocess.DEVNULL,
-                               capture_output=True, env=program_env(), timeout=120)
+                               capture_output=True, env=program_env(settings), timeout=120)
             # Wine has been seen, once in many runs, to lose the error line of
             # a program that fails at once; a failure that writes nothing is
             # an outcome no program here has, so it is run once more there.

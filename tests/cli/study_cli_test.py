@@ -4,6 +4,7 @@ its page and cards against what kanjiprep, kanjiscan, kanjinew, kanjipage and
 kanjicards give in a row, and against byte literals written out here."""
 
 import os
+import pty
 import shutil
 import subprocess
 
@@ -54,6 +55,21 @@ class StudyCase(Case):
             cards = f.read()
         shutil.rmtree(steps)
         return page, cards
+
+    def study_without_kanjidic(self, *args, program, cwd, settings=None):
+        """A run that finds no KANJIDIC: on Linux, where it is installed, in
+        a mount namespace of its own with an empty folder over KANJIDIC's."""
+        if cli_test.OPTS.windows or not os.path.exists(KANJIDIC):
+            return self.run_program(program, *args, cwd=cwd, settings=settings)
+        if os.geteuid() != 0 or not shutil.which("unshare"):
+            if os.environ.get("CI"):
+                self.fail("hiding KANJIDIC needs root and unshare")
+            self.skipTest("hiding KANJIDIC needs root and unshare")
+        hide = 'mount -t tmpfs tmpfs "$1" && shift && exec "$@"'
+        p = subprocess.run(["unshare", "--mount", "sh", "-c", hide, "sh", os.path.dirname(KANJIDIC), program, *args],
+                           cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL, env=cli_test.program_env(settings),
+                           timeout=120)
+        return p.returncode, p.stdout, p.stderr
 
     def copy_program(self, folder):
         """kanjistudy copied into folder, as an unpacked archive holds it."""
@@ -109,6 +125,52 @@ class StudyCli(StudyCase):
                               b"(U+1F600)\n"
                               b"kanjistudy: k.txt: 1 character that Shift_JIS cannot hold was left out, at byte 2 "
                               b"(U+1F600)\n")
+
+    def test_warnings_on_a_terminal_name_the_character_as_kanjiprep_does(self):
+        """Standard error a terminal: the character left out shown as itself
+        too, by kanjistudy as by kanjiprep, where the terminal's codeset is
+        UTF-8 (or no locale says otherwise), and not in one that cannot show
+        it."""
+        self.posix_only()
+        self.put("kanji.hun", b"")
+        self.put("t.txt", "人©".encode())
+        ascii_line = "1 character that Shift_JIS cannot hold was left out, at byte 4 (U+00A9{})"
+        hungarian = "kimaradt 1 karakter, amelyet a Shift_JIS nem tud ábrázolni, a szöveg 4. bájtjánál (U+00A9{})"
+        cases = [
+            ("no locale", {}, ascii_line.format(" ©").encode()),
+            ("hu_HU.UTF-8", {"LANG": "hu_HU.UTF-8"}, hungarian.format(" ©").encode()),
+            ("hu_HU.ISO-8859-2", {"LANG": "hu_HU.ISO-8859-2"}, hungarian.format("").encode("iso8859_2")),
+        ]
+        for name, settings, warning in cases:
+            with self.subTest(name):
+                for program, args in [(cli_test.OPTS.prep, ["t.txt", "t.sjs"]), (cli_test.OPTS.study, ["t.txt"])]:
+                    label = os.path.basename(program).encode()
+                    self.assertEqual(self.error_on_terminal(program, args, settings),
+                                     label + b": t.txt: " + warning + b"\n")
+
+    def error_on_terminal(self, program, args, settings):
+        """What program writes to standard error on a terminal of its own."""
+        main, sub = pty.openpty()
+        try:
+            p = subprocess.Popen([program, *args], cwd=self.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=sub, env=cli_test.program_env(settings))
+            os.close(sub)
+            sub = None
+            got = b""
+            while True:
+                try:
+                    piece = os.read(main, 4096)
+                except OSError:  # EIO: the terminal's last writer is gone
+                    break
+                if not piece:
+                    break
+                got += piece
+            self.assertEqual(p.wait(timeout=120), 0)
+        finally:
+            os.close(main)
+            if sub is not None:
+                os.close(sub)
+        return got.replace(b"\r\n", b"\n")
 
     def test_dictionary_search_order(self):
         """The working directory's kanji.hun, else the one beside the

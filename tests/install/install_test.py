@@ -9,6 +9,9 @@ import subprocess
 import sys
 import tempfile
 
+# No locale: the usage texts in the bytes of every version.
+NO_LOCALE = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
+
 PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards", "kanjistudy"]
 MAN_PAGES = [f"share/man/man1/{p}.1.gz" for p in PROGRAMS]
 EXPECTED = [f"bin/{p}" for p in PROGRAMS] + MAN_PAGES
@@ -35,7 +38,7 @@ def main():
         for program in PROGRAMS:
             path = os.path.join(prefix, "bin", program)
             if os.path.isfile(path):
-                p = subprocess.run([path], capture_output=True, stdin=subprocess.DEVNULL)
+                p = subprocess.run([path], capture_output=True, stdin=subprocess.DEVNULL, env=NO_LOCALE)
                 if p.returncode != 255 or not p.stdout.startswith(b"Haszn\xe1lat: " + program.encode()):
                     failures.append(f"installed {program} does not print its usage")
         man = shutil.which("man")

@@ -13,6 +13,9 @@ import sys
 import tempfile
 import zipfile
 
+# No locale: the usage texts in the bytes of every version.
+NO_LOCALE = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
+
 PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards", "kanjistudy"]
 
 
@@ -54,7 +57,7 @@ def check_deb(deb, work, failures):
         if "Permission is hereby granted" not in f.read():
             failures.append("the copyright file does not hold the licence")
     for program in PROGRAMS:
-        p = subprocess.run([os.path.join(root, "usr/bin", program)], capture_output=True, stdin=subprocess.DEVNULL)
+        p = subprocess.run([os.path.join(root, "usr/bin", program)], capture_output=True, stdin=subprocess.DEVNULL, env=NO_LOCALE)
         if p.returncode != 255 or not p.stdout.startswith(b"Haszn\xe1lat: " + program.encode()):
             failures.append(f"the packaged {program} does not print its usage")
     # The packaged scanner at work: 日本日 gives 5 and 25.

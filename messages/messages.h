@@ -1,0 +1,59 @@
+// The programs' messages in the user's language, in the encoding the user's
+// terminal reads. A message is its English text, wrapped where it is
+// written in tr() or tr_n(); its translations are in po/LANG.po, which the
+// build compiles with msgfmt and builds in. A message without a translation
+// stays English.
+//
+// The language: on Windows the user's display language; elsewhere
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG in glibc's order. The encoding:
+// elsewhere the codeset of the user's LC_CTYPE locale; on Windows the ANSI
+// code page of the program's other narrow strings, which fileio's console
+// output turns into the console's. Without any locale set the bytes are the
+// ones the programs always wrote: ISO 8859-2, in English.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace kanjimsg {
+
+enum class language { english, hungarian };
+
+// How messages are written: the language, and the codeset they are turned
+// into ("UTF-8", "ISO-8859-2", a Windows code page as "CP1250"); legacy:
+// no locale set, ISO 8859-2 with the system's reasons in English.
+struct settings {
+    language lang = language::english;
+    std::string codeset = "UTF-8";
+    bool legacy = false;
+};
+
+// The user's settings, decided once, at the first message.
+const settings& user_settings();
+
+// From now on, messages follow these settings instead (for tests).
+void use_settings(const settings& s);
+
+// The message in the user's language and encoding, its placeholders {1} to
+// {9} replaced by args, which are put in as they are (paths and numbers in
+// the encoding they came in).
+std::string tr(std::string_view english, std::initializer_list<std::string_view> args = {});
+
+// The same for a message about a count n: one is the English for n == 1,
+// many for any other n.
+std::string tr_n(std::string_view one, std::string_view many, std::uint64_t n,
+                 std::initializer_list<std::string_view> args = {});
+
+// The system's reason for errno value err, in the user's language where the
+// system has it (glibc's translations), else English.
+std::string system_reason(int err);
+
+// The language that LANGUAGE and the LC_MESSAGES locale name select, by
+// glibc's rule: LANGUAGE counts only where that locale is not "C", and its
+// first entry with a catalogue wins ("C" stops at English); else the
+// locale's own language.
+language language_of(std::string_view language_list, std::string_view messages_locale);
+
+} // namespace kanjimsg

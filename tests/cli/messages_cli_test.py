@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""Every message of the programs, in English and in Hungarian: each case run
+without a locale (the bytes of every earlier version), under a Hungarian
+UTF-8 and ISO 8859-2 locale, and under Wine with a Hungarian user, whose
+redirected output is in the ANSI code page 1250. The Hungarian is written
+out here, as the system's own reasons (glibc's translations)."""
+
+import os
+import pty
+import re
+import shutil
+import subprocess
+import sys
+
+import cli_test
+import study_cli_test
+from cli_test import TABLE_CHARS
+
+KANJIDIC = study_cli_test.KANJIDIC
+
+# The system's reasons; Windows' C runtime has them in English only.
+REASONS = {
+    "ENOENT": ("No such file or directory", "Nincs ilyen fájl vagy könyvtár"),
+    "EISDIR": ("Is a directory", "Ez egy könyvtár"),
+}
+
+ODD_PAIR = ("byte 1 starts a pair that is neither a double-byte character nor CR LF: single-byte characters shift "
+            "the pairs after them, so the list may miss kanji or hold wrong ones (make the text the scanner's input "
+            "with kanjiprep first; see kanjiprep(1))",
+            "a szöveg 1. bájtjánál kezdődő bájtpár se nem kétbájtos karakter, se nem CR LF: az egybájtos karakterek "
+            "elcsúsztatják az utánuk jövő párokat, így a listából kandzsik hiányozhatnak, vagy hibásak kerülhetnek "
+            "bele (előbb alakítsa a szöveget a kanjiprep programmal a kanjiscan bemenetévé; lásd: kanjiprep(1))")
+KNOWN = "UTF-8, UTF-16 (or UTF-16LE, UTF-16BE), SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP"
+ENCODINGS = "[UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]"
+WORKING = ("kanji.hun in the working directory", "a munkakönyvtár kanji.hun fájlja")
+
+
+def study_report(page, kanji, cards, dictionary, new=None):
+    """kanjistudy's three lines, each language's numbers as it writes them."""
+    en, hu = dictionary
+    if new is None:
+        lines = (f"{page}.htm: the page of the text's {kanji[0]} kanji\n", f"{page}.htm: a szöveg {kanji[1]} kandzsijának oldala\n")
+    else:
+        lines = (f"{page}.htm: the page of {new} new kanji, of the {kanji[0]} in the text\n",
+                 f"{page}.htm: a szöveg {kanji[1]} kandzsija közül {new} új kandzsi oldala\n")
+    card = "card" if cards[0] == "1" else "cards"
+    return (lines[0] + f"{page}.cards.txt: {cards[0]} {card} for Anki\ndictionary: {en}\n",
+            lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Anki számára\nszótár: {hu}\n")
+
+
+def both(english, hungarian):
+    return (english, hungarian)
+
+
+def line(program, path, message):
+    """A report line: message is a pair of English and Hungarian, the name of
+    a system reason, or with_reason()."""
+    return (program, path, message)
+
+
+def with_reason(name, english, hungarian):
+    """A message that puts the system's reason in front, {} standing for it."""
+    return ("reason", name, english, hungarian)
+
+
+# Each case: name, the program's option, its arguments, the files it finds
+# (name: bytes, or None for a folder), the status, standard output and
+# standard error, each a pair of English and Hungarian (or None: nothing),
+# and where it runs ("posix" only on Linux, where kanjistudy knows KANJIDIC's
+# place; "kanjidic" where KANJIDIC is installed there too).
+CASES = [
+    ("kanjiscan usage", "scan", [], {}, 255, "fixed", None),
+    ("kanjipage usage", "page", [], {}, 255, "fixed", None),
+    ("kanjidict usage", "dict", [], {}, 255,
+     both("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n",
+          "Használat: kanjidict <kanjidic> <kanji.hun> [saját.hun ...]\n"), None),
+    ("kanjicards usage", "cards", [], {}, 255,
+     both("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n",
+          "Használat: kanjicards <bemenet.lst> <kimenet.txt> [szöveg.sjs]\n"), None),
+    ("kanjinew usage", "new", [], {}, 255,
+     both("Használat: kanjinew <text.lst> <known.lst> <new.lst>\n",
+          "Használat: kanjinew <szöveg.lst> <ismert.lst> <új.lst>\n"), None),
+    ("kanjiprep usage", "prep", [], {}, 255,
+     both(f"Használat: kanjiprep <input> <output.sjs> {ENCODINGS}\n",
+          f"Használat: kanjiprep <bemenet> <kimenet.sjs> {ENCODINGS}\n"), None),
+    ("kanjistudy usage", "study", [], {}, 255,
+     both("Használat: kanjistudy <text> [known text]\n", "Használat: kanjistudy <szöveg> [ismert szöveg]\n"), None),
+
+    ("a text that is not there", "study", ["nosuch.txt"], {}, 1, None, line("kanjistudy", "nosuch.txt", "ENOENT")),
+    ("the page and the cards", "study", ["t.txt"], {"t.txt": "人一".encode(), "kanji.hun": b""}, 0,
+     study_report("t", ("2", "2"), ("2", "2"), WORKING), None),
+    ("one new kanji", "study", ["t.txt", "k.txt"], {"t.txt": "人一".encode(), "k.txt": "一".encode(), "kanji.hun": b""},
+     0, study_report("t", ("2", "2"), ("1", "1"), WORKING, new="1"), None),
+    # The whole table: 暦's two positions make one card.
+    ("thousands", "study", ["t.txt"], {"t.txt": TABLE_CHARS.encode(), "kanji.hun": b""}, 0,
+     study_report("t", ("1,945", "1 945"), ("1,944", "1 944"), WORKING), None),
+    ("a character Shift_JIS cannot hold", "study", ["t.txt"], {"t.txt": "人😀".encode(), "kanji.hun": b""}, 0,
+     study_report("t", ("1", "1"), ("1", "1"), WORKING),
+     line("kanjistudy", "t.txt", both("1 character that Shift_JIS cannot hold was left out, at byte 4 (U+1F600)",
+                                      "kimaradt 1 karakter, amelyet a Shift_JIS nem tud ábrázolni, a szöveg 4. "
+                                      "bájtjánál (U+1F600)"))),
+
+    ("kanji.hun unreadable, KANJIDIC without meanings", "study", ["t.txt"], {"t.txt": "人".encode(), "kanji.hun": None},
+     0, study_report("t", ("1", "1"), ("1", "1"), (
+         f"KANJIDIC, {KANJIDIC}, with its English meanings (no Hungarian meanings at @/share/kanjitools/hungarian.hun)",
+         f"KANJIDIC, {KANJIDIC}, az angol jelentéseivel (nincsenek magyar jelentések itt: "
+         "@/share/kanjitools/hungarian.hun)")),
+     line("kanjistudy", "kanji.hun", with_reason("EISDIR", "{}; looking for another dictionary",
+                                                 "{}; másik szótár keresése")), "kanjidic"),
+    ("KANJIDIC with the meanings", "study", ["t.txt"],
+     {"t.txt": "人".encode(), "share/kanjitools/hungarian.hun": b""}, 0,
+     study_report("t", ("1", "1"), ("1", "1"), (
+         f"KANJIDIC, {KANJIDIC}, with the Hungarian meanings of @/share/kanjitools/hungarian.hun",
+         f"KANJIDIC, {KANJIDIC}, a magyar jelentésekkel innen: @/share/kanjitools/hungarian.hun")), None, "kanjidic"),
+    ("meanings unreadable", "study", ["t.txt"],
+     {"t.txt": "人".encode(), "share/kanjitools/hungarian.hun": None}, 0,
+     study_report("t", ("1", "1"), ("1", "1"), (
+         f"KANJIDIC, {KANJIDIC}, with its English meanings (no Hungarian meanings at @/share/kanjitools/hungarian.hun)",
+         f"KANJIDIC, {KANJIDIC}, az angol jelentéseivel (nincsenek magyar jelentések itt: "
+         "@/share/kanjitools/hungarian.hun)")),
+     line("kanjistudy", "@/share/kanjitools/hungarian.hun",
+          with_reason("EISDIR", "{}; the meanings stay KANJIDIC's English ones",
+                      "{}; a jelentések a KANJIDIC angol jelentései maradnak")), "kanjidic"),
+    ("kanji.hun beside the program", "study", ["t.txt"], {"t.txt": "人".encode(), "prog/kanji.hun": b""}, 0,
+     study_report("t", ("1", "1"), ("1", "1"), ("kanji.hun beside the program, @/prog/kanji.hun",
+                                                "a program melletti kanji.hun, @/prog/kanji.hun")), None, "posix"),
+    ("no dictionary", "study", ["t.txt"], {"t.txt": "人".encode()}, 0,
+     study_report("t", ("1", "1"), ("1", "1"), ("none", "nincs")),
+     line("kanjistudy", "kanji.hun",
+          both(f"not in the working directory nor beside the program, and no KANJIDIC at {KANJIDIC}; the page's text "
+               "cells and the cards' backs stay empty",
+               f"nincs sem a munkakönyvtárban, sem a program mellett, és KANJIDIC sincs itt: {KANJIDIC}; az oldal "
+               "szövegcellái és a kártyák hátoldala üresek maradnak")), "no kanjidic"),
+    ("no dictionary on Windows", "study", ["t.txt"], {"t.txt": "人".encode()}, 0,
+     study_report("t", ("1", "1"), ("1", "1"), ("none", "nincs")),
+     line("kanjistudy", "kanji.hun",
+          both("not in the working directory nor beside the program; the page's text cells and the cards' backs stay "
+               "empty",
+               "nincs sem a munkakönyvtárban, sem a program mellett; az oldal szövegcellái és a kártyák hátoldala "
+               "üresek maradnak")), "windows"),
+
+    ("kanjipage without kanji.hun", "page", ["a.lst", "a.htm"], {"a.lst": b"0\r\n"}, 0, None,
+     line("kanjipage", "kanji.hun", with_reason("ENOENT", "{}; the text cells stay empty",
+                                                "{}; a szövegcellák üresek maradnak"))),
+    ("kanjicards without kanji.hun", "cards", ["a.lst", "a.txt"], {"a.lst": b"0\r\n"}, 0, None,
+     line("kanjicards", "kanji.hun", with_reason("ENOENT", "{}; the cards hold the kanji alone",
+                                                 "{}; a kártyákon csak a kandzsi áll"))),
+
+    ("the count is not a number", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"x\r\n"}, 1, None,
+     line("kanjinew", "a.lst", both("the count is not a number", "a lista darabszáma nem szám"))),
+    ("the count is missing", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b""}, 1, None,
+     line("kanjinew", "a.lst", both("the count is missing", "hiányzik a lista darabszáma"))),
+    ("the count is out of range", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"99999999999\r\n"}, 1, None,
+     line("kanjinew", "a.lst", both("the count is out of range",
+                                    "a lista darabszáma a megengedett tartományon kívül esik"))),
+    ("a position is not a number", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"2\r\n5\r\nx\r\n"}, 1, None,
+     line("kanjinew", "a.lst", both("position 2 is not a number", "a lista 2. helye nem szám"))),
+    ("a position is out of range", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"1\r\n1946\r\n"}, 1, None,
+     line("kanjinew", "a.lst", both("position 1 is out of range 1 to 1945", "a lista 1. helye nem 1 és 1945 közé esik"))),
+    ("a position is missing", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"2\r\n5\r\n"}, 1, None,
+     line("kanjinew", "a.lst", both("position 2 of 2 is missing", "a lista 2. helye hiányzik (a darabszám: 2)"))),
+
+    ("not KANJIDIC", "dict", ["k", "out.hun"], {"k": b"x\n"}, 1, None,
+     line("kanjidict", "k", both("not KANJIDIC, or not all of it: no entry for 1945 of the 1945 table positions",
+                                 "nem KANJIDIC, vagy nem a teljes: a táblázat 1945 helye közül 1945 helynek nincs "
+                                 "bejegyzése"))),
+    ("a pair out of step", "scan", ["in", "out.lst"], {"in": b"A\x93\xfa"}, 0, None, line("kanjiscan", "in", ODD_PAIR)),
+
+    ("an unknown encoding", "prep", ["in", "out.sjs", "LATIN-1"], {"in": b""}, 1, None,
+     line("kanjiprep", "LATIN-1", both(f"unknown encoding; known are {KNOWN}", f"ismeretlen kódolás; az ismertek: {KNOWN}"))),
+    ("invalid bytes, the encoding decided", "prep", ["in", "out.sjs"], {"in": "人".encode() + b"\xff\xfe\xff"}, 0, None,
+     line("kanjiprep", "in", both(
+         "3 characters not valid in Shift_JIS were left out, the first at byte 4 (0xFF) (the text was read as "
+         "Shift_JIS, which its bytes suggested; name its encoding as the third argument if it is another)",
+         "kimaradt 3 Shift_JIS kódolásban érvénytelen karakter, az első a szöveg 4. bájtjánál (0xFF) (a szöveget a "
+         "bájtjai alapján Shift_JIS kódolásúnak vettük; ha más a kódolása, adja meg harmadik argumentumként)"))),
+    ("an invalid byte, the encoding given", "prep", ["in", "out.sjs", "UTF-8"], {"in": b"ab\xff"}, 0, None,
+     line("kanjiprep", "in", both("1 character not valid in UTF-8 was left out, at byte 3 (0xFF)",
+                                  "kimaradt 1 UTF-8 kódolásban érvénytelen karakter, a szöveg 3. bájtjánál (0xFF)"))),
+    ("characters Shift_JIS cannot hold", "prep", ["in", "out.sjs"], {"in": "😀x😀".encode()}, 0, None,
+     line("kanjiprep", "in", both(
+         "2 characters that Shift_JIS cannot hold were left out, the first at byte 1 (U+1F600)",
+         "kimaradt 2 karakter, amelyet a Shift_JIS nem tud ábrázolni, az első a szöveg 1. bájtjánál (U+1F600)"))),
+]
+
+FIXED_USAGE = {"scan": cli_test.SCAN_USAGE, "page": cli_test.PAGE_USAGE}
+
+
+def has_locale(name):
+    p = subprocess.run(["locale", "-a"], capture_output=True, text=True)
+    normal = name.lower().replace("-", "")
+    return any(entry.lower().replace("-", "") == normal for entry in p.stdout.split())
+
+
+class MessagesCli(study_cli_test.StudyCase):
+    def settings(self):
+        """The settings a case runs under: name, environment, language
+        (0 English, 1 Hungarian), the encoding of the messages, whether the
+        system's reasons follow the language."""
+        if cli_test.OPTS.emulator:
+            # Wine's user language and ANSI code page follow LANG.
+            return [("English user", {}, 0, "cp1252", False),
+                    ("Hungarian user", {"LANG": "hu_HU.UTF-8"}, 1, "cp1250", False)]
+        runs = [("no locale", {}, 0, "iso8859_2", False), ("C.UTF-8", {"LANG": "C.UTF-8"}, 0, "utf-8", False)]
+        for locale, codec in [("hu_HU.UTF-8", "utf-8"), ("hu_HU.ISO-8859-2", "iso8859_2")]:
+            if has_locale(locale):
+                runs.append((locale, {"LANG": locale}, 1, codec, True))
+            elif os.environ.get("CI"):
+                self.fail(f"the locale {locale} is not there (localedef -i hu_HU -f ... {locale})")
+            else:
+                print(f"the locale {locale} is not there: its runs are left out", file=sys.stderr)
+        return runs
+
+    def expand(self, expected, lang, codec, translated_reasons):
+        if expected is None:
+            return b""
+        text = expected[lang].replace("@", os.path.realpath(self.dir))
+        return text.encode(codec)
+
+    def expected_line(self, message, lang, translated_reasons):
+        """One of line()'s messages: a pair, a reason's name, or with_reason()."""
+        if isinstance(message, str):
+            return REASONS[message][lang if translated_reasons else 0]
+        if message[0] == "reason":
+            return message[2 + lang].replace("{}", REASONS[message[1]][lang if translated_reasons else 0])
+        return message[lang]
+
+    def test_every_message_in_both_languages(self):
+        windows = cli_test.OPTS.windows
+        kanjidic = not windows and os.path.exists(KANJIDIC)
+        if not windows and not kanjidic and os.environ.get("CI"):
+            self.fail(f"{KANJIDIC} is not installed (apt-get install kanjidic)")
+        for run, settings, lang, codec, reasons in self.settings():
+            for name, option, args, files, status, out, err, *where in CASES:
+                where = where[0] if where else None
+                if where in ("posix", "kanjidic", "no kanjidic") and windows or where == "windows" and not windows:
+                    continue
+                if where == "kanjidic" and not kanjidic:
+                    continue
+                if windows and err is not None and any("EISDIR" in str(m) for m in err):
+                    continue
+                with self.subTest(f"{name}, {run}"):
+                    self.check_case(option, args, files, status, out, err, settings, lang, codec, reasons, where)
+
+    def test_on_a_hungarian_windows_console(self):
+        """Under Wine, standard output and error a console of a Hungarian
+        user (its code page 852, not the 1250 of the messages): the console
+        shows the characters of the messages, which Wine's console passes to
+        this UTF-8 terminal; kanjiscan's and kanjipage's usage texts, whose bytes never change, show their á too."""
+        if not cli_test.OPTS.emulator:
+            self.skipTest("a Windows console: under Wine")
+        self.put("a.lst", b"x\r\n")
+        settings = {"LANG": "hu_HU.UTF-8"}
+        cases = [
+            (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg]\n"),
+            (cli_test.OPTS.scan, [], "Használat: kanjiscan <input.sjs> <output.lst>\n"),
+            (cli_test.OPTS.new, ["a.lst", "a.lst", "b.lst"], "kanjinew: a.lst: a lista darabszáma nem szám\n"),
+        ]
+        for program, args, shown in cases:
+            with self.subTest(os.path.basename(program)):
+                self.assertEqual(self.on_console(program, args, settings), shown.encode())
+
+    def on_console(self, program, args, settings):
+        """What a program run under Wine shows on a terminal, without the
+        cursor's escape sequences and the CR that Wine's console adds; its
+        standard input is no console, so that kanjistudy waits for no key."""
+        main, sub = pty.openpty()
+        try:
+            p = subprocess.Popen(cli_test.OPTS.emulator + [program, *args], cwd=self.dir, stdin=subprocess.DEVNULL,
+                                 stdout=sub, stderr=sub, env=cli_test.program_env(settings))
+            os.close(sub)
+            sub = None
+            got = b""
+            while True:
+                try:
+                    piece = os.read(main, 4096)
+                except OSError:  # EIO: the terminal's last writer is gone
+                    break
+                if not piece:
+                    break
+                got += piece
+            p.wait(timeout=120)
+        finally:
+            os.close(main)
+            if sub is not None:
+                os.close(sub)
+        return re.sub(rb"\x1b\[[0-9?;]*[A-Za-z]", b"", got).replace(b"\r", b"")
+
+    def check_case(self, option, args, files, status, out, err, settings, lang, codec, reasons, where):
+        for entry in os.listdir(self.dir):
+            path = self.path(entry)
+            shutil.rmtree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
+        for name, data in files.items():
+            if data is None:
+                os.makedirs(self.path(name))
+            else:
+                self.put(name, data)
+        # kanjistudy from a folder of its own, so that the places it looks
+        # in beside it are the test's.
+        program = getattr(cli_test.OPTS, option)
+        if option == "study":
+            program = self.copy_program("prog")
+        if where == "no kanjidic":
+            result = self.study_without_kanjidic(*args, program=program, cwd=self.dir, settings=settings)
+        else:
+            result = self.run_program(program, *args, settings=settings)
+        expected_out = FIXED_USAGE[option] if out == "fixed" else self.expand(out, lang, codec, reasons)
+        expected_err = b"" if err is None else self.expected_err(err, lang, codec, reasons)
+        self.assertEqual(result, (status, expected_out, expected_err))
+
+    def expected_err(self, err, lang, codec, reasons):
+        program, path, message = err
+        text = f"{program}: {path}: {self.expected_line(message, lang, reasons)}\n"
+        return text.replace("@", os.path.realpath(self.dir)).encode(codec)
+
+
+if __name__ == "__main__":
+    cli_test.main(["study", "prep", "new", "cards"])

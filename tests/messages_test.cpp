@@ -1,0 +1,149 @@
+// The messages: which language the user's settings select, the catalogue's
+// lookup, and the bytes a message is written in.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "catalogue.h"
+#include "messages.h"
+
+namespace {
+
+using kanjimsg::language;
+
+// The language of LANGUAGE and the LC_MESSAGES locale, by glibc's rule.
+TEST(Messages, LanguageOfTheSettings)
+{
+    struct row {
+        const char* list;
+        const char* locale;
+        language expected;
+    };
+    const row rows[] = {
+        {"", "hu_HU.UTF-8", language::hungarian},
+        {"", "hu_HU", language::hungarian},
+        {"", "hu", language::hungarian},
+        {"", "hu_HU.ISO-8859-2@latin", language::hungarian},
+        {"", "en_US.UTF-8", language::english},
+        {"", "C", language::english},
+        {"", "C.UTF-8", language::english},
+        // LANGUAGE is ignored under the C locale, but not under C.UTF-8.
+        {"hu", "C", language::english},
+        {"hu", "POSIX", language::english},
+        {"hu", "C.UTF-8", language::hungarian},
+        {"hu_HU.UTF-8", "en_GB.UTF-8", language::hungarian},
+        // Its first entry with a catalogue wins; English has none, "C" stops.
+        {"de:hu", "en_US.UTF-8", language::hungarian},
+        {"en:hu", "en_US.UTF-8", language::hungarian},
+        {"C:hu", "hu_HU.UTF-8", language::english},
+        {"de", "hu_HU.UTF-8", language::english},
+        {"de:fr", "hu_HU.UTF-8", language::english},
+        {":hu:", "en_US.UTF-8", language::hungarian},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(kanjimsg::language_of(r.list, r.locale), r.expected) << r.list << " / " << r.locale;
+}
+
+class MessagesIn : public ::testing::Test {
+protected:
+    void TearDown() override { kanjimsg::use_settings({}); }
+    static void use(language lang, const char* codeset, bool legacy = false)
+    {
+        kanjimsg::use_settings({lang, codeset, legacy});
+    }
+};
+
+TEST_F(MessagesIn, LanguageAndPlaceholders)
+{
+    use(language::hungarian, "UTF-8");
+    EXPECT_EQ(kanjimsg::tr("none"), "nincs");
+    // The translation puts the placeholders in its own order.
+    EXPECT_EQ(
+        kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n", {"a.htm", "619", "647"}),
+        "a.htm: a szöveg 647 kandzsija közül 619 új kandzsi oldala\n");
+    EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 1, {"c.txt", "1"}),
+              "c.txt: 1 kártya az Anki számára\n");
+    // A message the catalogue lacks stays English, never empty.
+    EXPECT_EQ(kanjimsg::tr("not in the catalogue {1}", {"x"}), "not in the catalogue x");
+
+    use(language::english, "UTF-8");
+    EXPECT_EQ(kanjimsg::tr("none"), "none");
+    EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 1, {"c.txt", "1"}),
+              "c.txt: 1 card for Anki\n");
+    EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 0, {"c.txt", "0"}),
+              "c.txt: 0 cards for Anki\n");
+    // Only {1} to {9} with an argument are placeholders; the arguments are
+    // put in as they are, braces and all.
+    EXPECT_EQ(kanjimsg::tr("{0} {1} {2} {x} {12} {", {"{2}"}), "{0} {2} {2} {x} {12} {");
+}
+
+// The bytes of the usage line, the one message that is not ASCII in
+// English, in each encoding (the expectations spelt out byte by byte).
+TEST_F(MessagesIn, Encodings)
+{
+    const char* usage = "Használat: kanjistudy <text> [known text]\n";
+    struct row {
+        language lang;
+        const char* codeset;
+        bool legacy;
+        std::string expected;
+    };
+    const row rows[] = {
+        {language::english, "ISO-8859-2", true, "Haszn\xE1lat: kanjistudy <text> [known text]\n"},
+        {language::english, "UTF-8", false, "Haszn\xC3\xA1lat: kanjistudy <text> [known text]\n"},
+        {language::hungarian, "UTF-8", false,
+         "Haszn\xC3\xA1lat: kanjistudy <sz\xC3\xB6veg> [ismert sz\xC3\xB6veg]\n"},
+        {language::hungarian, "ISO-8859-2", false,
+         "Haszn\xE1lat: kanjistudy <sz\xF6veg> [ismert sz\xF6veg]\n"},
+        {language::hungarian, "ISO-8859-1", false,
+         "Haszn\xE1lat: kanjistudy <sz\xF6veg> [ismert sz\xF6veg]\n"},
+        // Neither fits ASCII: the UTF-8, rather than nothing.
+        {language::hungarian, "ANSI_X3.4-1968", false, "Haszn\xC3\xA1lat: kanjistudy <text> [known text]\n"},
+    };
+    for (const row& r : rows) {
+        use(r.lang, r.codeset, r.legacy);
+        EXPECT_EQ(kanjimsg::tr(usage), r.expected) << r.codeset;
+    }
+    use(language::hungarian, "ISO-8859-1");
+    EXPECT_EQ(kanjimsg::tr("{1}; looking for another dictionary", {"x"}),
+              "x; m\xE1sik sz\xF3t\xE1r keres\xE9se");
+    // ő is in Latin-2 but not in Latin-1: there the English stands in.
+    EXPECT_EQ(kanjimsg::tr("cannot name the page to the browser"), "cannot name the page to the browser");
+}
+
+std::string file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// msgfmt's catalogue in either byte order, and damaged ones, which must
+// give no translation rather than read outside their bytes.
+TEST(Catalogue, LookUp)
+{
+    for (const char* name : {"hu-little.mo", "hu-big.mo"}) {
+        const std::string mo = file_bytes(std::string(KANJI_TEST_CATALOGUES) + "/" + name);
+        ASSERT_FALSE(mo.empty()) << name;
+        EXPECT_EQ(kanjimsg::look_up(mo, "none").value_or("?"), "nincs") << name;
+        EXPECT_EQ(kanjimsg::look_up(mo, "the count").value_or("?"), "a lista darabszáma") << name;
+        EXPECT_EQ(kanjimsg::look_up(mo, "{1}: {2} card for Anki\n", 2).value_or("?"),
+                  "{1}: {2} kártya az Anki számára\n")
+            << name;
+        EXPECT_FALSE(kanjimsg::look_up(mo, "nonexistent"));
+        EXPECT_FALSE(kanjimsg::look_up(mo, ""));    // the header is no message
+        EXPECT_FALSE(kanjimsg::look_up(mo, "non")); // a prefix of "none"
+        for (std::size_t size :
+             {std::size_t{0}, std::size_t{19}, std::size_t{28}, mo.size() / 2, mo.size() - 1})
+            (void)kanjimsg::look_up(std::string_view(mo).substr(0, size), "none");
+        std::string counted = mo;
+        counted[8] = '\xFF'; // a count of entries far beyond the bytes, in either byte order
+        counted[11] = '\x7F';
+        EXPECT_FALSE(kanjimsg::look_up(counted, "none")) << name;
+    }
+    EXPECT_TRUE(kanjimsg::hungarian_catalogue().size() > 28);
+    EXPECT_EQ(kanjimsg::look_up(kanjimsg::hungarian_catalogue(), "none").value_or("?"), "nincs");
+}
+
+} // namespace
