@@ -13,10 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "jis_code.h"
+#include "kernel_level.h"
 #include "kanji_table.h"
 #include "lookup.h"
 
@@ -62,16 +64,42 @@ struct scanner {
 // first byte stands at offset start of the file (an even offset).
 void scan_start(scanner& sc, std::uint64_t start = 0);
 
-// Scans one block of the input; blocks may end in the middle of a pair.
-// Where the processor has AVX-512 the vector kernel passes over what cannot
-// matter and the pairs of the rest are taken one at a time; elsewhere the
-// plain kernel scans the block.
+// A kernel: scans one block of the input; blocks may end in the middle of a
+// pair. Every kernel gives the same state for the same bytes, however the
+// input is cut into blocks.
+using block_kernel = void (*)(scanner& sc, const unsigned char* data, std::size_t size);
+
+// The kernel the programs run: the widest in scan_kernels() at or below
+// kanji::cpu::chosen(), asked at each call, so that a cap set later holds.
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size);
-// The plain kernel alone, eight pairs a step: what every other processor
-// runs.
-void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size);
+
 // One pair at a time: the simplest kernel, which the others must agree with.
+// It is in no table: no processor is given it.
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size);
+// Eight pairs a step through a 64 KiB lookup: what a processor without
+// vector kernels runs.
+void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size);
+// The vector kernels pass over stretches where nothing can happen at vector
+// speed, and take the rest as below. SSE2: a stretch with no lead byte of the
+// kanji region and no odd pair is passed; the rest goes through the plain
+// kernel's steps. AVX2 and AVX-512: the pairs of the kanji region are also
+// looked up in the live flags, so that only a vector holding a live code is
+// taken pair by pair. Only call those that scan_kernels() lists and the
+// processor runs.
+void scan_block_sse2(scanner& sc, const unsigned char* data, std::size_t size);
+void scan_block_avx2(scanner& sc, const unsigned char* data, std::size_t size);
+void scan_block_avx512(scanner& sc, const unsigned char* data, std::size_t size);
+
+struct scan_kernel {
+    kanji::cpu::level level;
+    block_kernel run;
+};
+
+// The kernels this build holds, plain first and one per level, widest last.
+std::span<const scan_kernel> scan_kernels();
+
+// The kernel scan_block runs at level l: the widest built at or below it.
+block_kernel kernel_for(kanji::cpu::level l);
 
 // Takes the code of position p as met by a pair at offset, as the scan would:
 // records the code's first unseen position, if any. The merge of chunks

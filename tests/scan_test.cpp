@@ -16,10 +16,20 @@ namespace {
 using bytes = std::vector<unsigned char>;
 using positions = std::vector<std::uint16_t>;
 
-using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
-// The kernel the programs run (vector where the processor has it), the plain
-// one every other processor runs, and the one-pair-at-a-time one.
-const kernel kernels[] = {kanjiscan::scan_block, kanjiscan::scan_block_plain, kanjiscan::scan_block_scalar};
+using kernel = kanjiscan::block_kernel;
+
+// The one-pair-at-a-time kernel and every kernel of the build that this
+// processor runs, the vector ones included, called directly.
+std::vector<kernel> runnable_kernels()
+{
+    std::vector<kernel> all{kanjiscan::scan_block_scalar};
+    for (const auto& k : kanjiscan::scan_kernels()) {
+        if (k.level <= kanji::cpu::processor())
+            all.push_back(k.run);
+    }
+    return all;
+}
+const std::vector<kernel> kernels = runnable_kernels();
 
 // Scans the input split into blocks of the given sizes (the rest in one);
 // the list and the first odd pair, as the model gives them.
@@ -293,18 +303,48 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
     std::mt19937 rng(20261215);
     for (int round = 0; round < 300; ++round) {
         const bytes input = random_text(rng, round);
+        // Small blocks, and blocks that hold the vector kernels' stretches.
+        const std::size_t most = round % 2 == 0 ? 300 : 5000;
         std::vector<std::size_t> blocks;
         for (std::size_t left = input.size(); left > 0;) {
             const std::size_t n =
-                std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(left, 300))(rng);
+                std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(left, most))(rng);
             blocks.push_back(n);
             left -= n;
         }
         const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
-        ASSERT_TRUE(scan_all(input, blocks) == expected) << "round " << round;
-        ASSERT_TRUE(scan_all(input, blocks, kanjiscan::scan_block_plain) == expected) << "round " << round;
-        ASSERT_TRUE(scan_all(input, blocks, kanjiscan::scan_block_scalar) == expected) << "round " << round;
+        for (std::size_t k = 0; k < kernels.size(); ++k)
+            ASSERT_TRUE(scan_all(input, blocks, kernels[k]) == expected)
+                << "round " << round << " kernel " << k;
     }
+}
+
+// The table holds a row for each level the build holds, lowest first, and
+// each level runs the widest kernel at or below it.
+TEST(Scan, KernelTableFollowsTheBuild)
+{
+    using kanji::cpu::level;
+    std::vector<level> expected{level::plain};
+    if (KANJI_BUILT_SSE2)
+        expected.push_back(level::sse2);
+    if (KANJI_BUILT_AVX2)
+        expected.push_back(level::avx2);
+    if (KANJI_BUILT_AVX512)
+        expected.push_back(level::avx512);
+    std::vector<level> listed;
+    for (const auto& k : kanjiscan::scan_kernels())
+        listed.push_back(k.level);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(kanjiscan::kernel_for(level::plain), kanjiscan::scan_block_plain);
+    EXPECT_EQ(kanjiscan::kernel_for(level::avx512), kanjiscan::scan_kernels().back().run);
+#if KANJI_BUILT_SSE2
+    EXPECT_EQ(kanjiscan::kernel_for(level::sse2), kanjiscan::scan_block_sse2);
+#endif
+#if KANJI_BUILT_AVX2
+    EXPECT_EQ(kanjiscan::kernel_for(level::avx2), kanjiscan::scan_block_avx2);
+#elif KANJI_BUILT_SSE2
+    EXPECT_EQ(kanjiscan::kernel_for(level::avx2), kanjiscan::scan_block_sse2);
+#endif
 }
 
 kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std::uint64_t>& cuts,
