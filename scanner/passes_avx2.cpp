@@ -6,12 +6,17 @@
 // - while an odd pair would be news, keeps each byte position's least and
 //   greatest value and tests them against the bounds of a double-byte
 //   character once at the stretch's end (odd_bounds.h);
-// - where some lead byte is from 0x88 on, looks the pairs of the kanji
-//   region of each vector that holds one up in the live flags: two gathers
-//   of eight 32-bit words from the 512 bytes of flags, which stay in L1, a
-//   pair's flag byte the low byte of its word. A vector without such a pair
-//   (kana, punctuation) costs no gather.
+// - where some lead byte is from 0x88 on, packs the pairs of the kanji
+//   region (a table of byte shuffles, one for each mask of eight lanes),
+//   and looks the packed codes up in the live flags one stretch later, so
+//   that the loads never wait for the stores just made: a gather of eight
+//   32-bit words from the 512 bytes of flags, which stay in L1, for every
+//   eight codes, a code's flag byte the low byte of its word. A gather costs
+//   about as much for one lane as for eight: packed, a text of kanji and
+//   kana takes a third of the gathers or fewer.
 #include <immintrin.h>
+
+#include <algorithm>
 
 #include "lookup.h"
 #include "odd_bounds.h"
@@ -37,28 +42,67 @@ inline __m256i region_lanes(__m256i pairs)
     return _mm256_cmpeq_epi16(_mm256_min_epu16(above_low, lanes_of(high - low)), above_low);
 }
 
-// Nonzero where a lane of region (all ones or zero) holds a pair whose live
-// flag is set.
-inline __m256i live_hits(const std::uint8_t* live, __m256i pairs, __m256i region)
+// For each mask of eight 16-bit lanes, the byte shuffle that moves the
+// lanes of the mask to the front, in order.
+struct pack_table {
+    alignas(16) unsigned char shuffle[256][16];
+};
+
+constexpr pack_table make_pack_table()
 {
-    // lead - 0x88 in the low byte and the trail byte in the high one; then
-    // trail / 8 in the high one; then the flag's byte,
-    // (lead - 0x88) * 24 + trail / 8, at most 415, and the flag's bit.
-    const __m256i rel = _mm256_sub_epi16(pairs, lanes_of(kanji_lead_low));
-    const __m256i parts = _mm256_blendv_epi8(_mm256_srli_epi16(rel, 3), rel, lanes_of(0x00FF));
-    const __m256i index = _mm256_maddubs_epi16(parts, lanes_of(1 << 8 | 24));
-    const __m256i bit = _mm256_and_si256(_mm256_srli_epi16(rel, 8), lanes_of(7));
-    // The even lanes are the low halves of the 32-bit words, the odd ones
-    // the high halves; a gather's mask is each word's top bit, and a lane
-    // left out of it is not read.
-    const __m256i low_half = _mm256_set1_epi32(0xFFFF);
-    const auto* base = reinterpret_cast<const int*>(live);
-    const __m256i even = _mm256_mask_i32gather_epi32(
-        _mm256_setzero_si256(), base, _mm256_and_si256(index, low_half), _mm256_slli_epi32(region, 16), 1);
-    const __m256i odd =
-        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, _mm256_srli_epi32(index, 16), region, 1);
-    return _mm256_and_si256(_mm256_or_si256(_mm256_srlv_epi32(even, _mm256_and_si256(bit, low_half)),
-                                            _mm256_srlv_epi32(odd, _mm256_srli_epi32(bit, 16))),
+    pack_table t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned n = 0;
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            if ((m >> lane & 1) != 0) {
+                t.shuffle[m][2 * n] = static_cast<unsigned char>(2 * lane);
+                t.shuffle[m][2 * n + 1] = static_cast<unsigned char>(2 * lane + 1);
+                ++n;
+            }
+        }
+        for (unsigned i = 2 * n; i < 16; ++i)
+            t.shuffle[m][i] = 0x80;
+    }
+    return t;
+}
+
+constexpr pack_table packing = make_pack_table();
+
+// Writes the pairs of the region lanes to out, in order; returns how many.
+inline unsigned pack(__m256i pairs, __m256i region, std::uint16_t* out)
+{
+    const unsigned lanes = _pext_u32(static_cast<unsigned>(_mm256_movemask_epi8(region)), 0x55555555u);
+    const unsigned low = lanes & 0xFF;
+    const unsigned high = lanes >> 8;
+    const __m128i first =
+        _mm_shuffle_epi8(_mm256_castsi256_si128(pairs),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(packing.shuffle[low])));
+    const __m128i second =
+        _mm_shuffle_epi8(_mm256_extracti128_si256(pairs, 1),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(packing.shuffle[high])));
+    const auto n = static_cast<unsigned>(__builtin_popcount(low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), second);
+    return n + static_cast<unsigned>(__builtin_popcount(high));
+}
+
+// Nonzero where one of count (1 to 8) packed codes has its live flag set.
+inline __m256i live_hits(const std::uint8_t* live, const std::uint16_t* codes, unsigned count)
+{
+    const __m256i pairs = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes)));
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count)),
+                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    // The flag's byte, (lead - 0x88) * 24 + trail / 8, at most 415, and its
+    // bit, trail % 8.
+    const __m256i lead =
+        _mm256_sub_epi32(_mm256_and_si256(pairs, _mm256_set1_epi32(0xFF)), _mm256_set1_epi32(kanji_lead_low));
+    const __m256i trail = _mm256_srli_epi32(pairs, 8);
+    const __m256i index =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(lead, 4), _mm256_slli_epi32(lead, 3)),
+                         _mm256_srli_epi32(trail, 3));
+    const __m256i words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(),
+                                                      reinterpret_cast<const int*>(live), index, lanes, 1);
+    return _mm256_and_si256(_mm256_srlv_epi32(words, _mm256_and_si256(trail, _mm256_set1_epi32(7))),
                             _mm256_set1_epi32(1));
 }
 
@@ -100,6 +144,17 @@ inline bool some_lead_from(__m256i top, unsigned low)
 template <bool marks, std::size_t stretch_size>
 std::size_t pass(const std::uint8_t* live, const unsigned char* data, std::size_t size)
 {
+    // Two buffers of packed codes: a stretch's codes are looked up while the
+    // next stretch is packed.
+    alignas(32) std::uint16_t codes[2][stretch_size / 2 + 16];
+    unsigned pending = 0; // codes of the stretch before, in codes[(s + 1) % 2]
+    auto hit_before = [&](std::size_t s) {
+        const std::uint16_t* before = codes[(s + 1) % 2];
+        __m256i hits = _mm256_setzero_si256();
+        for (unsigned k = 0; k < pending; k += 8)
+            hits = _mm256_or_si256(hits, live_hits(live, before + k, std::min(pending - k, 8u)));
+        return !_mm256_testz_si256(hits, hits);
+    };
     std::size_t s = 0;
     for (; (s + 1) * stretch_size <= size; ++s) {
         const unsigned char* stretch = data + s * stretch_size;
@@ -112,24 +167,28 @@ std::size_t pass(const std::uint8_t* live, const unsigned char* data, std::size_
             else
                 top = _mm256_max_epu8(top, pairs);
         }
-        if (marks && odd.any())
-            break;
         // Only lead bytes from 0x88 on can start a pair of the region: with
-        // none in a stretch (kana, punctuation), there is nothing to look up.
+        // none in a stretch (kana, punctuation), there is nothing to pack.
+        // While the marks stand, the odd test's greatest values tell it (a
+        // lead byte out of its ranges is an odd pair that ends the pass).
         const bool some_region = marks ? some_lead_from(odd.greatest, kanji_lead_low ^ odd_bounds::lead_flip)
                                        : some_lead_from(top, kanji_lead_low);
-        if (!some_region)
-            continue;
-        __m256i hits = _mm256_setzero_si256();
-        for (std::size_t v = 0; v < stretch_size; v += 32) {
-            const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v));
-            const __m256i region = region_lanes(pairs);
-            if (!_mm256_testz_si256(region, region))
-                hits = _mm256_or_si256(hits, live_hits(live, pairs, region));
+        unsigned n = 0;
+        if (some_region) {
+            std::uint16_t* packed = codes[s % 2];
+            for (std::size_t v = 0; v < stretch_size; v += 32) {
+                const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v));
+                n += pack(pairs, region_lanes(pairs), packed + n);
+            }
         }
-        if (!_mm256_testz_si256(hits, hits))
-            break;
+        if (s > 0 && hit_before(s))
+            return (s - 1) * stretch_size;
+        if (marks && odd.any())
+            return s * stretch_size;
+        pending = n;
     }
+    if (s > 0 && hit_before(s))
+        return (s - 1) * stretch_size;
     return s * stretch_size;
 }
 
