@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chunks.h"
+#include "read_ahead.h"
 #include "file_io.h"
 #include "passes.h"
 
@@ -341,12 +342,16 @@ std::string scan_file(const std::string& path, scanner& sc)
         return reason;
     if (!in.regular() || workers < 2)
         return scan_stream(path, sc);
-    return scan_chunks(
-        sc, chunk_cuts(in.size(), chunk_count(in.size(), workers)),
-        [&in](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
-            return in.read_at(offset, data, size, got);
-        },
-        workers);
+    const range_reader read = [&in](std::uint64_t offset, unsigned char* data, std::size_t want,
+                                    std::size_t& got) { return in.read_at(offset, data, want, got); };
+    if (read_strategy() == strategy::read_ahead)
+        return scan_read_ahead(sc, read, in.size());
+    return scan_chunks(sc, chunk_cuts(in.size(), chunk_count(in.size(), workers)), read, workers);
+}
+
+strategy read_strategy()
+{
+    return kanji::cpu::chosen() >= kanji::cpu::level::avx512 ? strategy::chunks : strategy::read_ahead;
 }
 
 } // namespace kanjiscan

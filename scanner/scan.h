@@ -109,9 +109,21 @@ void replay(scanner& sc, std::uint16_t p, std::uint64_t offset);
 // The warning for a text whose pairs left the characters at odd_byte.
 std::string odd_pair_warning(std::uint64_t odd_byte);
 
+// How a large regular file is read with more than one hardware thread:
+// in chunks on every thread, or one thread reading ahead while another
+// scans (read_ahead.h).
+enum class strategy { chunks, read_ahead };
+
+// The strategy for this processor. Where two threads copying the file's
+// pages at once cost each other time, as on a two-core machine with AVX2
+// alone, the chunks took 2.5 to 3 times cat's time and reading ahead about
+// cat's own; on the machine with AVX-512 the chunks beat cat. Whether
+// copies scale cannot be asked cheaply; the kernel level stands in for it.
+strategy read_strategy();
+
 // Scans the file at path, stopping once the list is complete: a large
-// regular file in chunks on every hardware thread, anything else in one
-// stream. Returns an empty string or the reason of a failure.
+// regular file by read_strategy(), anything else in one stream. Returns an
+// empty string or the reason of a failure.
 std::string scan_file(const std::string& path, scanner& sc);
 // The one-stream scan, for any input.
 std::string scan_stream(const std::string& path, scanner& sc);
