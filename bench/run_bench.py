@@ -83,7 +83,7 @@ def alternate(runs, a, b):
 
 
 VECTOR_FLAGS = ["sse2", "ssse3", "sse4_1", "sse4_2", "avx", "avx2", "bmi1", "bmi2", "avx512f", "avx512bw",
-                "avx512vl", "avx512_vbmi", "avx512_vbmi2"]
+                "avx512vl", "avx512vbmi", "avx512_vbmi2"]
 
 
 def kernel_levels(opts):
@@ -170,6 +170,12 @@ def scan_against_cat(opts, text, label, kana=False, bounds=None):
         chosen = medians[f"kanjiscan {opts.chosen}"]
         print(f"  ratio kanjiscan ({opts.chosen}) / baseline: {chosen / medians['baseline']:.2f}")
     return ok, medians[f"kanjiscan {opts.chosen}"] / cat_m
+
+
+def within(ratio, bound, what="cat"):
+    """Prints whether ratio keeps to the bound; returns it."""
+    print(f" {ratio:.2f}, {'within' if ratio <= bound else 'ABOVE'} the bound of {bound}x {what}")
+    return ratio <= bound
 
 
 def bench_scan(opts, work):
