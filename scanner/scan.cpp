@@ -54,10 +54,10 @@ void drop_marks(scanner& sc)
 {
     if (!sc.plain)
         return;
-    for (auto& e : *sc.plain) {
-        if (e == plain_odd)
-            e = 0;
-    }
+    // No entry is both: a table kanji's code is a double-byte character. A
+    // mask, not a test, so that the loop runs a vector at a time.
+    for (auto& e : *sc.plain)
+        e &= static_cast<std::uint8_t>(~plain_odd);
 }
 
 // The plain kernel's lookup for the state the scanner is in: a code whose
