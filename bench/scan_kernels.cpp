@@ -62,11 +62,10 @@ int main(int argc, char** argv)
                                 return std::strcmp(a, name) == 0;
                             }) != argv + argc;
     };
-    if (wanted("scalar"))
-        kernels.push_back({"scalar", kanjiscan::scan_block_scalar, {}});
-    for (const auto& k : kanjiscan::scan_kernels()) {
-        if (k.level <= kanji::cpu::processor() && wanted(kanji::cpu::name(k.level)))
-            kernels.push_back({kanji::cpu::name(k.level), k.run, {}});
+    for (const auto& k : kanjiscan::runnable_kernels()) {
+        const char* name = k.run == kanjiscan::scan_block_scalar ? "scalar" : kanji::cpu::name(k.level);
+        if (wanted(name))
+            kernels.push_back({name, k.run, {}});
     }
     auto sc = std::make_unique<kanjiscan::scanner>();
     for (int r = 0; r < runs; ++r) {

@@ -17,15 +17,12 @@ namespace {
 
 using kernel = kanjiscan::block_kernel;
 
-// The one-pair-at-a-time kernel and every kernel of the build that this
-// processor runs.
+// The kernels to compare, as functions.
 std::vector<kernel> runnable_kernels()
 {
-    std::vector<kernel> all{kanjiscan::scan_block_scalar};
-    for (const auto& k : kanjiscan::scan_kernels()) {
-        if (k.level <= kanji::cpu::processor())
-            all.push_back(k.run);
-    }
+    std::vector<kernel> all;
+    for (const auto& k : kanjiscan::runnable_kernels())
+        all.push_back(k.run);
     return all;
 }
 

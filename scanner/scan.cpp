@@ -301,6 +301,17 @@ block_kernel kernel_for(level l)
     return run;
 }
 
+std::vector<scan_kernel> runnable_kernels()
+{
+    // The scalar kernel stands at level plain: every processor runs it.
+    std::vector<scan_kernel> all{{level::plain, scan_block_scalar}};
+    for (const scan_kernel& k : kernel_table) {
+        if (k.level <= kanji::cpu::processor())
+            all.push_back(k);
+    }
+    return all;
+}
+
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 {
     kernel_for(kanji::cpu::chosen())(sc, data, size);

@@ -101,6 +101,10 @@ std::span<const scan_kernel> scan_kernels();
 // The kernel scan_block runs at level l: the widest built at or below it.
 block_kernel kernel_for(kanji::cpu::level l);
 
+// scan_block_scalar, then every kernel of scan_kernels() that this processor
+// runs: what the tests, the fuzzer and the benchmark compare.
+std::vector<scan_kernel> runnable_kernels();
+
 // Takes the code of position p as met by a pair at offset, as the scan would:
 // records the code's first unseen position, if any. The merge of chunks
 // replays the records of each chunk with it.
