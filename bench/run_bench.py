@@ -3,6 +3,13 @@
 the noise of a shared machine hits both sides alike; prints medians, ratios
 and peak resident memory.
 
+Every run first names the processor, its vector extensions, the kernel levels
+the build holds and the one the programs choose. The scanner's figures are
+given for each kernel the processor runs, side by side in the same rounds
+(KANJI_KERNEL chooses it), the chosen one marked; the bounds are per level:
+avx512 as below, avx2 1.3x cat on kana and 1.4x on the others, sse2 no slower
+than the plain kernel (within 5%).
+
   scan   kanjiscan against `cat FILE > /dev/null` on the same 256 MiB text, once
          clean and once with single bytes sprinkled through it (--baseline times
          another kanjiscan beside it); bounds 1.0x cat, sprinkled no slower
@@ -10,6 +17,8 @@ and peak resident memory.
          lead byte; bound 0.8x cat
   real   the same on the real-text test's text, the manual pages of manpages-ja
          prepared for the scanner, repeated to 256 MiB; bound 1.0x cat
+  kernels each scanner kernel alone on 64 MiB of the kana, clean and real
+         texts in memory, side by side, by the thread's processor time
   early  a 256 MiB text whose first 3,890 bytes complete the list, against cat
   small  a 4 KiB text, 1,000 runs (against --baseline where given)
   paths  one stream against chunks on every core, by file size, in one process
@@ -48,10 +57,12 @@ RSS_LIMIT_KIB = 16 * 1024
 TIME = "/usr/bin/time"
 
 
-def run(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None, good=(0,)):
-    """Runs cmd, started directly; returns its seconds, failing on a bad status."""
+def run(cmd, cwd=None, stdout=subprocess.DEVNULL, stderr=None, good=(0,), kernel=None):
+    """Runs cmd, started directly, with KANJI_KERNEL set to kernel where
+    given; returns its seconds, failing on a bad status."""
+    env = dict(os.environ, KANJI_KERNEL=kernel) if kernel else None
     start = time.perf_counter()
-    code = subprocess.call(cmd, cwd=cwd, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL)
+    code = subprocess.call(cmd, cwd=cwd, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL, env=env)
     seconds = time.perf_counter() - start
     if code not in good:
         sys.exit(f"{cmd[0]} exited with {code}")
@@ -78,9 +89,51 @@ def alternate(runs, a, b):
     return ta, tb
 
 
+VECTOR_FLAGS = ["sse2", "ssse3", "sse4_1", "sse4_2", "avx", "avx2", "bmi1", "bmi2", "avx512f", "avx512bw",
+                "avx512vl", "avx512vbmi", "avx512_vbmi2"]
+
+
+def kernel_levels(opts):
+    """The build's kernel levels, the processor's and the chosen one, as
+    kanji_kernel_levels prints them, into opts; then prints them with the
+    processor's name and vector extensions."""
+    out = subprocess.run([os.path.join(opts.build, "bench", "kanji_kernel_levels")], check=True,
+                         capture_output=True, text=True).stdout
+    fields = dict(line.split(": ", 1) for line in out.splitlines())
+    order = ["plain", "sse2", "avx2", "avx512"]
+    opts.built = fields["built"].split()
+    opts.processor = fields["processor"]
+    opts.chosen = fields["chosen"]
+    # The kernels this processor runs: every built level up to its own.
+    opts.kernels = [k for k in opts.built if order.index(k) <= order.index(opts.processor)]
+    model, flags = "unknown", set()
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                if key.strip() == "model name" and model == "unknown":
+                    model = value.strip()
+                elif key.strip() == "flags" and not flags:
+                    flags = set(value.split())
+    except OSError:
+        pass
+    print(f"processor: {model}, {os.cpu_count()} threads; vector extensions: "
+          f"{' '.join(f for f in VECTOR_FLAGS if f in flags) or 'unknown'}")
+    print(f"kernels: built {' '.join(opts.built)}; the processor runs {' '.join(opts.kernels)}; "
+          f"chosen {opts.chosen}")
+
+
 def scanners(opts):
-    """The kanjiscan to measure and, if given, the baseline beside it."""
-    return [("kanjiscan", opts.scan)] + ([("baseline", opts.baseline)] if opts.baseline else [])
+    """The kanjiscan to measure once per kernel the processor runs, and, if
+    given, the baseline beside it: (label, program, kernel)."""
+    return ([(f"kanjiscan {k}", opts.scan, k) for k in opts.kernels] +
+            ([("baseline", opts.baseline, None)] if opts.baseline else []))
+
+
+def scan_bounds(kana):
+    """The bound to cat per kernel level (None: none); sse2 is held to the
+    plain kernel instead."""
+    return {"avx512": 0.8 if kana else 1.0, "avx2": 1.3 if kana else 1.4}
 
 
 def make_text(opts, work, kind):
@@ -89,34 +142,46 @@ def make_text(opts, work, kind):
     return text
 
 
-def scan_against_cat(opts, text, label):
-    """Times cat, kanjiscan and, if given, the baseline kanjiscan in turn."""
+def scan_against_cat(opts, text, label, kana=False, bounds=None):
+    """Times cat, kanjiscan with each kernel and, if given, the baseline
+    kanjiscan in turn; checks each kernel's bound to cat (bounds, else
+    scan_bounds) and sse2 against plain. Returns whether every bound and the
+    memory bound hold, and the chosen kernel's ratio to cat."""
     lst = text + ".lst"
     programs = scanners(opts)
-    times = {name: [] for name in ["cat"] + [name for name, _ in programs]}
+    times = {name: [] for name in ["cat"] + [name for name, _, _ in programs]}
     with open(os.devnull, "wb") as null:
         run(["cat", text], stdout=null)  # into the page cache
         for _ in range(opts.runs):
             times["cat"].append(run(["cat", text], stdout=null))
-            for name, program in programs:
-                times[name].append(run([program, text, lst], stderr=subprocess.DEVNULL))
-    peak = {name: run_measured([program, text, lst], stderr=subprocess.DEVNULL)[1] for name, program in programs}
+            for name, program, kernel in programs:
+                times[name].append(run([program, text, lst], stderr=subprocess.DEVNULL, kernel=kernel))
+    peak = {name: run_measured([program, text, lst], stderr=subprocess.DEVNULL)[1] for name, program, _ in programs}
     size = os.path.getsize(text)
-    cat_m = statistics.median(times["cat"])
+    medians = {name: statistics.median(t) for name, t in times.items()}
+    cat_m = medians["cat"]
     print(f"{label}: {size >> 20} MiB, {opts.runs} runs each, in turn")
-    for name in times:
-        m = statistics.median(times[name])
+    for name, m in medians.items():
         extra = "" if name == "cat" else f"  ratio to cat {m / cat_m:.2f}, peak RSS {peak[name] / 1024:.1f} MiB"
-        print(f"  {name:<10} median {m * 1000:8.1f} ms  ({size / m / 1e9:.2f} GB/s){extra}")
+        chosen = "  (chosen)" if name == f"kanjiscan {opts.chosen}" else ""
+        print(f"  {name:<17} median {m * 1000:8.1f} ms  ({size / m / 1e9:.2f} GB/s){extra}{chosen}")
+    ok = all(rss <= RSS_LIMIT_KIB for rss in peak.values())
+    for level, bound in (bounds or scan_bounds(kana)).items():
+        if f"kanjiscan {level}" in medians:
+            print(f"  {level}:", end="")
+            ok &= within(medians[f"kanjiscan {level}"] / cat_m, bound)
+    if "kanjiscan sse2" in medians and bounds is None:
+        print("  sse2:", end="")
+        ok &= within(medians["kanjiscan sse2"] / medians["kanjiscan plain"], 1.05, "the plain kernel")
     if opts.baseline:
-        print(f"  ratio kanjiscan / baseline: "
-              f"{statistics.median(times['kanjiscan']) / statistics.median(times['baseline']):.2f}")
-    return peak["kanjiscan"] <= RSS_LIMIT_KIB, statistics.median(times["kanjiscan"]) / cat_m
+        chosen = medians[f"kanjiscan {opts.chosen}"]
+        print(f"  ratio kanjiscan ({opts.chosen}) / baseline: {chosen / medians['baseline']:.2f}")
+    return ok, medians[f"kanjiscan {opts.chosen}"] / cat_m
 
 
 def within(ratio, bound, what="cat"):
     """Prints whether ratio keeps to the bound; returns it."""
-    print(f"  {'within' if ratio <= bound else 'ABOVE'} the bound of {bound}x {what}")
+    print(f" {ratio:.2f}, {'within' if ratio <= bound else 'ABOVE'} the bound of {bound}x {what}")
     return ratio <= bound
 
 
@@ -125,18 +190,22 @@ def bench_scan(opts, work):
     ratios = {}
     for kind in ["clean", "sprinkled"]:
         good, ratios[kind] = scan_against_cat(opts, make_text(opts, work, kind), f"scan, {kind} text")
-        ok &= good and within(ratios[kind], 1.0)
+        ok &= good
     return ok and within(ratios["sprinkled"], round(ratios["clean"], 2), "cat, the clean text's ratio")
 
 
 def bench_kana(opts, work):
-    good, ratio = scan_against_cat(opts, make_text(opts, work, "kana"), "kana, no pair with a kanji's lead byte")
-    return good and within(ratio, 0.8)
+    good, _ = scan_against_cat(opts, make_text(opts, work, "kana"), "kana, no pair with a kanji's lead byte",
+                               kana=True)
+    return good
 
 
 def real_text(opts, work):
     """The real-text test's text, prepared as that test prepares it and
     repeated to --mib, or None where the pages or the tools are missing."""
+    text = os.path.join(work, "real.sjs")
+    if os.path.exists(text):
+        return text
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "real"))
     import realdata
     missing = [tool for tool in ["uconv", "iconv"] if shutil.which(tool) is None]
@@ -163,13 +232,14 @@ def bench_real(opts, work):
     text = real_text(opts, work)
     if text is None:
         return True
-    good, ratio = scan_against_cat(opts, text, "real text, the manual pages of manpages-ja prepared")
-    return good and within(ratio, 1.0)
+    good, _ = scan_against_cat(opts, text, "real text, the manual pages of manpages-ja prepared")
+    return good
 
 
 def bench_early(opts, work):
-    good, ratio = scan_against_cat(opts, make_text(opts, work, "complete"), "early end, list complete at once")
-    return good and within(ratio, 0.2)
+    good, _ = scan_against_cat(opts, make_text(opts, work, "complete"), "early end, list complete at once",
+                               bounds={"avx512": 0.2, "avx2": 0.2})
+    return good
 
 
 def bench_small(opts, work):
@@ -179,24 +249,36 @@ def bench_small(opts, work):
         out.write(f.read(4096))
     lst = text + ".lst"
     programs = scanners(opts)
-    times = {name: [] for name, _ in programs}
+    times = {name: [] for name, _, _ in programs}
     for _ in range(opts.small_runs):
-        for name, program in programs:
-            times[name].append(run([program, text, lst]))
+        for name, program, kernel in programs:
+            times[name].append(run([program, text, lst], kernel=kernel))
     print(f"small: 4 KiB text, {opts.small_runs} runs each, in turn")
     for name in times:
-        print(f"  {name:<10} median {statistics.median(times[name]) * 1000:7.3f} ms")
+        print(f"  {name:<17} median {statistics.median(times[name]) * 1000:7.3f} ms")
     if opts.baseline:
-        print(f"  ratio kanjiscan / baseline: "
-              f"{statistics.median(times['kanjiscan']) / statistics.median(times['baseline']):.2f}")
+        print(f"  ratio kanjiscan ({opts.chosen}) / baseline: "
+              f"{statistics.median(times[f'kanjiscan {opts.chosen}']) / statistics.median(times['baseline']):.2f}")
     return True
 
 
 def bench_paths(opts, work):
-    text = make_text(opts, work, "clean")
+    texts = [make_text(opts, work, "kana"), make_text(opts, work, "clean"), real_text(opts, work)]
     sizes = [str(k) for k in (256, 1024, 4096, 8192, 12288, 16384, 32768, 65536, 262144) if k << 10 <= opts.mib << 20]
-    print("paths: one stream against chunks, in one process, medians of %d runs" % opts.runs)
-    subprocess.run([os.path.join(opts.build, "bench", "kanji_scan_paths"), text, str(opts.runs)] + sizes, check=True)
+    for text in filter(None, texts):
+        for kernel in opts.kernels:
+            print(f"paths: {os.path.basename(text)}, kernel {kernel}: the read strategies, in one process, "
+                  f"medians of {opts.runs} runs")
+            subprocess.run([os.path.join(opts.build, "bench", "kanji_scan_paths"), text, str(opts.runs)] + sizes,
+                           check=True, env=dict(os.environ, KANJI_KERNEL=kernel))
+    return True
+
+
+def bench_kernels(opts, work):
+    texts = [make_text(opts, work, "kana"), make_text(opts, work, "clean"), real_text(opts, work)]
+    for text in filter(None, texts):
+        subprocess.run([os.path.join(opts.build, "bench", "kanji_scan_kernels"), text, str(opts.runs * 3),
+                        str(min(64, opts.mib))], check=True)
     return True
 
 
@@ -590,7 +672,7 @@ def bench_oneline(opts, work):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "phases", "page", "scale", "prep", "study", "oneline", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
@@ -610,10 +692,11 @@ def main():
     opts.dict = os.path.join(opts.build, "builder", "kanjidict")
     opts.here = here
     what = opts.what or ["scan", "early", "page"]
+    kernel_levels(opts)
     ok = True
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
-            ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
+            ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "kernels": bench_kernels, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
              "prep": bench_prep, "study": bench_study, "oneline": bench_oneline}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")

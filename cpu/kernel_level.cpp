@@ -32,8 +32,8 @@ level ask_processor()
         return level::sse2;
     if ((b & bit_AVX2) == 0 || (b & bit_BMI) == 0 || (b & bit_BMI2) == 0)
         return level::sse2;
-    if ((low & 0xE6) == 0xE6 && (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0 && (c & bit_AVX512VBMI) != 0 &&
-        (c & bit_AVX512VBMI2) != 0)
+    if ((low & 0xE6) == 0xE6 && (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0 &&
+        (c & bit_AVX512VBMI) != 0 && (c & bit_AVX512VBMI2) != 0)
         return level::avx512;
     return level::avx2;
 #else
@@ -85,14 +85,10 @@ void cap(level l)
 const char* name(level l)
 {
     switch (l) {
-    case level::plain:
-        return "plain";
-    case level::sse2:
-        return "sse2";
-    case level::avx2:
-        return "avx2";
-    case level::avx512:
-        return "avx512";
+    case level::plain: return "plain";
+    case level::sse2: return "sse2";
+    case level::avx2: return "avx2";
+    case level::avx512: return "avx512";
     }
     return "plain";
 }

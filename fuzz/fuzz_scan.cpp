@@ -15,7 +15,16 @@
 
 namespace {
 
-using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
+using kernel = kanjiscan::block_kernel;
+
+// The kernels to compare, as functions.
+std::vector<kernel> runnable_kernels()
+{
+    std::vector<kernel> all;
+    for (const auto& k : kanjiscan::runnable_kernels())
+        all.push_back(k.run);
+    return all;
+}
 
 // The first byte says how many block sizes follow; the rest is the text,
 // cut into blocks of those sizes in turn.
@@ -26,9 +35,13 @@ kanjitest::naive_result scan_in_blocks(const std::uint8_t* sizes, std::size_t co
     kanjiscan::scan_start(*sc);
     std::size_t at = 0;
     for (std::size_t turn = 0; at < size; ++turn) {
-        // Sizes up to 1,020 bytes, so that the eight-pair steps run too.
+        // Sizes up to 508 bytes a step of 4, so that the eight-pair steps run
+        // too, and up to 8 KiB a step of 64, so that the vector kernels'
+        // stretches do.
+        const unsigned b = count == 0 ? 0 : sizes[turn % count];
         const std::size_t n =
-            count == 0 ? size : std::min<std::size_t>(size - at, sizes[turn % count] * 4u + turn % 4);
+            count == 0 ? size
+                       : std::min<std::size_t>(size - at, (b < 128 ? b * 4u : (b - 128) * 64u) + turn % 4);
         block(*sc, text + at, n);
         at += n;
     }
@@ -49,11 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = std::min<std::size_t>(data[0] % 16, size - 1);
     const std::uint8_t* text = data + 1 + count;
     const std::size_t text_size = size - 1 - count;
+    static const std::vector<kernel> kernels = runnable_kernels();
     const auto expected = kanjitest::naive_scan_all(text, text_size);
-    if (!same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block), expected) ||
-        !same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block_plain), expected) ||
-        !same(scan_in_blocks(data + 1, count, text, text_size, kanjiscan::scan_block_scalar), expected))
-        std::abort();
+    for (const kernel each : kernels) {
+        if (!same(scan_in_blocks(data + 1, count, text, text_size, each), expected))
+            std::abort();
+    }
 
     // The first byte's high bits choose up to eight chunks, cut where the
     // block sizes say; chunks are read in blocks of a few bytes, so that
@@ -67,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cuts.push_back(std::max(cuts.back(), cut & ~std::uint64_t{1}));
     }
     cuts.push_back(text_size);
-    // Its top bit chooses the kernel the chunks' blocks go through.
-    const kernel block = (data[0] & 0x80) != 0 ? kanjiscan::scan_block_plain : kanjiscan::scan_block;
+    // The block sizes' first byte chooses the kernel the chunks' blocks go
+    // through.
+    const kernel block = kernels[count == 0 ? 0 : data[1] % kernels.size()];
     auto sc = std::make_unique<kanjiscan::scanner>();
     kanjiscan::scan_chunks_in_memory(*sc, text, text_size, cuts, 1, 2 + data[0] % 64, block);
     if (!same({sc->recorded, sc->odd_byte}, expected))

@@ -45,15 +45,12 @@ using range_reader =
 // 0, last size, every cut in between even.
 std::vector<std::uint64_t> chunk_cuts(std::uint64_t size, int chunks);
 
-// The kernel each chunk's blocks go through: scan_block, or for the tests
-// and the fuzzer one of the others.
-using block_kernel = void (*)(scanner& sc, const unsigned char* data, std::size_t size);
-
 // Scans the input as the chunks between the cuts on workers threads of
 // their own (with one, in turn on the caller's thread), and merges them
 // into sc (as scan_start leaves it plus what the input records). Returns an
 // empty string or the reason of the first chunk that failed. Each chunk is
-// read in blocks of at most block bytes.
+// read in blocks of at most block bytes, scanned by kernel (scan_block, or
+// for the tests and the fuzzer one of the others).
 std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
                         int workers, std::size_t block = chunk_block, block_kernel kernel = scan_block);
 

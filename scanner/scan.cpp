@@ -1,15 +1,14 @@
 #include "scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "chunks.h"
+#include "read_ahead.h"
 #include "file_io.h"
-#include "kernel_level.h"
 #include "messages.h"
-#if KANJI_BUILT_AVX512
-#include "kernel_avx512.h"
-#endif
+#include "passes.h"
 
 namespace kanjiscan {
 
@@ -56,10 +55,10 @@ void drop_marks(scanner& sc)
 {
     if (!sc.plain)
         return;
-    for (auto& e : *sc.plain) {
-        if (e == plain_odd)
-            e = 0;
-    }
+    // No entry is both: a table kanji's code is a double-byte character. A
+    // mask, not a test, so that the loop runs a vector at a time.
+    for (auto& e : *sc.plain)
+        e &= static_cast<std::uint8_t>(~plain_odd);
 }
 
 // The plain kernel's lookup for the state the scanner is in: a code whose
@@ -136,6 +135,73 @@ void take_pairs(scanner& sc, const unsigned char* data, std::size_t i, std::size
         sc.carry = data[i];
 }
 
+// The plain kernel's steps from offset i up to end, a multiple of 16 bytes
+// on: eight pairs a step, two 8-byte loads giving eight 16-bit indexes, one
+// branch testing all eight. Nearly every pair misses (kana, punctuation,
+// kanji already seen), so the loop runs at the speed of the lookup's loads.
+void plain_steps(scanner& sc, const unsigned char* data, std::size_t i, std::size_t end)
+{
+    const std::uint8_t* plain = sc.plain->data();
+    for (; i < end; i += 16) {
+        std::uint64_t w0;
+        std::uint64_t w1;
+        std::memcpy(&w0, data + i, 8);
+        std::memcpy(&w1, data + i + 8, 8);
+        const unsigned hits = plain[w0 & 0xFFFF] | plain[w0 >> 16 & 0xFFFF] | plain[w0 >> 32 & 0xFFFF] |
+                              plain[w0 >> 48] | plain[w1 & 0xFFFF] | plain[w1 >> 16 & 0xFFFF] |
+                              plain[w1 >> 32 & 0xFFFF] | plain[w1 >> 48];
+        if (hits != 0) {
+            // In order, since recording one pair changes what the next finds.
+            for (std::size_t k = i; k < i + 16; k += 2)
+                take_pair(sc, data[k], data[k + 1], sc.offset + k);
+        }
+    }
+}
+
+// The vector kernels' driver. The coarse pass passes over the stretches
+// where nothing can happen. In a stretch that may matter, and in what
+// follows the last whole stretch, the fine pass runs the same test a vector
+// at a time; each vector that may matter, holding a live code or an odd
+// pair, is taken pair by pair, which may change what the next one finds.
+template <pass_function coarse, pass_function fine>
+[[maybe_unused]] void scan_by_passes(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    std::size_t i = take_carry(sc, data, size);
+    auto by_vectors = [&](std::size_t end) {
+        while (i < end) {
+            i += fine(sc.live.data(), data + i, end - i, sc.marks());
+            if (i == end)
+                break;
+            take_pairs(sc, data, i, i + vector_step);
+            i += vector_step;
+        }
+    };
+    while (size - i >= vector_stretch) {
+        i += coarse(sc.live.data(), data + i, size - i, sc.marks());
+        if (size - i < vector_stretch)
+            break;
+        by_vectors(i + vector_stretch);
+    }
+    by_vectors(i + (size - i) / vector_step * vector_step);
+    take_pairs(sc, data, i, size);
+    sc.offset += size;
+}
+
+using kanji::cpu::level;
+
+const scan_kernel kernel_table[] = {
+    {level::plain, scan_block_plain},
+#if KANJI_BUILT_SSE2
+    {level::sse2, scan_block_sse2},
+#endif
+#if KANJI_BUILT_AVX2
+    {level::avx2, scan_block_avx2},
+#endif
+#if KANJI_BUILT_AVX512
+    {level::avx512, scan_block_avx512},
+#endif
+};
+
 } // namespace
 
 void scan_start(scanner& sc, std::uint64_t start)
@@ -152,13 +218,6 @@ void scan_start(scanner& sc, std::uint64_t start)
     sc.odd_byte = 0;
 }
 
-#if KANJI_BUILT_AVX512
-bool vector_kernel_available()
-{
-    return kanji::cpu::chosen() >= kanji::cpu::level::avx512;
-}
-#endif
-
 void replay(scanner& sc, std::uint16_t p, std::uint64_t offset)
 {
     take_pair(sc, kanji::lead_byte(p), kanji::trail_byte(p), offset);
@@ -174,63 +233,89 @@ void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size)
 {
     if (!sc.plain)
         make_plain(sc);
-    // Eight pairs a step: two 8-byte loads give eight 16-bit indexes and
-    // one branch tests all eight. Nearly every pair misses (kana,
-    // punctuation, kanji already seen), so the loop runs at the speed of the
-    // lookup's loads.
-    const std::uint8_t* plain = sc.plain->data();
-    std::size_t i = take_carry(sc, data, size);
-    for (; i + 16 <= size; i += 16) {
-        std::uint64_t w0;
-        std::uint64_t w1;
-        std::memcpy(&w0, data + i, 8);
-        std::memcpy(&w1, data + i + 8, 8);
-        const unsigned hits = plain[w0 & 0xFFFF] | plain[w0 >> 16 & 0xFFFF] | plain[w0 >> 32 & 0xFFFF] |
-                              plain[w0 >> 48] | plain[w1 & 0xFFFF] | plain[w1 >> 16 & 0xFFFF] |
-                              plain[w1 >> 32 & 0xFFFF] | plain[w1 >> 48];
-        if (hits != 0) {
-            // In order, since recording one pair changes what the next finds.
-            for (std::size_t k = i; k < i + 16; k += 2)
-                take_pair(sc, data[k], data[k + 1], sc.offset + k);
-        }
-    }
-    take_pairs(sc, data, i, size);
+    const std::size_t i = take_carry(sc, data, size);
+    const std::size_t end = i + (size - i) / 16 * 16;
+    plain_steps(sc, data, i, end);
+    take_pairs(sc, data, end, size);
     sc.offset += size;
+}
+
+#if KANJI_BUILT_SSE2
+void scan_block_sse2(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    if (!sc.plain)
+        make_plain(sc);
+    // A stretch the pass cannot pass goes through the plain steps. In a text
+    // of kanji nearly every stretch does, and testing each first would add
+    // a third to the plain steps' time: after each stretch that fails the
+    // test, twice as many as before (up to 64 KiB) are stepped untested.
+    constexpr std::size_t most_untested = 64;
+    std::size_t i = take_carry(sc, data, size);
+    std::size_t untested = 0;
+    std::size_t run = 1;
+    while (size - i >= vector_stretch) {
+        if (untested == 0) {
+            const std::size_t passed = pass_misses_sse2(sc.live.data(), data + i, size - i, sc.marks());
+            i += passed;
+            if (size - i < vector_stretch)
+                break;
+            run = passed == 0 ? std::min(run * 2, most_untested) : 1;
+            untested = run;
+        }
+        plain_steps(sc, data, i, i + vector_stretch);
+        i += vector_stretch;
+        --untested;
+    }
+    const std::size_t end = i + (size - i) / 16 * 16;
+    plain_steps(sc, data, i, end);
+    take_pairs(sc, data, end, size);
+    sc.offset += size;
+}
+#endif
+
+#if KANJI_BUILT_AVX2
+void scan_block_avx2(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    scan_by_passes<pass_misses_avx2, pass_misses_avx2_fine>(sc, data, size);
+}
+#endif
+
+#if KANJI_BUILT_AVX512
+void scan_block_avx512(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    scan_by_passes<pass_misses_avx512, pass_misses_avx512_fine>(sc, data, size);
+}
+#endif
+
+std::span<const scan_kernel> scan_kernels()
+{
+    return kernel_table;
+}
+
+block_kernel kernel_for(level l)
+{
+    block_kernel run = scan_block_plain;
+    for (const scan_kernel& k : kernel_table) {
+        if (k.level <= l)
+            run = k.run;
+    }
+    return run;
+}
+
+std::vector<scan_kernel> runnable_kernels()
+{
+    // The scalar kernel stands at level plain: every processor runs it.
+    std::vector<scan_kernel> all{{level::plain, scan_block_scalar}};
+    for (const scan_kernel& k : kernel_table) {
+        if (k.level <= kanji::cpu::processor())
+            all.push_back(k);
+    }
+    return all;
 }
 
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 {
-#if KANJI_BUILT_AVX512
-    // The vector kernel passes over the stretches where nothing can happen.
-    // In a stretch that may matter, and in what follows the last whole
-    // stretch, the same test runs a vector at a time; each vector that may
-    // matter is taken pair by pair, which may change what the next one
-    // finds.
-    static const bool vector = vector_kernel_available();
-    if (vector) {
-        std::size_t i = take_carry(sc, data, size);
-        auto by_vectors = [&](std::size_t end) {
-            while (i < end) {
-                i += pass_misses_avx512_fine(sc.live.data(), data + i, end - i, sc.marks());
-                if (i == end)
-                    break;
-                take_pairs(sc, data, i, i + vector_step);
-                i += vector_step;
-            }
-        };
-        while (size - i >= vector_stretch) {
-            i += pass_misses_avx512(sc.live.data(), data + i, size - i, sc.marks());
-            if (size - i < vector_stretch)
-                break;
-            by_vectors(i + vector_stretch);
-        }
-        by_vectors(i + (size - i) / vector_step * vector_step);
-        take_pairs(sc, data, i, size);
-        sc.offset += size;
-        return;
-    }
-#endif
-    scan_block_plain(sc, data, size);
+    kernel_for(kanji::cpu::chosen())(sc, data, size);
 }
 
 std::string odd_pair_warning(std::uint64_t odd_byte)
@@ -270,12 +355,16 @@ std::string scan_file(const std::string& path, scanner& sc)
         return reason;
     if (!in.regular() || workers < 2)
         return scan_stream(path, sc);
-    return scan_chunks(
-        sc, chunk_cuts(in.size(), chunk_count(in.size(), workers)),
-        [&in](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
-            return in.read_at(offset, data, size, got);
-        },
-        workers);
+    const range_reader read = [&in](std::uint64_t offset, unsigned char* data, std::size_t want,
+                                    std::size_t& got) { return in.read_at(offset, data, want, got); };
+    if (read_strategy() == strategy::read_ahead)
+        return scan_read_ahead(sc, read, in.size());
+    return scan_chunks(sc, chunk_cuts(in.size(), chunk_count(in.size(), workers)), read, workers);
+}
+
+strategy read_strategy()
+{
+    return kanji::cpu::chosen() >= kanji::cpu::level::avx512 ? strategy::chunks : strategy::read_ahead;
 }
 
 } // namespace kanjiscan

@@ -13,10 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "jis_code.h"
+#include "kernel_level.h"
 #include "kanji_table.h"
 #include "lookup.h"
 
@@ -62,16 +64,46 @@ struct scanner {
 // first byte stands at offset start of the file (an even offset).
 void scan_start(scanner& sc, std::uint64_t start = 0);
 
-// Scans one block of the input; blocks may end in the middle of a pair.
-// Where the processor has AVX-512 the vector kernel passes over what cannot
-// matter and the pairs of the rest are taken one at a time; elsewhere the
-// plain kernel scans the block.
+// A kernel: scans one block of the input; blocks may end in the middle of a
+// pair. Every kernel gives the same state for the same bytes, however the
+// input is cut into blocks.
+using block_kernel = void (*)(scanner& sc, const unsigned char* data, std::size_t size);
+
+// The kernel the programs run: the widest in scan_kernels() at or below
+// kanji::cpu::chosen(), asked at each call, so that a cap set later holds.
 void scan_block(scanner& sc, const unsigned char* data, std::size_t size);
-// The plain kernel alone, eight pairs a step: what every other processor
-// runs.
-void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size);
+
 // One pair at a time: the simplest kernel, which the others must agree with.
+// It is in no table: no processor is given it.
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size);
+// Eight pairs a step through a 64 KiB lookup: what a processor without
+// vector kernels runs.
+void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size);
+// The vector kernels pass over stretches where nothing can happen at vector
+// speed, and take the rest as below. SSE2: a stretch with no lead byte of the
+// kanji region and no odd pair is passed; the rest goes through the plain
+// kernel's steps. AVX2 and AVX-512: the pairs of the kanji region are also
+// looked up in the live flags, so that only a vector holding a live code is
+// taken pair by pair. Only call those that scan_kernels() lists and the
+// processor runs.
+void scan_block_sse2(scanner& sc, const unsigned char* data, std::size_t size);
+void scan_block_avx2(scanner& sc, const unsigned char* data, std::size_t size);
+void scan_block_avx512(scanner& sc, const unsigned char* data, std::size_t size);
+
+struct scan_kernel {
+    kanji::cpu::level level;
+    block_kernel run;
+};
+
+// The kernels this build holds, plain first and one per level, widest last.
+std::span<const scan_kernel> scan_kernels();
+
+// The kernel scan_block runs at level l: the widest built at or below it.
+block_kernel kernel_for(kanji::cpu::level l);
+
+// scan_block_scalar, then every kernel of scan_kernels() that this processor
+// runs: what the tests, the fuzzer and the benchmark compare.
+std::vector<scan_kernel> runnable_kernels();
 
 // Takes the code of position p as met by a pair at offset, as the scan would:
 // records the code's first unseen position, if any. The merge of chunks
@@ -81,9 +113,21 @@ void replay(scanner& sc, std::uint16_t p, std::uint64_t offset);
 // The warning for a text whose pairs left the characters at odd_byte.
 std::string odd_pair_warning(std::uint64_t odd_byte);
 
+// How a large regular file is read with more than one hardware thread:
+// in chunks on every thread, or one thread reading ahead while another
+// scans (read_ahead.h).
+enum class strategy { chunks, read_ahead };
+
+// The strategy for this processor. Where two threads copying the file's
+// pages at once cost each other time, as on a two-core machine with AVX2
+// alone, the chunks took 2.5 to 3 times cat's time and reading ahead about
+// cat's own; on the machine with AVX-512 the chunks beat cat. Whether
+// copies scale cannot be asked cheaply; the kernel level stands in for it.
+strategy read_strategy();
+
 // Scans the file at path, stopping once the list is complete: a large
-// regular file in chunks on every hardware thread, anything else in one
-// stream. Returns an empty string or the reason of a failure.
+// regular file by read_strategy(), anything else in one stream. Returns an
+// empty string or the reason of a failure.
 std::string scan_file(const std::string& path, scanner& sc);
 // The one-stream scan, for any input.
 std::string scan_stream(const std::string& path, scanner& sc);

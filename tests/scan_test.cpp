@@ -9,6 +9,7 @@
 
 #include "model/naive_scan.h"
 #include "chunks.h"
+#include "read_ahead.h"
 #include "scan.h"
 
 namespace {
@@ -16,10 +17,17 @@ namespace {
 using bytes = std::vector<unsigned char>;
 using positions = std::vector<std::uint16_t>;
 
-using kernel = void (*)(kanjiscan::scanner&, const unsigned char*, std::size_t);
-// The kernel the programs run (vector where the processor has it), the plain
-// one every other processor runs, and the one-pair-at-a-time one.
-const kernel kernels[] = {kanjiscan::scan_block, kanjiscan::scan_block_plain, kanjiscan::scan_block_scalar};
+using kernel = kanjiscan::block_kernel;
+
+// The kernels to compare, as functions.
+std::vector<kernel> runnable_kernels()
+{
+    std::vector<kernel> all;
+    for (const auto& k : kanjiscan::runnable_kernels())
+        all.push_back(k.run);
+    return all;
+}
+const std::vector<kernel> kernels = runnable_kernels();
 
 // Scans the input split into blocks of the given sizes (the rest in one);
 // the list and the first odd pair, as the model gives them.
@@ -293,18 +301,48 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
     std::mt19937 rng(20261215);
     for (int round = 0; round < 300; ++round) {
         const bytes input = random_text(rng, round);
+        // Small blocks, and blocks that hold the vector kernels' stretches.
+        const std::size_t most = round % 2 == 0 ? 300 : 5000;
         std::vector<std::size_t> blocks;
         for (std::size_t left = input.size(); left > 0;) {
             const std::size_t n =
-                std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(left, 300))(rng);
+                std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(left, most))(rng);
             blocks.push_back(n);
             left -= n;
         }
         const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
-        ASSERT_TRUE(scan_all(input, blocks) == expected) << "round " << round;
-        ASSERT_TRUE(scan_all(input, blocks, kanjiscan::scan_block_plain) == expected) << "round " << round;
-        ASSERT_TRUE(scan_all(input, blocks, kanjiscan::scan_block_scalar) == expected) << "round " << round;
+        for (std::size_t k = 0; k < kernels.size(); ++k)
+            ASSERT_TRUE(scan_all(input, blocks, kernels[k]) == expected)
+                << "round " << round << " kernel " << k;
     }
+}
+
+// The table holds a row for each level the build holds, lowest first, and
+// each level runs the widest kernel at or below it.
+TEST(Scan, KernelTableFollowsTheBuild)
+{
+    using kanji::cpu::level;
+    std::vector<level> expected{level::plain};
+    if (KANJI_BUILT_SSE2)
+        expected.push_back(level::sse2);
+    if (KANJI_BUILT_AVX2)
+        expected.push_back(level::avx2);
+    if (KANJI_BUILT_AVX512)
+        expected.push_back(level::avx512);
+    std::vector<level> listed;
+    for (const auto& k : kanjiscan::scan_kernels())
+        listed.push_back(k.level);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(kanjiscan::kernel_for(level::plain), kanjiscan::scan_block_plain);
+    EXPECT_EQ(kanjiscan::kernel_for(level::avx512), kanjiscan::scan_kernels().back().run);
+#if KANJI_BUILT_SSE2
+    EXPECT_EQ(kanjiscan::kernel_for(level::sse2), kanjiscan::scan_block_sse2);
+#endif
+#if KANJI_BUILT_AVX2
+    EXPECT_EQ(kanjiscan::kernel_for(level::avx2), kanjiscan::scan_block_avx2);
+#elif KANJI_BUILT_SSE2
+    EXPECT_EQ(kanjiscan::kernel_for(level::avx2), kanjiscan::scan_block_sse2);
+#endif
 }
 
 kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std::uint64_t>& cuts,
@@ -423,6 +461,84 @@ TEST(Chunks, CutsAreEvenAndCoverTheInput)
     EXPECT_EQ(kanjiscan::chunk_count(8u << 20, 2), 2);
     EXPECT_EQ(kanjiscan::chunk_count(256u << 20, 2), 16);
     EXPECT_EQ(kanjiscan::chunk_count(std::uint64_t{5} << 30, 2), 64);
+}
+
+} // namespace
+
+namespace {
+
+// Bytes in memory as a range reader that gives at most most bytes a call.
+kanjiscan::range_reader memory_reader(const bytes& input, std::size_t most)
+{
+    return [&input, most](std::uint64_t offset, unsigned char* out, std::size_t want, std::size_t& got) {
+        got = offset < input.size() ? std::min({want, most, input.size() - static_cast<std::size_t>(offset)})
+                                    : 0;
+        if (got > 0)
+            std::memcpy(out, input.data() + offset, got);
+        return std::string();
+    };
+}
+
+// Random texts read ahead in small blocks (so that the ring wraps many
+// times, and reads come back short), through each kernel, must scan as the
+// model scans them whole.
+TEST(ReadAhead, RandomTextsMatchTheModel)
+{
+    std::mt19937 rng(20261217);
+    for (int round = 0; round < 200; ++round) {
+        const bytes input = random_text(rng, round);
+        const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
+        const std::size_t block = 2 + rng() % 3000;
+        const std::size_t most = rng() % 2 == 0 ? block : 1 + rng() % block;
+        for (const kernel each : kernels) {
+            auto sc = std::make_unique<kanjiscan::scanner>();
+            ASSERT_EQ(kanjiscan::scan_read_ahead(*sc, memory_reader(input, most), input.size(), block, each),
+                      "");
+            ASSERT_TRUE((kanjitest::naive_result{sc->recorded, sc->odd_byte}) == expected)
+                << "round " << round << " block " << block;
+            ASSERT_EQ(sc->offset, sc->complete() ? sc->offset : input.size()) << "round " << round;
+        }
+    }
+}
+
+// A failed read fails the scan with its reason, in the first block or later;
+// a list complete early stops the reading there.
+TEST(ReadAhead, FailedReadsAndAnEarlyEnd)
+{
+    for (const std::uint64_t failing : {std::uint64_t{0}, std::uint64_t{5000}}) {
+        auto sc = std::make_unique<kanjiscan::scanner>();
+        const auto reason = kanjiscan::scan_read_ahead(
+            *sc,
+            [failing](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
+                got = size;
+                std::memset(data, 0x82, size);
+                return offset >= failing ? std::string("Input/output error") : std::string();
+            },
+            100000, 1000);
+        EXPECT_EQ(reason, "Input/output error") << failing;
+    }
+    bytes table;
+    for (int p = 1; p <= kanji::kanji_count; ++p) {
+        const bytes k = kanji(p);
+        table.insert(table.end(), k.begin(), k.end());
+    }
+    bytes text = table;
+    text.resize(1 << 20, 0x41);
+    std::uint64_t furthest = 0;
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    const auto reader = memory_reader(text, 1000);
+    EXPECT_EQ(kanjiscan::scan_read_ahead(
+                  *sc,
+                  [&](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
+                      furthest = std::max(furthest, offset);
+                      return reader(offset, data, size, got);
+                  },
+                  text.size(), 1000),
+              "");
+    EXPECT_TRUE(sc->complete());
+    EXPECT_EQ(sc->odd_byte, 0u);
+    // The reader may be the ring's four blocks ahead, no more.
+    EXPECT_LT(furthest, table.size() + 6 * 1000);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Built with AVX-512 BW, VBMI and VBMI2 code generation; called only after
-// the processor has been asked (vector_kernel_available).
+// the processor has been asked (kanji::cpu::chosen).
 //
 // A 16-bit lane holds one pair as a little-endian load reads it, trail << 8
 // | lead. Per stretch of 1 KiB the kernel
@@ -11,11 +11,12 @@
 //   stretch later, so that the loads never wait for the stores just made:
 //   four 128-byte table lookups (vpermi2b) over the 512 bytes of flags, held
 //   in registers, give each code's byte.
-#include "kernel_avx512.h"
+#include "passes.h"
 
 #include <immintrin.h>
 
 #include "lookup.h"
+#include "odd_bounds.h"
 
 namespace kanjiscan {
 
@@ -74,24 +75,20 @@ inline __mmask32 live_lanes(const live_table& t, __m512i pairs, __mmask32 lanes)
 }
 
 // Whether a stretch holds an odd pair, from the least and greatest value of
-// each byte position. With the lead byte XORed with 0x20, its ranges
-// 0x81-0x9F and 0xE0-0xFC become the one range 0xA1-0xDC; the trail byte's
-// 0x40-0xFC holds 0x7F, which is tested alone (XORed with 0x7F, it is the
-// only zero: a lead byte that turns zero is out of its range anyway). A CR
-// LF lane takes the lower bounds' own value.
+// each byte position (odd_bounds.h).
 struct odd_test {
     __m512i least = _mm512_set1_epi8(-1);
     __m512i greatest = _mm512_setzero_si512();
     __m512i trail_7f = _mm512_set1_epi8(-1);
 
-    static constexpr unsigned lower = 0x40A1;
-    static constexpr unsigned upper = 0xFCDC;
+    static constexpr unsigned lower = odd_bounds::lower;
+    static constexpr unsigned upper = odd_bounds::upper;
 
     void add(__m512i pairs)
     {
-        const __mmask32 crlf = _mm512_cmpeq_epi16_mask(pairs, lanes_of(0x0A0D));
-        const __m512i x =
-            _mm512_mask_blend_epi16(crlf, _mm512_xor_si512(pairs, lanes_of(0x0020)), lanes_of(lower));
+        const __mmask32 crlf = _mm512_cmpeq_epi16_mask(pairs, lanes_of(odd_bounds::crlf));
+        const __m512i x = _mm512_mask_blend_epi16(
+            crlf, _mm512_xor_si512(pairs, lanes_of(odd_bounds::lead_flip)), lanes_of(lower));
         least = _mm512_min_epu8(least, x);
         greatest = _mm512_max_epu8(greatest, x);
         trail_7f = _mm512_min_epu8(trail_7f, _mm512_xor_si512(x, _mm512_set1_epi8(0x7F)));
@@ -140,7 +137,8 @@ std::size_t pass(const std::uint8_t* live, const unsigned char* data, std::size_
         // lead byte out of its ranges is an odd pair that ends the pass).
         const __mmask64 leads = 0x5555555555555555ULL;
         const bool some_region =
-            marks ? (_mm512_cmpge_epu8_mask(odd.greatest, lanes_of(kanji_lead_low ^ 0x20)) & leads) != 0
+            marks ? (_mm512_cmpge_epu8_mask(odd.greatest, lanes_of(kanji_lead_low ^ odd_bounds::lead_flip)) &
+                     leads) != 0
                   : (_mm512_cmpge_epu8_mask(top, lanes_of(kanji_lead_low)) & leads) != 0;
         unsigned n = 0;
         if (some_region) {

@@ -1,0 +1,46 @@
+// The vector kernels' half of the scan: they pass over the stretches of a
+// block in which no pair can change anything, so that the pairs of the few
+// that can are taken one at a time. A pair can record a position only if its
+// code is in the kanji region and still live (see lookup.h), and it matters
+// otherwise only while an odd pair would be news.
+//
+// Each pass returns how many bytes from data on, a multiple of its stretch,
+// it has passed: the first stretch that may matter, or the last whole
+// stretch, ends the count. data starts a pair; live is the scanner's 512
+// bytes of live flags; marks says whether an odd pair is news. The _fine
+// form works a vector_step at a time, inside a stretch that may matter. Each
+// is built for its instruction set alone (kanji_kernel_sources): only call
+// it where kanji::cpu::chosen() reaches that level.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kanjiscan {
+
+// Bytes a stretch holds. A block in the cache passed 10% faster with 1 KiB
+// than with 512 bytes, and slower again with 2 KiB.
+inline constexpr std::size_t vector_stretch = 1024;
+// Bytes of the fine pass's stretch: one AVX-512 vector.
+inline constexpr std::size_t vector_step = 64;
+
+using pass_function = std::size_t (*)(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+                                      bool marks);
+
+// SSE2 tells only whether a stretch holds a pair of the kanji region at all
+// (or an odd pair): it cannot look codes up in the live flags.
+// It has no fine form.
+std::size_t pass_misses_sse2(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+                             bool marks);
+// AVX2 looks the pairs of the region up in the live flags by gathers.
+std::size_t pass_misses_avx2(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+                             bool marks);
+std::size_t pass_misses_avx2_fine(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+                                  bool marks);
+// AVX-512 (BW, VBMI, VBMI2) packs them and looks them up in registers.
+std::size_t pass_misses_avx512(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+                               bool marks);
+std::size_t pass_misses_avx512_fine(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+                                    bool marks);
+
+} // namespace kanjiscan
