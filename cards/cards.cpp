@@ -91,40 +91,57 @@ std::string card_tags(std::string_view list_path)
     return tags;
 }
 
+std::string line_html(const kanjihun::dictionary& dict, std::size_t line)
+{
+    std::string out;
+    append_line_html(out, kanjihun::dictionary_line(dict, line));
+    return out;
+}
+
 std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position)
 {
     const std::size_t first = 3u * position - 2;
-    std::string out;
-    append_line_html(out, kanjihun::dictionary_line(dict, first));
-    out += "<br>";
-    append_line_html(out, kanjihun::dictionary_line(dict, first + 1));
-    out += "<br>";
-    append_line_html(out, kanjihun::dictionary_line(dict, first + 2));
-    return out;
+    return line_html(dict, first) + "<br>" + line_html(dict, first + 1) + "<br>" + line_html(dict, first + 2);
+}
+
+void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
+               const std::function<void(const card_note&)>& take)
+{
+    const bool with_text = in.text != nullptr && in.first != nullptr;
+    std::vector<bool> carded(65536, false);
+    card_note note;
+    for (const std::uint16_t p : in.positions) {
+        const std::uint32_t code = kanji::kanji_code(p);
+        if (carded[code])
+            continue;
+        carded[code] = true;
+        note.position = p;
+        note.unicode = decoder.unicode_of(static_cast<std::uint16_t>(code));
+        note.sentence.clear();
+        if (with_text) {
+            if (const std::uint64_t first = (*in.first)[p - 1u]; first != not_in_text)
+                note.sentence = sentence_html(*in.text, first, decoder);
+        }
+        take(note);
+    }
 }
 
 std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder)
 {
     const bool with_text = in.text != nullptr && in.first != nullptr;
     std::string out(cards_head);
-    std::vector<bool> carded(65536, false);
-    for (const std::uint16_t p : in.positions) {
-        const std::uint32_t code = kanji::kanji_code(p);
-        if (carded[code])
-            continue;
-        carded[code] = true;
-        kanjiprep::append_utf8(out, decoder.unicode_of(static_cast<std::uint16_t>(code)));
+    each_note(in, decoder, [&](const card_note& note) {
+        kanjiprep::append_utf8(out, note.unicode);
         out += '\t';
-        out += record_html(in.dict, p);
+        out += record_html(in.dict, note.position);
         if (with_text) {
             out += "<br>";
-            if (const std::uint64_t first = (*in.first)[p - 1u]; first != not_in_text)
-                out += sentence_html(*in.text, first, decoder);
+            out += note.sentence;
         }
         out += '\t';
         out += in.tags;
         out += '\n';
-    }
+    });
     return out;
 }
 
