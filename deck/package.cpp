@@ -28,10 +28,15 @@ bool is_package_path(std::string_view path)
     return lower_ascii(path).ends_with(".apkg");
 }
 
+bool is_collection_name(std::string_view path)
+{
+    return lower_ascii(kanjiio::file_name(path)) == "collection.apkg";
+}
+
 bool is_backup_name(std::string_view path)
 {
     const std::string name = lower_ascii(kanjiio::file_name(path));
-    return name == "collection.apkg" || (name.starts_with("backup-") && name.ends_with(".apkg"));
+    return is_collection_name(path) || (name.starts_with("backup-") && name.ends_with(".apkg"));
 }
 
 std::string_view text_name(std::string_view tags)

@@ -20,6 +20,8 @@ bool is_package_path(std::string_view path);
 // collection, which replaces the learner's own: collection.apkg and
 // backup-*.apkg (in any case, as on Windows).
 bool is_backup_name(std::string_view path);
+// The first of the two: collection.apkg alone.
+bool is_collection_name(std::string_view path);
 
 // The text's name in the cards' tags ("kanji NAME"): NAME, or nothing.
 std::string_view text_name(std::string_view tags);

@@ -20,7 +20,7 @@ bool is_input(const std::string& path, const std::vector<std::string>& inputs)
 // stem + extension, or stem + ".kanji" + extension where that is an input.
 std::string free_name(std::string stem, const std::string& extension, const std::vector<std::string>& inputs)
 {
-    while (is_input(stem + extension, inputs) || kanjideck::is_backup_name(stem + extension))
+    while (is_input(stem + extension, inputs) || kanjideck::is_collection_name(stem + extension))
         stem += ".kanji";
     return stem + extension;
 }
@@ -34,6 +34,11 @@ output_names outputs_of(const std::string& text, const std::vector<std::string>&
     names.page = free_name(stem, ".htm", inputs);
     names.cards = free_name(stem, ".cards.txt", inputs);
     names.package = free_name(stem, ".apkg", inputs);
+    if (kanjideck::is_backup_name(names.package)) {
+        // backup-NAME stays one with any ending: kanji-backup-NAME.apkg.
+        const std::size_t name_at = names.package.size() - kanjiio::file_name(names.package).size();
+        names.package.insert(name_at, "kanji-");
+    }
     names.title = std::string(kanjiio::file_name(text));
     names.tags = kanjicards::card_tags(stem + ".lst");
     names.deck = kanjideck::deck_name(kanjideck::text_name(names.tags));

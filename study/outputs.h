@@ -30,7 +30,9 @@ struct output_names {
 // An output that would be one of the inputs, by name or as the same file
 // (a saved web page article.htm), gets ".kanji" before its extension
 // instead (article.kanji.htm), as often as it takes; so does a package
-// that Anki would take for a whole collection (collection.apkg).
+// that Anki would take for a whole collection (collection.kanji.apkg), but
+// backup-NAME.apkg, which Anki takes for one whatever follows, becomes
+// kanji-backup-NAME.apkg.
 output_names outputs_of(const std::string& text, const std::vector<std::string>& inputs);
 
 // A failed output, and why.
