@@ -5,6 +5,7 @@ reader of tests/model, written from Anki's importer; each field against the
 dictionary's bytes, Python's own decoding of KANJIDIC, and the cards file."""
 
 import os
+import shutil
 import subprocess
 import sys
 
@@ -79,8 +80,18 @@ class DeckCli(DeckCase):
         self.put("story.sjs", sjs(text))
         self.put("story.lst", list_bytes([5, 25, 480, 1534, 5]))
         self.assertEqual(self.cards("story.lst", "story.txt", "story.sjs"), (0, b"", b""))
-        rc, out, err = self.cards("story.lst", "story.apkg", "story.sjs")
-        with_kanjidic = self.has_kanjidic(cli_test.OPTS.cards)
+        program = cli_test.OPTS.cards
+        if cli_test.OPTS.windows:
+            # As the archive holds it: the extract of KANJIDIC beside the
+            # program, so that its notes are those KANJIDIC gives on Linux.
+            extract = os.path.join(os.path.dirname(os.path.dirname(program)), "dictionary", "kanjidic")
+            if os.path.exists(extract):
+                os.makedirs(self.path("prog"))
+                shutil.copy(program, self.path("prog"))
+                shutil.copy(extract, self.path("prog"))
+                program = os.path.join(self.path("prog"), os.path.basename(program))
+        rc, out, err = self.run_program(program, "story.lst", "story.apkg", "story.sjs")
+        with_kanjidic = self.has_kanjidic(program)
         self.assertEqual((rc, out), (0, b""))
         if with_kanjidic:
             self.assertEqual(err, b"")

@@ -52,4 +52,10 @@ else()
     add_library(kanji_sqlite INTERFACE)
     target_link_libraries(kanji_sqlite INTERFACE SQLite::SQLite3)
 endif()
+# zlib, for the package's zip: Debian's zlib1g-dev, or for Windows
+# libz-mingw-w64-dev's static library, so that no DLL need sit beside the
+# programs.
+if(MINGW)
+    set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(ZLIB REQUIRED)
