@@ -2,7 +2,10 @@
 // file that Anki reads as meant: valid UTF-8, the three head lines, then one
 // note a line of three fields, no CR, no control character but the tabs, no
 // raw double quote, a back of three lines or, with a text, four, whose only
-// markup is <br> and the <b> around the kanji.
+// markup is <br> and the <b> around the kanji. The same notes as Anki's
+// package: one note a card, each field valid UTF-8 without Anki's field
+// separator or a control character, the package a zip file that ends in
+// its directory's end record.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +15,9 @@
 #include <vector>
 
 #include "cards.h"
+#include "deck_notes.h"
 #include "hun.h"
+#include "package.h"
 #include "sentence.h"
 
 namespace {
@@ -137,5 +142,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_markup(lines[i], i == 3);
         check(fields[2].starts_with("kanji") && fields[2].find_first_of("\t\r\n") == std::string_view::npos);
     }
+
+    const std::vector<kanjideck::deck_note> notes = kanjideck::deck_notes(in, nullptr, decoder);
+    check(notes.size() == static_cast<std::size_t>(std::count(cards.begin(), cards.end(), '\n')) - 3);
+    for (const kanjideck::deck_note& note : notes) {
+        for (const std::string& field : note.fields) {
+            check(valid_utf8(field));
+            for (const char c : field)
+                check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+        }
+    }
+    std::string package;
+    check(kanjideck::package_bytes(notes, kanjideck::deck_name(kanjideck::text_name(in.tags)), 1765929600, package)
+              .empty());
+    check(package.starts_with("PK\x03\x04") && package.size() > 22 &&
+          package.compare(package.size() - 22, 4, "PK\x05\x06") == 0);
     return 0;
 }
