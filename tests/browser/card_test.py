@@ -19,7 +19,7 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
 from apkg_reader import notes_by_kanji, read_package  # noqa: E402
-from browser_test import CHROMIUM_FLAGS, SKIP  # noqa: E402
+from browser_test import SKIP, chromium, find_chromium  # noqa: E402
 
 LEAST_HEIGHT = 80
 
@@ -99,12 +99,8 @@ def main():
     parser.add_argument("--out", required=True)
     opts = parser.parse_args()
 
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    browser = find_chromium()
     if not browser:
-        message = "chromium is not installed: apt-get install chromium fonts-ipafont-gothic"
-        if os.environ.get("CI"):
-            sys.exit(message)
-        print("skipped: " + message)
         return SKIP
     os.makedirs(opts.out, exist_ok=True)
     failures = []
@@ -124,20 +120,13 @@ def main():
         front = render(template["qfmt"], fields)
         back = render(template["afmt"], fields, front)
 
-        def chromium(profile, *args):
-            p = subprocess.run([browser, *CHROMIUM_FLAGS, "--hide-scrollbars", f"--user-data-dir={profile}", *args],
-                               stdin=subprocess.DEVNULL, capture_output=True, timeout=180)
-            if p.returncode != 0:
-                sys.exit(f"chromium failed ({p.returncode}): {p.stderr.decode(errors='replace')[-2000:]}")
-            return p.stdout
-
         for name, size, night in [("desktop", "800,600", False), ("phone", "360,640", False),
                                   ("night", "800,600", True)]:
             page = os.path.join(work, name + ".htm")
             with open(page, "w", encoding="utf-8") as f:
                 f.write(card_page(front, css, night))
             shot = os.path.join(opts.out, "front-%s.png" % name)
-            chromium(os.path.join(work, "profile-" + name), f"--screenshot={shot}", f"--window-size={size}",
+            chromium(browser, os.path.join(work, "profile-" + name), "--hide-scrollbars", f"--screenshot={shot}", f"--window-size={size}",
                      "file://" + page)
             height = ink_height(png_pixels(shot))
             print(f"front, {name} ({size}): {note['Kandzsi']} drawn {height} px high")
@@ -152,7 +141,7 @@ def main():
         page = os.path.join(work, "back.htm")
         with open(page, "w", encoding="utf-8") as f:
             f.write(card_page(back, css, False, script))
-        dom = chromium(os.path.join(work, "profile-back"), "--dump-dom", "file://" + page).decode("utf-8")
+        dom = chromium(browser, os.path.join(work, "profile-back"), "--dump-dom", "file://" + page).decode("utf-8")
         styles = re.search(r'data-styles="([^"]*)"', dom)
         if styles:
             import html
@@ -160,7 +149,7 @@ def main():
                 print(f"back {part}: {style['size']}, {style['height']} px high, font {style['family'][:60]}...")
         else:
             failures.append("the back's styles were not computed")
-        chromium(os.path.join(work, "profile-back2"), "--screenshot=" + os.path.join(opts.out, "back.png"),
+        chromium(browser, os.path.join(work, "profile-back2"), "--screenshot=" + os.path.join(opts.out, "back.png"),
                  "--window-size=800,700", "file://" + page)
         print("fields:", json.dumps(fields, ensure_ascii=False))
         print("tags:", " ".join(note["tags"]))

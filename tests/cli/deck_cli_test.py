@@ -6,7 +6,6 @@ dictionary's bytes, Python's own decoding of KANJIDIC, and the cards file."""
 
 import os
 import shutil
-import subprocess
 import sys
 
 import cli_test
@@ -221,14 +220,7 @@ class DeckBadInput(DeckCase):
     def test_full_disk_keeps_the_old_outputs(self):
         """No room for the package: the three old outputs stay."""
         self.posix_only()
-        if os.geteuid() != 0:
-            if os.environ.get("CI"):
-                self.fail("mounting a small file system needs root")
-            self.skipTest("mounting a small file system needs root")
-        fs = self.path("fs")
-        os.mkdir(fs)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", fs], check=True)
-        try:
+        with cli_test.small_file_system(self, "fs") as fs:
             self.put("kanji.hun", dictionary(RECORDS))
             self.put("fs/story.txt", cli_test.TABLE_CHARS.encode())
             old = {"story.htm": b"old page", "story.cards.txt": b"old cards", "story.apkg": b"old package"}
@@ -242,8 +234,6 @@ class DeckBadInput(DeckCase):
             for name, data in old.items():
                 self.assertEqual(self.get("fs/" + name), data)
             self.assertEqual(sorted(os.listdir(fs)), sorted(["filler", "story.txt"] + list(old)))
-        finally:
-            subprocess.run(["umount", fs], check=True)
 
 
 if __name__ == "__main__":
