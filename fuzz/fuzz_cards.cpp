@@ -153,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::string package;
-    check(kanjideck::package_bytes(notes, kanjideck::deck_name(kanjideck::text_name(in.tags)), 1765929600, package)
+    check(kanjideck::package_bytes(notes, kanjideck::deck_name(kanjideck::text_name(in.tags)), 1765929600,
+                                   package)
               .empty());
     check(package.starts_with("PK\x03\x04") && package.size() > 22 &&
           package.compare(package.size() - 22, 4, "PK\x05\x06") == 0);
