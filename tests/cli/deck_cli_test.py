@@ -50,7 +50,13 @@ def kanjidic_facts(char):
 
 class DeckCase(Case):
     def cards(self, *args):
-        return self.run_program(cli_test.OPTS.cards, *args)
+        rc, out, err = self.run_program(cli_test.OPTS.cards, *args)
+        if cli_test.OPTS.windows:
+            # The build tree's program has no extract of KANJIDIC beside it,
+            # as the archive's has (test_fields runs one that has).
+            err = b"".join(line for line in err.splitlines(keepends=True)
+                           if not line.endswith(b": no KANJIDIC; the readings are kanji.hun's romanized lines\n"))
+        return rc, out, err
 
     def study(self, *args):
         return self.run_program(cli_test.OPTS.study, *args)
