@@ -21,6 +21,9 @@ by file, with Python's zipfile and sqlite3 and nothing of the writer:
   four bytes of the SHA-1 of the first field without HTML, big-endian.
 - rslib/src/import_export/package/apkg/import/notes.rs: notes are matched
   by guid, so guids are unique.
+- rslib/src/import_export/gather.rs: no note or card id lies past tomorrow
+  (ids are milliseconds); the decks of the cards and their parents are
+  imported, with the options their conf names.
 - Anki's templates: each {{Field}}, {{#Field}} and {{/Field}} names a field
   of the note type, or a special one (FrontSide)."""
 
@@ -30,6 +33,7 @@ import json
 import re
 import sqlite3
 import tempfile
+import time
 import zipfile
 
 COLUMNS = {
@@ -172,6 +176,8 @@ def read_collection(db):
     require(len(set(guids)) == len(guids), "two notes of one guid")
 
     cards = [dict(zip(COLUMNS["cards"], row)) for row in db.execute("select * from cards order by due")]
+    tomorrow = (time.time() + 86400) * 1000
+    require(all(0 < x["id"] <= tomorrow for x in notes + cards), "an id past tomorrow, or not positive")
     by_note = {}
     for c in cards:
         by_note.setdefault(c["nid"], []).append(c)
