@@ -9,8 +9,8 @@
 #include "file_io.h"
 #include "hun.h"
 #include "list_reader.h"
-#include "package.h"
 #include "dictionary_search.h"
+#include "package.h"
 #include "readings.h"
 #include "sentence.h"
 
@@ -64,8 +64,7 @@ int main(int argc, char** argv)
     if (package) {
         // Where kanjistudy finds it.
         const std::string place = kanjistudy::places_of_program().readings;
-        const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(
-            place.empty() ? std::vector<std::string>{} : std::vector<std::string>{place});
+        const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(place);
         if (!kanjidic.warning.empty())
             kanjiio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);
         if (!kanjidic.found)

@@ -51,27 +51,21 @@ std::string readings_text(const std::vector<std::string>& readings, kanjiprep::s
     return out;
 }
 
-found_kanjidic find_kanjidic(const std::vector<std::string>& places)
+found_kanjidic find_kanjidic(const std::string& path)
 {
     found_kanjidic found;
-    for (const std::string& path : places) {
-        if (!kanjiio::path_exists(path))
-            continue;
-        found.dic = {};
-        if (auto reason = kanjidict::read_kanjidic(path, found.dic); !reason.empty()) {
-            found.warning_path = path;
-            found.warning = reason;
-            continue;
-        }
-        if (const int lacking = found.dic.lacking(); lacking != 0) {
-            found.warning_path = path;
-            found.warning = kanjidict::lacking_reason(lacking);
-            continue;
-        }
+    if (path.empty() || !kanjiio::path_exists(path))
+        return found;
+    if (auto reason = kanjidict::read_kanjidic(path, found.dic); !reason.empty()) {
+        found.warning = reason;
+    } else if (const int lacking = found.dic.lacking(); lacking != 0) {
+        found.warning = kanjidict::lacking_reason(lacking);
+    } else {
         found.found = true;
         found.path = path;
         return found;
     }
+    found.warning_path = path;
     found.dic = {};
     return found;
 }

@@ -26,8 +26,8 @@ std::string readings_text(const std::vector<std::string>& readings, kanjiprep::s
 // kanji, each cut to the fields the deck shows, in KANJIDIC's format.
 inline constexpr const char* kanjidic_extract = "kanjidic";
 
-// The deck's KANJIDIC: the first of places that exists, read whole; what
-// was used (for the report), and a failure's warning.
+// The deck's KANJIDIC at path, where there is one (an empty path names
+// none): read whole, or a failure's warning.
 struct found_kanjidic {
     bool found = false;
     kanjidict::kanjidic dic;
@@ -35,6 +35,6 @@ struct found_kanjidic {
     std::string warning_path;
     std::string warning;
 };
-found_kanjidic find_kanjidic(const std::vector<std::string>& places);
+found_kanjidic find_kanjidic(const std::string& path);
 
 } // namespace kanjideck

@@ -69,8 +69,7 @@ int study(int argc, char** argv, std::string& page_path)
     kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanjiio::report(program, warning.path, warning.reason);
-    const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(
-        places.readings.empty() ? std::vector<std::string>{} : std::vector<std::string>{places.readings});
+    const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(places.readings);
     if (!kanjidic.warning.empty())
         kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
 
