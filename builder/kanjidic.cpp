@@ -48,6 +48,21 @@ unsigned char reading_row(std::string_view token)
     return 0;
 }
 
+// A field of one letter and digits (S8, G1), its digits kept in the first
+// one of its kind.
+bool take_fact(std::string_view token, char letter, std::string& fact)
+{
+    if (token.size() < 2 || token[0] != letter)
+        return false;
+    for (std::size_t i = 1; i < token.size(); ++i) {
+        if (token[i] < '0' || token[i] > '9')
+            return false;
+    }
+    if (fact.empty())
+        fact = token.substr(1);
+    return true;
+}
+
 } // namespace
 
 bool parse_line(std::string_view line, std::uint32_t& code, entry& e)
@@ -98,6 +113,9 @@ bool parse_line(std::string_view line, std::uint32_t& code, entry& e)
             names = true;
             continue;
         }
+        if (!names && (take_fact(token, 'S', e.strokes) || take_fact(token, 'G', e.grade) ||
+                       take_fact(token, 'J', e.jlpt) || take_fact(token, 'F', e.frequency)))
+            continue;
         const unsigned char row = reading_row(token);
         if (names || (row != katakana_row && row != hiragana_row))
             continue;

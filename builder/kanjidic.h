@@ -24,6 +24,13 @@ struct entry {
     std::vector<std::string> on;
     std::vector<std::string> kun;
     std::vector<std::string> meanings;
+    // The index fields S (strokes; the first, the right count), G (school
+    // grade), J (old JLPT level) and F (frequency rank), as their digits;
+    // empty where the line has none.
+    std::string strokes;
+    std::string grade;
+    std::string jlpt;
+    std::string frequency;
 };
 
 // The Shift_JIS code of a JIS X 0208 code, as for every program.

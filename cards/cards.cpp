@@ -57,38 +57,53 @@ std::string card_tags(std::string_view list_path)
     return tags;
 }
 
-std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position)
+std::string line_html(const kanjihun::dictionary& dict, std::size_t line)
 {
-    const std::size_t first = 3u * position - 2;
     std::string out;
-    append_line_html(out, kanjihun::dictionary_line(dict, first));
-    out += "<br>";
-    append_line_html(out, kanjihun::dictionary_line(dict, first + 1));
-    out += "<br>";
-    append_line_html(out, kanjihun::dictionary_line(dict, first + 2));
+    append_line_html(out, kanjihun::dictionary_line(dict, line));
     return out;
 }
 
-std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder)
+std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position)
 {
-    std::string out(cards_head);
+    const std::size_t first = 3u * position - 2;
+    return line_html(dict, first) + "<br>" + line_html(dict, first + 1) + "<br>" + line_html(dict, first + 2);
+}
+
+void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
+               const std::function<void(const card_note&)>& take)
+{
     std::vector<bool> carded(65536, false);
+    card_note note;
     for (const std::uint16_t p : in.positions) {
         const std::uint32_t code = kanji::kanji_code(p);
         if (carded[code])
             continue;
         carded[code] = true;
-        kanjiprep::append_utf8(out, decoder.unicode_of(static_cast<std::uint16_t>(code)));
+        note.position = p;
+        note.unicode = decoder.unicode_of(static_cast<std::uint16_t>(code));
+        note.sentence.clear();
+        if (in.sentences != nullptr)
+            note.sentence = (*in.sentences)[p - 1u];
+        take(note);
+    }
+}
+
+std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder)
+{
+    std::string out(cards_head);
+    each_note(in, decoder, [&](const card_note& note) {
+        kanjiprep::append_utf8(out, note.unicode);
         out += '\t';
-        out += record_html(in.dict, p);
+        out += record_html(in.dict, note.position);
         if (in.sentences != nullptr) {
             out += "<br>";
-            out += (*in.sentences)[p - 1u];
+            out += note.sentence;
         }
         out += '\t';
         out += in.tags;
         out += '\n';
-    }
+    });
     return out;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ std::string card_tags(std::string_view list_path);
 // characters dropped; joined by <br>, an empty line an empty segment.
 std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position);
 
+// One of those lines (numbered from 1) alone, as record_html gives it.
+std::string line_html(const kanjihun::dictionary& dict, std::size_t line);
+
 // What the cards are made of.
 struct cards_input {
     const std::vector<std::uint16_t>& positions;
@@ -42,6 +46,19 @@ struct cards_input {
     // (sentences_by_position), or none.
     const std::vector<std::string>* sentences = nullptr;
 };
+
+// A note of the cards: its kanji's first position in the list and its
+// character, and with a text its sentence as the back's fourth line.
+struct card_note {
+    std::uint16_t position = 0;
+    std::uint32_t unicode = 0;
+    std::string sentence;
+};
+
+// The cards' notes in the list's order, one a distinct character, as the
+// cards file and the deck both have them.
+void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
+               const std::function<void(const card_note&)>& take);
 
 // The file's bytes: the head, then a note for each distinct character of
 // the list, in the list's order (暦 once, with the record of the position

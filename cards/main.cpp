@@ -1,6 +1,7 @@
 // kanjicards: the kanji of a list as cards for Anki, with the dictionary's
 // Hungarian accents kept and, given the text, the sentence where each kanji
-// first appears.
+// first appears; as a text file, or as Anki's package when the output's
+// name ends in .apkg.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "file_io.h"
 #include "hun.h"
 #include "list_reader.h"
+#include "dictionary_search.h"
+#include "package.h"
+#include "readings.h"
 #include "scan.h"
 #include "sentence.h"
 #include "messages.h"
@@ -52,6 +56,14 @@ int main(int argc, char** argv)
     }
     const std::string list_path = args[1];
     const std::string cards_path = args[2];
+    const bool package = kanjideck::is_package_path(cards_path);
+    if (package && kanjideck::is_backup_name(cards_path)) {
+        kanjiio::report(
+            "kanjicards", cards_path,
+            kanjimsg::tr("Anki would import a package of this name as a whole collection in place of "
+                         "the learner's own; choose another name"));
+        return 1;
+    }
 
     // Every input is read and checked before the output is touched.
     std::vector<std::uint16_t> positions;
@@ -80,7 +92,27 @@ int main(int argc, char** argv)
 
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
                                      args.size() > 3 ? &sentences : nullptr};
-    if (auto reason = kanjiio::write_file(cards_path, kanjicards::cards_text(in, decoder)); !reason.empty()) {
+    std::string bytes;
+    if (package) {
+        // Where kanjistudy finds it.
+        const std::string place = kanjistudy::places_of_program().readings;
+        const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(place);
+        if (!kanjidic.warning.empty())
+            kanjiio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);
+        if (!kanjidic.found)
+            kanjiio::report("kanjicards", place.empty() ? "kanjidic" : place,
+                            kanjimsg::tr("no KANJIDIC; the readings are kanji.hun's romanized lines"));
+        const auto notes = kanjideck::deck_notes(in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        const std::string deck = kanjideck::deck_name(kanjideck::text_name(in.tags));
+        if (auto reason = kanjideck::package_bytes(notes, deck, kanjideck::now_seconds(), bytes);
+            !reason.empty()) {
+            kanjiio::report("kanjicards", cards_path, reason);
+            return 1;
+        }
+    } else {
+        bytes = kanjicards::cards_text(in, decoder);
+    }
+    if (auto reason = kanjiio::write_file(cards_path, bytes); !reason.empty()) {
         kanjiio::report("kanjicards", cards_path, reason);
         return 1;
     }

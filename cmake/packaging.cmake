@@ -3,7 +3,8 @@
 # copyright in /usr/share/doc/kanjitools, the Hungarian meanings in
 # /usr/share/kanjitools) and a .zip for Windows (the .exe files, the READMEs,
 # the guides, LICENSE, the man pages as plain text, the samples, the
-# Hungarian meanings and a ready kanji.hun).
+# Hungarian meanings, a ready kanji.hun and the extract of KANJIDIC that
+# Anki's package takes its readings from).
 set(KANJI_PACKAGE_NAME kanjitools)
 set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy)
 # The guides keep the folder the READMEs' links name.
@@ -42,6 +43,15 @@ if(WIN32)
             DEPENDS kanjidict ${CMAKE_SOURCE_DIR}/data/hungarian.hun ${KANJI_KANJIDIC} VERBATIM)
         list(APPEND kanji_man_outputs ${kanji_hun})
         install(FILES ${kanji_hun} data/kanji.hun.txt DESTINATION .)
+        # The readings and facts of Anki's package, for kanjistudy.exe and
+        # kanjicards.exe, which find the extract beside them.
+        set(kanji_extract ${CMAKE_BINARY_DIR}/dictionary/kanjidic)
+        add_custom_command(OUTPUT ${kanji_extract}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dictionary
+            COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kanjidic_extract> ${KANJI_KANJIDIC} ${kanji_extract}
+            DEPENDS kanjidic_extract ${KANJI_KANJIDIC} VERBATIM)
+        list(APPEND kanji_man_outputs ${kanji_extract})
+        install(FILES ${kanji_extract} data/kanjidic.txt DESTINATION .)
     else()
         message(WARNING "${KANJI_KANJIDIC} not found (apt-get install kanjidic): the archive will hold no ready kanji.hun")
     endif()
@@ -111,8 +121,9 @@ kanjipage turns such a list and a kanji dictionary into an HTML study
 page; kanjidict builds a whole dictionary from KANJIDIC; kanjinew keeps,
 of a text's list, the kanji that a list of known kanji lacks; kanjicards
 makes cards of a list's kanji for Anki, each with the sentence of the
-text where it first appears; kanjistudy makes a text's page and cards in
-one step, beside the text, with a dictionary from KANJIDIC when the user
-has none.")
+text where it first appears, as a text file or as Anki's package (.apkg)
+with a note type made for kanji; kanjistudy makes a text's page, cards
+and package in one step, beside the text, with a dictionary from KANJIDIC
+when the user has none.")
 endif()
 include(CPack)

@@ -4,7 +4,9 @@
 // raw double quote, a back of three lines or, with a text, four, whose only
 // markup is <br> and the <b> around the kanji. The sentences, found as the
 // text streams by in fuzzer-chosen blocks, are those of the rule over the
-// whole text.
+// whole text. The same notes as Anki's package: one note a card, each field
+// valid UTF-8 without Anki's field separator or a control character, the
+// package a zip file that ends in its directory's end record.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +17,10 @@
 #include <vector>
 
 #include "cards.h"
+#include "deck_notes.h"
 #include "hun.h"
 #include "model/whole_text_sentence.h"
+#include "package.h"
 #include "scan.h"
 #include "sentence.h"
 
@@ -158,5 +162,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_markup(lines[i], i == 3);
         check(fields[2].starts_with("kanji") && fields[2].find_first_of("\t\r\n") == std::string_view::npos);
     }
+
+    const std::vector<kanjideck::deck_note> notes = kanjideck::deck_notes(in, nullptr, decoder);
+    check(notes.size() == static_cast<std::size_t>(std::count(cards.begin(), cards.end(), '\n')) - 3);
+    for (const kanjideck::deck_note& note : notes) {
+        for (const std::string& field : note.fields) {
+            check(valid_utf8(field));
+            for (const char c : field)
+                check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+        }
+    }
+    std::string package;
+    check(kanjideck::package_bytes(notes, kanjideck::deck_name(kanjideck::text_name(in.tags)), 1765929600,
+                                   package)
+              .empty());
+    check(package.starts_with("PK\x03\x04") && package.size() > 22 &&
+          package.compare(package.size() - 22, 4, "PK\x05\x06") == 0);
     return 0;
 }

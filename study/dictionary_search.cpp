@@ -4,6 +4,7 @@
 #include "file_io.h"
 #include "messages.h"
 #include "program_path.h"
+#include "readings.h"
 #include "records.h"
 
 namespace kanjistudy {
@@ -15,7 +16,11 @@ search_places places_of_program()
     const std::string folder = program_folder();
     if (!folder.empty())
         places.beside_program = folder_path(folder, "kanji.hun");
-#ifndef _WIN32
+#ifdef _WIN32
+    if (!folder.empty())
+        places.readings = folder_path(folder, kanjideck::kanjidic_extract);
+#else
+    places.readings = debian_kanjidic;
     // Windows has no place where KANJIDIC is installed; its archive ships
     // a kanji.hun beside the programs instead.
     places.kanjidic = debian_kanjidic;

@@ -20,6 +20,9 @@ struct search_places {
     std::string beside_program;
     std::string kanjidic;
     std::string meanings;
+    // The KANJIDIC of the package's readings and facts: Debian's, or on
+    // Windows the extract beside the program.
+    std::string readings;
 };
 
 // KANJIDIC's path: where Debian's kanjidic package installs it.

@@ -12,7 +12,9 @@
 #include "difference.h"
 #include "file_io.h"
 #include "outputs.h"
+#include "package.h"
 #include "page_writer.h"
+#include "readings.h"
 #include "report.h"
 #include "scan.h"
 #include "study.h"
@@ -71,14 +73,26 @@ int study(const std::vector<std::string>& args, std::string& page_path)
         positions = kanjinew::new_positions(text.positions, known.positions);
     }
 
-    kanjistudy::found_dictionary found = kanjistudy::find_dictionary(kanjistudy::places_of_program());
+    const kanjistudy::search_places places = kanjistudy::places_of_program();
+    kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanjiio::report(program, warning.path, warning.reason);
+    const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(places.readings);
+    if (!kanjidic.warning.empty())
+        kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
 
-    const std::string cards =
-        kanjicards::cards_text({positions, found.dict, names.tags, &text.sentences}, decoder);
+    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences};
+    const std::string cards = kanjicards::cards_text(cards_in, decoder);
+    const std::vector<kanjideck::deck_note> notes =
+        kanjideck::deck_notes(cards_in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+    std::string package;
+    if (auto reason = kanjideck::package_bytes(notes, names.deck, kanjideck::now_seconds(), package);
+        !reason.empty()) {
+        kanjiio::report(program, names.package, reason);
+        return 1;
+    }
     if (auto failed = kanjistudy::write_outputs(names.page, {names.title, {}}, positions, found.dict,
-                                                names.cards, cards)) {
+                                                names.cards, cards, names.package, package)) {
         kanjiio::report(program, failed->path, failed->reason);
         return 1;
     }
@@ -96,7 +110,12 @@ int study(const std::vector<std::string>& args, std::string& page_path)
         return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     };
     facts.cards_count = lines_in(cards) - lines_in(kanjicards::cards_head);
+    facts.package = names.package;
+    facts.deck = names.deck;
+    facts.notes_count = notes.size();
     facts.dictionary = found.used;
+    facts.readings = kanjidic.path;
+    facts.readings_place = places.readings;
     kanjiio::print_stdout(kanjistudy::report_text(facts));
     return 0;
 }

@@ -57,7 +57,20 @@ std::string report_text(const report_facts& facts)
                           : kanjimsg::tr("{1}: the page of the text's {2} kanji\n", {facts.page, kanji});
     out += kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", facts.cards_count,
                           {facts.cards, grouped(facts.cards_count)});
+    out += kanjimsg::tr_n(
+        "{1}: {2} note in Anki's deck {3} (open it with a double-click, or in Anki with File > "
+        "Import)\n",
+        "{1}: {2} notes in Anki's deck {3} (open it with a double-click, or in Anki with File > "
+        "Import)\n",
+        facts.notes_count, {facts.package, grouped(facts.notes_count), facts.deck});
     out += dictionary_text(facts.dictionary);
+    if (!facts.readings.empty())
+        out += kanjimsg::tr("readings: KANJIDIC, {1}\n", {facts.readings});
+    else if (!facts.readings_place.empty())
+        out += kanjimsg::tr("readings: kanji.hun's romanized lines (no KANJIDIC at {1})\n",
+                            {facts.readings_place});
+    else
+        out += kanjimsg::tr("readings: kanji.hun's romanized lines (no KANJIDIC)\n");
     return out;
 }
 

@@ -1,5 +1,6 @@
 // What kanjistudy tells the learner on standard output once both files are
-// written: where they are, how many kanji, and which dictionary.
+// written: where they are, how many kanji, how to import the package, and
+// which dictionary and readings.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,14 @@ struct report_facts {
     // With a known text: how many of them are new.
     std::optional<std::size_t> new_kanji;
     std::size_t cards_count = 0;
+    std::string package;
+    std::string deck;
+    std::size_t notes_count = 0;
     dictionary_facts dictionary;
+    // The KANJIDIC of the package's readings, or empty where none was
+    // found at readings_place (which may be empty too).
+    std::string readings;
+    std::string readings_place;
 };
 
 std::string report_text(const report_facts& facts);

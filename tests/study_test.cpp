@@ -56,6 +56,36 @@ TEST(StudyOutputs, NamesBesideTheText)
     }
 }
 
+// The package beside the text, its deck named after it, and never a name
+// that Anki imports as a whole collection.
+TEST(StudyOutputs, PackageNames)
+{
+    struct row {
+        std::string text;
+        std::vector<std::string> others;
+        std::string package, deck;
+    };
+    const std::vector<row> rows = {
+        {"dir/story.txt", {}, "dir/story.apkg", "Kandzsi::story"},
+        {"my story.txt", {}, "my story.apkg", "Kandzsi::my_story"},
+        {"story.apkg", {}, "story.kanji.apkg", "Kandzsi::story"},
+        {"story.txt", {"story.apkg"}, "story.kanji.apkg", "Kandzsi::story"},
+        {"collection.txt", {}, "collection.kanji.apkg", "Kandzsi::collection"},
+        {"dir/Collection.TXT", {}, "dir/Collection.kanji.apkg", "Kandzsi::Collection"},
+        {"dir/backup-2024.txt", {}, "dir/kanji-backup-2024.apkg", "Kandzsi::backup-2024"},
+        {"BACKUP-x", {}, "kanji-BACKUP-x.apkg", "Kandzsi::BACKUP-x"},
+        {"backup.txt", {}, "backup.apkg", "Kandzsi::backup"},
+        {"collections.txt", {}, "collections.apkg", "Kandzsi::collections"},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> inputs{r.text};
+        inputs.insert(inputs.end(), r.others.begin(), r.others.end());
+        const kanjistudy::output_names names = kanjistudy::outputs_of(r.text, inputs);
+        EXPECT_EQ(names.package, r.package) << r.text;
+        EXPECT_EQ(names.deck, r.deck) << r.text;
+    }
+}
+
 // What the separate steps give for a text: the list, and the cards from the
 // whole prepared text.
 struct result {

@@ -30,6 +30,18 @@ def chromium(browser, profile, *args):
     return p.stdout
 
 
+def find_chromium():
+    """The browser's path; None, having said so, where it is missing (a
+    failure under CI)."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser:
+        message = "chromium is not installed: apt-get install chromium fonts-ipafont-gothic"
+        if os.environ.get("CI"):
+            sys.exit(message)
+        print("skipped: " + message)
+    return browser
+
+
 def table_characters(path):
     with open(path, encoding="utf-8") as f:
         return "".join(line.split(": ", 1)[1].strip() for line in f if ": " in line)
@@ -44,12 +56,8 @@ def main():
     parser.add_argument("--out", required=True)
     opts = parser.parse_args()
 
-    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    browser = find_chromium()
     if not browser:
-        message = "chromium is not installed: apt-get install chromium fonts-ipafont-gothic"
-        if os.environ.get("CI"):
-            sys.exit(message)
-        print("skipped: " + message)
         return SKIP
 
     chars = table_characters(opts.table)

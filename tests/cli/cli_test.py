@@ -4,6 +4,7 @@ folders and compare their exit status, standard streams and files byte for
 byte with expectations written out here."""
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -539,14 +540,7 @@ class ReplaceCli(Case):
                 ("kanjidict", [OPTS.dict, "kanjidic", target])]
 
     def test_a_full_disk_leaves_the_old_output(self):
-        if os.geteuid() != 0:
-            if os.environ.get("CI"):
-                self.fail("mounting a small file system needs root")
-            self.skipTest("mounting a small file system needs root")
-        fs = self.path("fs")
-        os.mkdir(fs)
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", fs], check=True)
-        try:
+        with small_file_system(self, "fs") as fs:
             for program, cmd in self.runs("fs/old"):
                 with self.subTest(program):
                     with open(os.path.join(fs, "old"), "wb") as f:
@@ -562,8 +556,6 @@ class ReplaceCli(Case):
                     self.assertGreater(len(self.get("fs/old")), 4096)
                     self.assertEqual(os.stat(os.path.join(fs, "old")).st_mode & 0o7777, 0o640)
                     self.assertEqual(sorted(os.listdir(fs)), ["old"])
-        finally:
-            subprocess.run(["umount", fs], check=True)
 
     def test_modes(self):
         old = os.umask(0o027)
@@ -620,6 +612,23 @@ class ReplaceCli(Case):
             self.assertEqual(os.listdir(self.path("ro")), ["out.lst"])
         finally:
             os.chmod(self.path("ro"), 0o755)
+
+
+@contextlib.contextmanager
+def small_file_system(case, name):
+    """A file system of 1 MiB mounted at the case's folder name, for a full
+    disk; the test is skipped, or fails under CI, where that needs root."""
+    if os.geteuid() != 0:
+        if os.environ.get("CI"):
+            case.fail("mounting a small file system needs root")
+        case.skipTest("mounting a small file system needs root")
+    fs = case.path(name)
+    os.mkdir(fs)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", fs], check=True)
+    try:
+        yield fs
+    finally:
+        subprocess.run(["umount", fs], check=True)
 
 
 def fill(path, room):

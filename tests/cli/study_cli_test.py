@@ -5,6 +5,7 @@ kanjicards give in a row, and against byte literals written out here."""
 
 import os
 import pty
+import re
 import shutil
 import subprocess
 
@@ -17,17 +18,40 @@ HITO = "人".encode("shift_jis")
 KANJIDIC = "/usr/share/edict/kanjidic"
 
 
-def report(page, cards, kanji, dictionary, new=None, count=None):
-    """The three lines kanjistudy prints once both files are written."""
+def report(page, cards, kanji, dictionary, new=None, count=None, kanjidic=None):
+    """The lines kanjistudy prints once its files are written; kanjidic:
+    whether the package's readings come from KANJIDIC (by default where it
+    is installed; never under Windows, where the tests' programs have no
+    extract beside them)."""
     kanji_part = b"the text's %d kanji" % kanji if new is None else b"%d new kanji, of the %d in the text" % (new, kanji)
     count = (kanji if new is None else new) if count is None else count
+    package = page[:-len(".htm")] + ".apkg" if page.endswith(".htm") else page + ".apkg"
+    if page.endswith(".kanji.htm"):
+        package = page[:-len(".kanji.htm")] + ".apkg"
+    deck = os.path.splitext(os.path.basename(page))[0]
+    if deck.endswith(".kanji"):
+        deck = deck[:-len(".kanji")]
+    if kanjidic is None:
+        kanjidic = not cli_test.OPTS.windows and os.path.exists(KANJIDIC)
+    if kanjidic:
+        readings = b"readings: KANJIDIC, " + KANJIDIC.encode()
+    else:
+        readings = b"readings: kanji.hun's romanized lines (no KANJIDIC at " + (
+            b"PROGRAM\\kanjidic" if cli_test.OPTS.windows else KANJIDIC.encode()) + b")"
     return (page.encode() + b": the page of " + kanji_part + b"\n" + cards.encode() +
-            b": %d card%s for Anki\n" % (count, b"" if count == 1 else b"s") + b"dictionary: " + dictionary + b"\n")
+            b": %d card%s for Anki\n" % (count, b"" if count == 1 else b"s") +
+            package.encode() + b": %d note%s in Anki's deck Kandzsi::" % (count, b"" if count == 1 else b"s") +
+            deck.encode() + b" (open it with a double-click, or in Anki with File > Import)\n" +
+            b"dictionary: " + dictionary + b"\n" + readings + b"\n")
 
 
 class StudyCase(Case):
     def study(self, *args, program=None, **kw):
-        return self.run_program(program or cli_test.OPTS.study, *args, **kw)
+        rc, out, err = self.run_program(program or cli_test.OPTS.study, *args, **kw)
+        if cli_test.OPTS.windows:
+            # The program's folder as Wine names it.
+            out = re.sub(rb"\(no KANJIDIC at [^\n]*\\kanjidic\)", rb"(no KANJIDIC at PROGRAM\\kanjidic)", out)
+        return rc, out, err
 
     def steps(self, text, known=None):
         """The page and the cards of the text as the single tools give them,
@@ -201,8 +225,8 @@ class StudyCli(StudyCase):
         self.assertEqual((rc, err), (0, b""))
         if cli_test.OPTS.windows:
             lines = out.split(b"\n")
-            self.assertTrue(lines[2].startswith(b"dictionary: kanji.hun beside the program, ") and
-                            lines[2].endswith(b"\\prog\\kanji.hun"), out)
+            self.assertTrue(lines[3].startswith(b"dictionary: kanji.hun beside the program, ") and
+                            lines[3].endswith(b"\\prog\\kanji.hun"), out)
         else:
             self.assertEqual(out, report("t.htm", "t.cards.txt", 1,
                                          b"kanji.hun beside the program, " + beside.encode()))
@@ -213,7 +237,7 @@ class StudyCli(StudyCase):
         os.mkdir(self.path("elsewhere/kanji.hun"))
         rc, out, err = self.study("t.txt", program=program, cwd=self.path("elsewhere"))
         self.assertEqual(rc, 0)
-        self.assertTrue(out.endswith(b"\\prog\\kanji.hun\n" if cli_test.OPTS.windows else beside.encode() + b"\n"))
+        self.assertIn(b"\\prog\\kanji.hun\n" if cli_test.OPTS.windows else beside.encode() + b"\n", out)
         warning = b"kanjistudy: kanji.hun: "
         if cli_test.OPTS.windows:
             self.assertTrue(err.startswith(warning) and err.endswith(b"; looking for another dictionary\n"), err)
@@ -225,7 +249,7 @@ class StudyCli(StudyCase):
         os.remove(self.path("prog/kanji.hun"))
         os.rmdir(self.path("elsewhere/kanji.hun"))
         rc, out, err = self.study_without_kanjidic("t.txt", program=program, cwd=self.path("elsewhere"))
-        self.assertEqual((rc, out), (0, report("t.htm", "t.cards.txt", 1, b"none")))
+        self.assertEqual((rc, out), (0, report("t.htm", "t.cards.txt", 1, b"none", kanjidic=False)))
         kanjidic = b"" if cli_test.OPTS.windows else b", and no KANJIDIC at " + KANJIDIC.encode()
         self.assertEqual(err, b"kanjistudy: kanji.hun: not in the working directory nor beside the program" +
                          kanjidic + b"; the page's text cells and the cards' backs stay empty\n")
@@ -260,7 +284,7 @@ class StudyCli(StudyCase):
         """A run that finds no KANJIDIC: on Linux, where it is installed, in
         a mount namespace of its own with an empty folder over KANJIDIC's."""
         if cli_test.OPTS.windows or not os.path.exists(KANJIDIC):
-            return self.run_program(program, *args, cwd=cwd)
+            return self.study(*args, program=program, cwd=cwd)
         if os.geteuid() != 0 or not shutil.which("unshare"):
             if os.environ.get("CI"):
                 self.fail("hiding KANJIDIC needs root and unshare")

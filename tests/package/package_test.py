@@ -112,6 +112,41 @@ def check_kanji_hun(hun, hungarian, failures):
             return
 
 
+def zip_members(archive):
+    with zipfile.ZipFile(archive) as z:
+        return [(name, z.read(name)) for name in z.namelist()]
+
+
+def check_extract(extract, failures):
+    """The extract of KANJIDIC: comment lines, then a line for each of the
+    table's 1,944 characters in order, each the kanji and its JIS code of
+    KANJIDIC's line and a part of that line's other fields."""
+    kanjidic = {}
+    with open("/usr/share/edict/kanjidic", "rb") as f:
+        for raw in f:
+            line = raw.decode("euc_jp").rstrip("\n")
+            if not line.startswith("#"):
+                kanjidic.setdefault(line[:1], line)
+    lines = [line for line in extract.decode("euc_jp").split("\n") if line and not line.startswith("#")]
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "kanji_table.txt"),
+              encoding="utf-8") as f:
+        table = "".join(line.split(": ", 1)[1].strip() for line in f if ": " in line)
+    chars = list(dict.fromkeys(table))
+    if [line[:1] for line in lines] != chars:
+        failures.append(f"the extract has {len(lines)} lines, not one for each of the {len(chars)} characters")
+        return
+    for line in lines:
+        whole = kanjidic[line[:1]]
+        fields = line.split(" ")
+        names_from = whole.split(" ").index("T1") if " T1 " in whole else len(whole.split(" "))
+        if fields[:2] != whole.split(" ")[:2] or not set(fields[2:]) <= set(whole.split(" ")[2:names_from]):
+            failures.append(f"the extract's line {line!r} is not cut from KANJIDIC's {whole!r}")
+            return
+        if not any(f[:1] == "S" for f in fields):
+            failures.append(f"the extract's line {line!r} has no stroke count")
+            return
+
+
 def check_zip(archive, failures):
     with zipfile.ZipFile(archive) as z:
         names = z.namelist()
@@ -120,6 +155,9 @@ def check_zip(archive, failures):
         hungarian = f.read()
     if hun:
         check_kanji_hun(hun[0], hungarian, failures)
+    extract = [z_bytes for name, z_bytes in zip_members(archive) if name.endswith("/kanjidic")]
+    if extract:
+        check_extract(extract[0], failures)
     # Everything sits in one top folder named after the package.
     top = {name.split("/", 1)[0] for name in names}
     if len(top) != 1:
@@ -129,7 +167,8 @@ def check_zip(archive, failures):
     expected = [f"{p}.exe" for p in PROGRAMS] + [f"man/{p}.txt" for p in PROGRAMS] + [
         "README.md", "README.hu.md", "docs/user-guide.md", "docs/user-guide.hu.md", "docs/developer-guide.md",
         "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "samples/known.txt", "kanji.hun",
-        "kanji.hun.txt", "data/hungarian.hun", "data/README.md", "kanjistudy-known.bat"]
+        "kanji.hun.txt", "data/hungarian.hun", "data/README.md", "kanjistudy-known.bat", "kanjidic",
+        "kanjidic.txt"]
     for name in expected:
         if name not in inside:
             failures.append(f"{name} is not in {os.path.basename(archive)}")

@@ -12,6 +12,7 @@ English.
 Exits 77 (skipped) where the manual pages or KANJIDIC are missing, unless
 the variable CI is set."""
 
+import html
 import os
 import shutil
 import subprocess
@@ -20,6 +21,10 @@ import tempfile
 import unittest
 
 import realdata
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+from anki_reader import read_anki_file  # noqa: E402
+from apkg_reader import notes_by_kanji, read_package  # noqa: E402
 
 OPTS = None
 KANJIDIC = "/usr/share/edict/kanjidic"
@@ -96,7 +101,21 @@ class StudyReal(unittest.TestCase):
         for line in err.splitlines():
             self.assertRegex(line, rb"^kanjistudy: .*: \d+ characters? that Shift_JIS cannot hold")
         stem = os.path.splitext(text)[0]
+        self.check_package(self.read(stem + ".apkg"), self.read(stem + ".cards.txt"), os.path.basename(stem))
         return out, self.read(stem + ".htm"), self.read(stem + ".cards.txt")
+
+    def check_package(self, package, cards, name):
+        """The package as Anki's importer reads it: a note for each card, in
+        the same order, with the cards' meaning and sentence, the readings
+        in kana, in the deck Kandzsi::NAME."""
+        notes = notes_by_kanji(read_package(package))
+        _, rows = read_anki_file(cards)
+        self.assertEqual([n["Kandzsi"] for n in notes], [r[0] for r in rows])
+        for note, row in zip(notes, rows):
+            back = row[1].split("<br>")
+            self.assertEqual((note["Jelentés"], note["Mondat"]), (back[2], back[3]))
+            self.assertRegex(note["On-olvasat"] + note["Kun-olvasat"], r"^[ぁ-ゖァ-ヺー、()\-]+$")
+            self.assertEqual(note["tags"][:2], ["kanji", name])
 
     def test_the_single_tools_with_and_without_a_known_text(self):
         work = self.path("work")
@@ -116,9 +135,26 @@ class StudyReal(unittest.TestCase):
                           b"%s new kanji, of the %s in the text" % (grouped(rows), grouped(text_kanji)))
                 stem = self.path(os.path.splitext(text)[0]).encode()
                 self.assertEqual(out, stem + b".htm: the page of " + counts + b"\n" + stem +
-                                 b".cards.txt: %s cards for Anki\n" % grouped(notes) +
-                                 b"dictionary: kanji.hun in the working directory\n")
+                                 b".cards.txt: %s cards for Anki\n" % grouped(notes) + stem +
+                                 b".apkg: %s notes in Anki's deck Kandzsi::" % grouped(notes) +
+                                 os.path.basename(stem) + b" (open it with a double-click, or in Anki with "
+                                 b"File > Import)\n" + b"dictionary: kanji.hun in the working directory\n" +
+                                 b"readings: KANJIDIC, " + KANJIDIC.encode() + b"\n")
+                self.check_hungarian(self.read(os.path.splitext(text)[0] + ".apkg"))
                 print(f"{name}: {out.decode().splitlines()[0]}", file=sys.stderr)
+
+    def check_hungarian(self, package):
+        """Every note's meaning is the Hungarian one of data/hungarian.hun
+        (ISO 8859-2, markup escaped), none KANJIDIC's English."""
+        with open(OPTS.hungarian, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        chars = realdata.table_characters(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data",
+                                                       "kanji_table.txt"))
+        for note in notes_by_kanji(read_package(package)):
+            p = chars.index(note["Kandzsi"]) + 1
+            hungarian = lines[3 * p - 1].decode("iso8859_2").rstrip(" ")
+            self.assertTrue(hungarian, note["Kandzsi"])
+            self.assertEqual(html.unescape(note["Jelentés"]), hungarian, note["Kandzsi"])
 
     def test_kanjidic_with_the_installed_meanings(self):
         """Installed, or run from the build tree, with no kanji.hun anywhere:
@@ -134,7 +170,7 @@ class StudyReal(unittest.TestCase):
                 self.dictionary(steps, meanings)
                 page, cards, _ = self.steps(steps, "man8.txt")
                 out, got_page, got_cards = self.study(self.path(name), program, "man8.txt")
-                self.assertEqual(out.splitlines()[2:],
+                self.assertEqual(out.splitlines()[3:4],
                                  [b"dictionary: KANJIDIC, " + KANJIDIC.encode() + b", with the Hungarian meanings of " +
                                   meanings.encode()])
                 self.assertEqual(got_page, page)
@@ -154,7 +190,7 @@ class StudyReal(unittest.TestCase):
         page, cards, _ = self.steps(self.path("alone-steps"), "man8.txt")
         out, got_page, got_cards = self.study(self.path("alone"), program, "man8.txt")
         meanings = self.path("alone-program", "share", "kanjitools", "hungarian.hun")
-        self.assertEqual(out.splitlines()[2:], [
+        self.assertEqual(out.splitlines()[3:5], [
             b"dictionary: KANJIDIC, " + KANJIDIC.encode() + b", with its English meanings",
             b"English meanings: the Hungarian ones were not read from " + meanings.encode() +
             b" (they come with the programs: install them, or put hungarian.hun there from the source's data folder;"

@@ -1,0 +1,69 @@
+// The deck's note type, the same in every package: Anki matches a package's
+// note type to the learner's by its id and keeps updating the notes made
+// with it only while the fields and the template stay as they are (a
+// changed one comes in as a second note type, and the old notes are left
+// alone). So the ids, the field names and their order are fixed here for
+// good; the CSS and the templates' markup may change, with note_type_mod
+// raised so that Anki takes the newer one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kanjideck {
+
+inline constexpr std::int64_t note_type_id = 1765432100001;
+inline constexpr std::int64_t template_id = 1765432100101;
+// When the note type last changed, in seconds.
+inline constexpr std::int64_t note_type_mod = 1765929600;
+inline constexpr std::string_view note_type_name = "Kandzsi";
+inline constexpr std::string_view template_name = "Kandzsi";
+// The parent deck of every text's deck: Kandzsi::NAME.
+inline constexpr std::string_view parent_deck = "Kandzsi";
+
+// The fields, in their order (ord), with their fixed ids.
+enum field : std::size_t {
+    kanji_field,
+    meaning_field,
+    on_field,
+    kun_field,
+    sentence_field,
+    strokes_field,
+    grade_field,
+    jlpt_field,
+    frequency_field,
+    field_count
+};
+
+struct field_info {
+    std::string_view name;
+    std::int64_t id;
+};
+
+inline constexpr std::array<field_info, field_count> fields{{
+    {"Kandzsi", 1765432100011},
+    {"Jelentés", 1765432100012},
+    {"On-olvasat", 1765432100013},
+    {"Kun-olvasat", 1765432100014},
+    {"Mondat", 1765432100015},
+    {"Vonásszám", 1765432100016},
+    {"Évfolyam", 1765432100017},
+    {"JLPT", 1765432100018},
+    {"Gyakoriság", 1765432100019},
+}};
+
+// The card's front and back templates and the note type's CSS.
+extern const std::string_view front_template;
+extern const std::string_view back_template;
+extern const std::string_view card_css;
+
+// A JSON string literal of UTF-8 text.
+std::string json_string(std::string_view text);
+
+// The note type as the collection's "models" column holds it (schema 11):
+// a JSON object of one note type under its id.
+std::string models_json();
+
+} // namespace kanjideck

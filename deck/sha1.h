@@ -1,0 +1,13 @@
+// SHA-1, for the checksum by which Anki finds a note's duplicates: the
+// first four bytes of the digest of the note's first field.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kanjideck {
+
+std::array<std::uint8_t, 20> sha1(std::string_view bytes);
+
+} // namespace kanjideck

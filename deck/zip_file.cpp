@@ -1,0 +1,111 @@
+#include "zip_file.h"
+
+#include <cstdint>
+#include <limits>
+
+#include <zlib.h>
+
+namespace kanjideck {
+
+namespace {
+
+constexpr std::uint16_t version_needed = 20; // deflate
+constexpr std::uint16_t method_stored = 0;
+constexpr std::uint16_t method_deflated = 8;
+constexpr std::uint16_t dos_date_1980 = 1 << 5 | 1; // 1980-01-01
+
+void put16(std::string& out, std::uint32_t v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8 & 0xFF);
+}
+
+void put32(std::string& out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// Raw deflate (no zlib header), as zip keeps it.
+std::string deflate_raw(std::string_view in, std::string& out)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return "zlib cannot deflate";
+    out.assign(deflateBound(&z, static_cast<uLong>(in.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    const int end = deflateEnd(&z);
+    if (rc != Z_STREAM_END || end != Z_OK)
+        return "zlib failed to deflate";
+    return {};
+}
+
+} // namespace
+
+std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
+{
+    out.clear();
+    std::string directory;
+    for (const zip_member& m : members) {
+        if (m.bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2 || m.name.size() > 0xFFFF ||
+            members.size() > 0xFFFF)
+            return "too large for a zip file";
+        std::string packed;
+        if (auto reason = deflate_raw(m.bytes, packed); !reason.empty())
+            return reason;
+        const bool deflated = packed.size() < m.bytes.size();
+        const std::string& data = deflated ? packed : m.bytes;
+        const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, Z_NULL, 0),
+                                                          reinterpret_cast<const Bytef*>(m.bytes.data()),
+                                                          static_cast<uInt>(m.bytes.size())));
+        const auto offset = static_cast<std::uint32_t>(out.size());
+
+        // What the local header and the central directory's entry share.
+        std::string common;
+        put16(common, version_needed);
+        put16(common, 0); // flags
+        put16(common, deflated ? method_deflated : method_stored);
+        put16(common, 0); // time
+        put16(common, dos_date_1980);
+        put32(common, crc);
+        put32(common, static_cast<std::uint32_t>(data.size()));
+        put32(common, static_cast<std::uint32_t>(m.bytes.size()));
+        put16(common, static_cast<std::uint32_t>(m.name.size()));
+        put16(common, 0); // extra field
+
+        put32(out, 0x04034B50);
+        out += common;
+        out += m.name;
+        out += data;
+
+        put32(directory, 0x02014B50);
+        put16(directory, version_needed); // made by: MS-DOS, 2.0
+        directory += common;
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
+        put32(directory, offset);
+        directory += m.name;
+        if (out.size() > std::numeric_limits<std::uint32_t>::max() / 2)
+            return "too large for a zip file";
+    }
+    const auto directory_offset = static_cast<std::uint32_t>(out.size());
+    out += directory;
+    put32(out, 0x06054B50);
+    put16(out, 0); // this disk
+    put16(out, 0); // the directory's disk
+    put16(out, static_cast<std::uint32_t>(members.size()));
+    put16(out, static_cast<std::uint32_t>(members.size()));
+    put32(out, static_cast<std::uint32_t>(directory.size()));
+    put32(out, directory_offset);
+    put16(out, 0); // comment
+    return {};
+}
+
+} // namespace kanjideck

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""The package's card in headless Chromium: a note of a real package (the
+sample text's 日, from kanjicards) rendered with its note type's templates and
+CSS as Anki renders them, the front screenshot at a desktop's and a phone's
+width and in night mode, each with the kanji drawn at least 80 pixels high
+(its ink measured in the screenshot); the back drawn for a person to look
+at, with the sizes and fonts the browser computed."""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+from apkg_reader import notes_by_kanji, read_package  # noqa: E402
+from browser_test import SKIP, chromium, find_chromium  # noqa: E402
+
+LEAST_HEIGHT = 80
+
+
+def render(template, fields, front=""):
+    """Anki's template language as the card uses it: {{#F}}...{{/F}} kept
+    where F is not empty, {{F}} the field's text, {{FrontSide}} the front."""
+    def section(m):
+        return m.group(2) if fields.get(m.group(1), "") else ""
+    text = re.sub(r"{{#([^}]+)}}(.*?){{/\1}}", section, template, flags=re.S)
+    return re.sub(r"{{([^}#/]+)}}", lambda m: front if m.group(1) == "FrontSide" else fields[m.group(1)], text)
+
+
+def card_page(body, css, night, script=""):
+    # Anki's reviewer: the card's HTML in a body of class "card", with
+    # "nightMode" added in night mode.
+    classes = "card card1" + (" nightMode night_mode" if night else "")
+    return ("<!doctype html><html><head><meta charset=\"utf-8\"><style>body{margin:0}%s</style></head>"
+            "<body class=\"%s\"><div id=\"qa\">%s</div>%s</body></html>" % (css, classes, body, script))
+
+
+def png_pixels(path):
+    """The RGB(A) rows of a PNG that Chromium wrote (8 bits, no interlace)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, idat, width, height, channels = 8, b"", 0, 0, 0
+    while at < len(data):
+        size, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunk = data[at + 8:at + 8 + size]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
+            assert depth == 8 and colour in (2, 6)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += chunk
+        at += 12 + size
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return rows
+
+
+def ink_height(rows):
+    """The height of what differs from the background (the top-left
+    pixel) by more than a faint anti-aliasing edge."""
+    background = rows[0][0]
+    inked = [y for y, row in enumerate(rows)
+             if any(sum(abs(p - q) for p, q in zip(px, background)) > 96 for px in row)]
+    return (inked[-1] - inked[0] + 1) if inked else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--scan", required=True)
+    parser.add_argument("--cards", required=True)
+    parser.add_argument("--samples", required=True)
+    parser.add_argument("--out", required=True)
+    opts = parser.parse_args()
+
+    browser = find_chromium()
+    if not browser:
+        return SKIP
+    os.makedirs(opts.out, exist_ok=True)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="kanji-card-") as work:
+        shutil.copy(os.path.join(opts.samples, "kanji.hun"), os.path.join(work, "kanji.hun"))
+        shutil.copy(os.path.join(opts.samples, "sample.sjs"), os.path.join(work, "sample.sjs"))
+        subprocess.run([opts.scan, "sample.sjs", "sample.lst"], cwd=work, check=True)
+        subprocess.run([opts.cards, "sample.lst", "sample.apkg", "sample.sjs"], cwd=work, check=True)
+        with open(os.path.join(work, "sample.apkg"), "rb") as f:
+            package = read_package(f.read())
+        note_type = next(iter(package["notetypes"].values()))
+        template, css = note_type["tmpls"][0], note_type["css"]
+        # A kanji whose strokes span the whole glyph's height (一 would be
+        # a line): the sample's 日.
+        note = next(n for n in notes_by_kanji(package) if n["Kandzsi"] == "日")
+        fields = {f["name"]: note[f["name"]] for f in note_type["flds"]}
+        front = render(template["qfmt"], fields)
+        back = render(template["afmt"], fields, front)
+
+        for name, size, night in [("desktop", "800,600", False), ("phone", "360,640", False),
+                                  ("night", "800,600", True)]:
+            page = os.path.join(work, name + ".htm")
+            with open(page, "w", encoding="utf-8") as f:
+                f.write(card_page(front, css, night))
+            shot = os.path.join(opts.out, "front-%s.png" % name)
+            chromium(browser, os.path.join(work, "profile-" + name), "--hide-scrollbars", f"--screenshot={shot}", f"--window-size={size}",
+                     "file://" + page)
+            height = ink_height(png_pixels(shot))
+            print(f"front, {name} ({size}): {note['Kandzsi']} drawn {height} px high")
+            if height < LEAST_HEIGHT:
+                failures.append(f"the front's kanji is drawn {height} px high at {name}, under {LEAST_HEIGHT}")
+
+        # What the browser computed for each part of the back, for the record.
+        script = ("<script>const out={};for(const s of ['.kanji','.meaning','.readings td','.sentence','.facts'])"
+                  "{const e=document.querySelector(s);if(e){const c=getComputedStyle(e);"
+                  "out[s]={size:c.fontSize,family:c.fontFamily,height:Math.round(e.getBoundingClientRect().height)}}}"
+                  "document.body.setAttribute('data-styles',JSON.stringify(out));</script>")
+        page = os.path.join(work, "back.htm")
+        with open(page, "w", encoding="utf-8") as f:
+            f.write(card_page(back, css, False, script))
+        dom = chromium(browser, os.path.join(work, "profile-back"), "--dump-dom", "file://" + page).decode("utf-8")
+        styles = re.search(r'data-styles="([^"]*)"', dom)
+        if styles:
+            import html
+            for part, style in json.loads(html.unescape(styles.group(1))).items():
+                print(f"back {part}: {style['size']}, {style['height']} px high, font {style['family'][:60]}...")
+        else:
+            failures.append("the back's styles were not computed")
+        chromium(browser, os.path.join(work, "profile-back2"), "--screenshot=" + os.path.join(opts.out, "back.png"),
+                 "--window-size=800,700", "file://" + page)
+        print("fields:", json.dumps(fields, ensure_ascii=False))
+        print("tags:", " ".join(note["tags"]))
+    for failure in failures:
+        print("FAIL: " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
