@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include "messages.h"
+
 namespace kanjideck {
 
 namespace {
@@ -31,7 +33,7 @@ std::string deflate_raw(std::string_view in, std::string& out)
 {
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return "zlib cannot deflate";
+        return kanjimsg::tr("zlib cannot deflate");
     out.assign(deflateBound(&z, static_cast<uLong>(in.size())), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z.avail_in = static_cast<uInt>(in.size());
@@ -41,7 +43,7 @@ std::string deflate_raw(std::string_view in, std::string& out)
     out.resize(z.total_out);
     const int end = deflateEnd(&z);
     if (rc != Z_STREAM_END || end != Z_OK)
-        return "zlib failed to deflate";
+        return kanjimsg::tr("zlib failed to deflate");
     return {};
 }
 
@@ -54,7 +56,7 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
     for (const zip_member& m : members) {
         if (m.bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2 || m.name.size() > 0xFFFF ||
             members.size() > 0xFFFF)
-            return "too large for a zip file";
+            return kanjimsg::tr("too large for a zip file");
         std::string packed;
         if (auto reason = deflate_raw(m.bytes, packed); !reason.empty())
             return reason;
@@ -93,7 +95,7 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
         put32(directory, offset);
         directory += m.name;
         if (out.size() > std::numeric_limits<std::uint32_t>::max() / 2)
-            return "too large for a zip file";
+            return kanjimsg::tr("too large for a zip file");
     }
     const auto directory_offset = static_cast<std::uint32_t>(out.size());
     out += directory;
