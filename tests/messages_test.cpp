@@ -58,7 +58,7 @@ protected:
 TEST_F(MessagesIn, LanguageAndPlaceholders)
 {
     use(language::hungarian, "UTF-8");
-    EXPECT_EQ(kanjimsg::tr("none"), "nincs");
+    EXPECT_EQ(kanjimsg::tr("dictionary: none\n"), "szótár: nincs\n");
     // The translation puts the placeholders in its own order.
     EXPECT_EQ(
         kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n", {"a.htm", "619", "647"}),
@@ -69,7 +69,7 @@ TEST_F(MessagesIn, LanguageAndPlaceholders)
     EXPECT_EQ(kanjimsg::tr("not in the catalogue {1}", {"x"}), "not in the catalogue x");
 
     use(language::english, "UTF-8");
-    EXPECT_EQ(kanjimsg::tr("none"), "none");
+    EXPECT_EQ(kanjimsg::tr("dictionary: none\n"), "dictionary: none\n");
     EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 1, {"c.txt", "1"}),
               "c.txt: 1 card for Anki\n");
     EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 0, {"c.txt", "0"}),
@@ -126,24 +126,24 @@ TEST(Catalogue, LookUp)
     for (const char* name : {"hu-little.mo", "hu-big.mo"}) {
         const std::string mo = file_bytes(std::string(KANJI_TEST_CATALOGUES) + "/" + name);
         ASSERT_FALSE(mo.empty()) << name;
-        EXPECT_EQ(kanjimsg::look_up(mo, "none").value_or("?"), "nincs") << name;
+        EXPECT_EQ(kanjimsg::look_up(mo, "dictionary: none\n").value_or("?"), "szótár: nincs\n") << name;
         EXPECT_EQ(kanjimsg::look_up(mo, "the count").value_or("?"), "a lista darabszáma") << name;
         EXPECT_EQ(kanjimsg::look_up(mo, "{1}: {2} card for Anki\n", 2).value_or("?"),
                   "{1}: {2} kártya az Anki számára\n")
             << name;
         EXPECT_FALSE(kanjimsg::look_up(mo, "nonexistent"));
         EXPECT_FALSE(kanjimsg::look_up(mo, ""));    // the header is no message
-        EXPECT_FALSE(kanjimsg::look_up(mo, "non")); // a prefix of "none"
+        EXPECT_FALSE(kanjimsg::look_up(mo, "dictionary: non")); // a prefix of a message
         for (std::size_t size :
              {std::size_t{0}, std::size_t{19}, std::size_t{28}, mo.size() / 2, mo.size() - 1})
-            (void)kanjimsg::look_up(std::string_view(mo).substr(0, size), "none");
+            (void)kanjimsg::look_up(std::string_view(mo).substr(0, size), "dictionary: none\n");
         std::string counted = mo;
         counted[8] = '\xFF'; // a count of entries far beyond the bytes, in either byte order
         counted[11] = '\x7F';
-        EXPECT_FALSE(kanjimsg::look_up(counted, "none")) << name;
+        EXPECT_FALSE(kanjimsg::look_up(counted, "dictionary: none\n")) << name;
     }
     EXPECT_TRUE(kanjimsg::hungarian_catalogue().size() > 28);
-    EXPECT_EQ(kanjimsg::look_up(kanjimsg::hungarian_catalogue(), "none").value_or("?"), "nincs");
+    EXPECT_EQ(kanjimsg::look_up(kanjimsg::hungarian_catalogue(), "dictionary: none\n").value_or("?"), "szótár: nincs\n");
 }
 
 } // namespace

@@ -94,7 +94,7 @@ def program_env(settings=None):
     env = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
     if OPTS is not None and OPTS.emulator:
         env["LANG"] = "hu_HU.UTF-8"
-        if settings is None:
+        if not settings:
             env["LC_MESSAGES"] = "C.UTF-8"
     env.update(settings or {})
     env.setdefault("WINEDEBUG", "-all")

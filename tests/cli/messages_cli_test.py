@@ -36,7 +36,9 @@ WORKING = ("kanji.hun in the working directory", "a munkakönyvtár kanji.hun f�
 
 
 def study_report(page, kanji, cards, dictionary, new=None):
-    """kanjistudy's three lines, each language's numbers as it writes them."""
+    """kanjistudy's report lines, each language's numbers as it writes them;
+    READINGS stands for the line of the package's readings, which depends on
+    where the case runs (readings_line)."""
     en, hu = dictionary
     if new is None:
         lines = (f"{page}.htm: the page of the text's {kanji[0]} kanji\n", f"{page}.htm: a szöveg {kanji[1]} kandzsijának oldala\n")
@@ -44,8 +46,37 @@ def study_report(page, kanji, cards, dictionary, new=None):
         lines = (f"{page}.htm: the page of {new} new kanji, of the {kanji[0]} in the text\n",
                  f"{page}.htm: a szöveg {kanji[1]} kandzsija közül {new} új kandzsi oldala\n")
     card = "card" if cards[0] == "1" else "cards"
-    return (lines[0] + f"{page}.cards.txt: {cards[0]} {card} for Anki\ndictionary: {en}\n",
-            lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Anki számára\nszótár: {hu}\n")
+    note = "note" if cards[0] == "1" else "notes"
+    return (lines[0] + f"{page}.cards.txt: {cards[0]} {card} for Anki\n" +
+            f"{page}.apkg: {cards[0]} {note} in Anki's deck Kandzsi::{page} (open it with a double-click, or in Anki "
+            f"with File > Import)\ndictionary: {en}\nREADINGS\n",
+            lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Anki számára\n" +
+            f"{page}.apkg: {cards[1]} jegyzet az Anki Kandzsi::{page} paklijában (nyissa meg dupla kattintással, "
+            f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n")
+
+
+def readings_line(where, lang):
+    """The report's line of where the package's readings came from."""
+    if cli_test.OPTS.windows:
+        place = "PROGRAM\\kanjidic"
+    elif where == "no kanjidic":
+        place = KANJIDIC
+    else:
+        return (f"readings: KANJIDIC, {KANJIDIC}", f"olvasatok: KANJIDIC, {KANJIDIC}")[lang]
+    return (f"readings: kanji.hun's romanized lines (no KANJIDIC at {place})",
+            f"olvasatok: a kanji.hun latin betűs sorai (nincs KANJIDIC itt: {place})")[lang]
+
+
+def english_meanings(meanings):
+    """The dictionary's lines where the Hungarian meanings could not be read."""
+    return (f"KANJIDIC, {KANJIDIC}, with its English meanings\nEnglish meanings: the Hungarian ones were not read "
+            f"from {meanings} (they come with the programs: install them, or put hungarian.hun there from the "
+            f"source's data folder; or make a kanji.hun in the working directory: kanjidict {KANJIDIC} kanji.hun "
+            "hungarian.hun)",
+            f"KANJIDIC, {KANJIDIC}, az angol jelentéseivel\nangol jelentések: a magyarok nem olvashatók innen: "
+            f"{meanings} (a programokkal érkeznek: telepítse őket, vagy tegye oda a hungarian.hun fájlt a forrás "
+            f"data mappájából; vagy készítsen kanji.hun fájlt a munkakönyvtárban: kanjidict {KANJIDIC} kanji.hun "
+            "hungarian.hun)")
 
 
 def both(english, hungarian):
@@ -101,10 +132,7 @@ CASES = [
                                       "bájtjánál (U+1F600)"))),
 
     ("kanji.hun unreadable, KANJIDIC without meanings", "study", ["t.txt"], {"t.txt": "人".encode(), "kanji.hun": None},
-     0, study_report("t", ("1", "1"), ("1", "1"), (
-         f"KANJIDIC, {KANJIDIC}, with its English meanings (no Hungarian meanings at @/share/kanjitools/hungarian.hun)",
-         f"KANJIDIC, {KANJIDIC}, az angol jelentéseivel (nincsenek magyar jelentések itt: "
-         "@/share/kanjitools/hungarian.hun)")),
+     0, study_report("t", ("1", "1"), ("1", "1"), english_meanings("@/share/kanjitools/hungarian.hun")),
      line("kanjistudy", "kanji.hun", with_reason("EISDIR", "{}; looking for another dictionary",
                                                  "{}; másik szótár keresése")), "kanjidic"),
     ("KANJIDIC with the meanings", "study", ["t.txt"],
@@ -114,10 +142,7 @@ CASES = [
          f"KANJIDIC, {KANJIDIC}, a magyar jelentésekkel innen: @/share/kanjitools/hungarian.hun")), None, "kanjidic"),
     ("meanings unreadable", "study", ["t.txt"],
      {"t.txt": "人".encode(), "share/kanjitools/hungarian.hun": None}, 0,
-     study_report("t", ("1", "1"), ("1", "1"), (
-         f"KANJIDIC, {KANJIDIC}, with its English meanings (no Hungarian meanings at @/share/kanjitools/hungarian.hun)",
-         f"KANJIDIC, {KANJIDIC}, az angol jelentéseivel (nincsenek magyar jelentések itt: "
-         "@/share/kanjitools/hungarian.hun)")),
+     study_report("t", ("1", "1"), ("1", "1"), english_meanings("@/share/kanjitools/hungarian.hun")),
      line("kanjistudy", "@/share/kanjitools/hungarian.hun",
           with_reason("EISDIR", "{}; the meanings stay KANJIDIC's English ones",
                       "{}; a jelentések a KANJIDIC angol jelentései maradnak")), "kanjidic"),
@@ -304,6 +329,13 @@ class MessagesCli(study_cli_test.StudyCase):
             result = self.study_without_kanjidic(*args, program=program, cwd=self.dir, settings=settings)
         else:
             result = self.run_program(program, *args, settings=settings)
+        if option == "study" and cli_test.OPTS.windows:
+            # The program's folder as Wine names it.
+            out_bytes = re.sub(rb"(\(no KANJIDIC at |\(nincs KANJIDIC itt: )[^\n]*\\kanjidic\)", rb"\1PROGRAM\\kanjidic)",
+                               result[1])
+            result = (result[0], out_bytes, result[2])
+        if out not in (None, "fixed"):
+            out = tuple(text.replace("READINGS", readings_line(where, i)) for i, text in enumerate(out))
         expected_out = FIXED_USAGE[option] if out == "fixed" else self.expand(out, lang, codec, reasons)
         expected_err = b"" if err is None else self.expected_err(err, lang, codec, reasons)
         self.assertEqual(result, (status, expected_out, expected_err))

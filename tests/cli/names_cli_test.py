@@ -131,7 +131,7 @@ class NamesCli(NamesCase):
                     # Each output replaced its old file by renaming; none of
                     # the temporary files is left.
                     self.assertEqual(sorted(os.listdir(self.path(place))), sorted(
-                        [stem + e for e in [".txt", ".sjs", ".lst", ".htm", ".cards.txt", ".new.lst"]] +
+                        [stem + e for e in [".txt", ".sjs", ".lst", ".htm", ".cards.txt", ".apkg", ".new.lst"]] +
                         ["known.lst", "kanjidic", "own.hun", "kanji.hun"]))
 
     def test_long_names(self):
@@ -148,7 +148,7 @@ class NamesCli(NamesCase):
             stem + ".htm", stem + ".cards.txt", 1, b"kanji.hun in the working directory"), b""))
         self.assertTrue(self.get(stem + ".cards.txt").startswith(CARDS_HEAD + "人\t".encode()))
         self.assertEqual(sorted(os.listdir(self.dir)),
-                         sorted(["kanji.hun"] + [stem + e for e in [".txt", ".sjs", ".htm", ".cards.txt"]]))
+                         sorted(["kanji.hun"] + [stem + e for e in [".txt", ".sjs", ".htm", ".cards.txt", ".apkg"]]))
 
     def test_failures_name_the_path(self):
         """A file that is not there is named as it was given, in UTF-8."""

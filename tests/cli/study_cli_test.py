@@ -269,7 +269,7 @@ class StudyCli(StudyCase):
         self.put("t.txt", "人".encode())
         rc, out, err = self.study("t.txt")
         self.assertEqual((rc, err), (0, b""))
-        dictionary = out.split(b"\n")[2]
+        dictionary = out.split(b"\n")[3]
         if cli_test.OPTS.windows:
             self.assertTrue(dictionary.startswith(b"dictionary: kanji.hun beside the program, ") and
                             dictionary.endswith(b"\\study\\kanji.hun"), out)
