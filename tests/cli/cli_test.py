@@ -84,6 +84,20 @@ def numbered_dictionary(lines):
     return b"".join(b"L%d\r\n" % i for i in range(1, lines + 1))
 
 
+def drain_terminal(fd):
+    """What the other side of a terminal wrote, up to its last writer's end."""
+    got = b""
+    while True:
+        try:
+            piece = os.read(fd, 4096)
+        except OSError:  # EIO: the terminal's last writer is gone
+            break
+        if not piece:
+            break
+        got += piece
+    return got
+
+
 def program_env(settings=None):
     """The environment of a run: no locale, so that the messages are the
     English of every version, unless settings (LANG and the like) give one.

@@ -295,15 +295,7 @@ class MessagesCli(study_cli_test.StudyCase):
                                  stdout=sub, stderr=sub, env=cli_test.program_env(settings))
             os.close(sub)
             sub = None
-            got = b""
-            while True:
-                try:
-                    piece = os.read(main, 4096)
-                except OSError:  # EIO: the terminal's last writer is gone
-                    break
-                if not piece:
-                    break
-                got += piece
+            got = cli_test.drain_terminal(main)
             p.wait(timeout=120)
         finally:
             os.close(main)
