@@ -104,12 +104,13 @@ def program_env(settings=None):
     Under Wine: quiet, without the .NET and browser add-ons that a new Wine
     prefix would offer to install, on a Hungarian system (ANSI code page
     1250), as a learner's Windows is, and as an English user unless settings
-    say otherwise (Wine takes the display language from LC_MESSAGES)."""
+    say otherwise (Wine takes the display language from LC_MESSAGES, and
+    takes C for its default, the system's)."""
     env = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
     if OPTS is not None and OPTS.emulator:
         env["LANG"] = "hu_HU.UTF-8"
         if not settings:
-            env["LC_MESSAGES"] = "C.UTF-8"
+            env["LC_MESSAGES"] = "en_US.UTF-8"
     env.update(settings or {})
     env.setdefault("WINEDEBUG", "-all")
     env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")

@@ -321,11 +321,8 @@ class MessagesCli(study_cli_test.StudyCase):
             result = self.study_without_kanjidic(*args, program=program, cwd=self.dir, settings=settings)
         else:
             result = self.run_program(program, *args, settings=settings)
-        if option == "study" and cli_test.OPTS.windows:
-            # The program's folder as Wine names it.
-            out_bytes = re.sub(rb"(\(no KANJIDIC at |\(nincs KANJIDIC itt: )[^\n]*\\kanjidic\)", rb"\1PROGRAM\\kanjidic)",
-                               result[1])
-            result = (result[0], out_bytes, result[2])
+        if option == "study":
+            result = (result[0], study_cli_test.program_place(result[1]), result[2])
         if out not in (None, "fixed"):
             out = tuple(text.replace("READINGS", readings_line(where, i)) for i, text in enumerate(out))
         expected_out = FIXED_USAGE[option] if out == "fixed" else self.expand(out, lang, codec, reasons)

@@ -19,7 +19,7 @@ import urllib.parse
 
 import cli_test
 from cli_test import HEAD, TABLE_CHARS, TAIL, Case, fixture_kanjidic, fixture_lines, list_bytes, numbered_dictionary, row
-from study_cli_test import CARDS_HEAD, report
+from study_cli_test import CARDS_HEAD, program_place, report
 
 HITO = "人".encode("cp932")
 # Where the text is and what it is called: a Japanese name, and plain names
@@ -52,6 +52,10 @@ def argument_bytes(text):
 
 
 class NamesCase(Case):
+    def run_program(self, *args, **kw):
+        rc, out, err = super().run_program(*args, **kw)
+        return rc, program_place(out), err
+
     def whole(self, relative):
         """The whole path of a file of the test folder, as Explorer gives it
         on Windows (Wine's Z: is the root)."""
@@ -264,6 +268,7 @@ class ConsoleCli(NamesCase):
         env["PATH"] = browser + os.pathsep + env["PATH"]
         text = self.relative("日本語/吾輩は猫である.txt")
         rc, shown = self.on_terminal(cli_test.OPTS.study, text, own_window=True, env=env)
+        shown = program_place(shown)
         self.assertEqual(rc, 0, shown)
         stem = text[:-len(".txt")]
         expected = report(stem + ".htm", stem + ".cards.txt", 1, b"kanji.hun in the working directory")

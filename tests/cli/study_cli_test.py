@@ -28,7 +28,7 @@ def report(page, cards, kanji, dictionary, new=None, count=None, kanjidic=None):
     package = page[:-len(".htm")] + ".apkg" if page.endswith(".htm") else page + ".apkg"
     if page.endswith(".kanji.htm"):
         package = page[:-len(".kanji.htm")] + ".apkg"
-    deck = os.path.splitext(os.path.basename(page))[0]
+    deck = os.path.splitext(re.split(r"[\\/]", page)[-1])[0]
     if deck.endswith(".kanji"):
         deck = deck[:-len(".kanji")]
     if kanjidic is None:
@@ -45,13 +45,18 @@ def report(page, cards, kanji, dictionary, new=None, count=None, kanjidic=None):
             b"dictionary: " + dictionary + b"\n" + readings + b"\n")
 
 
+def program_place(out):
+    """kanjistudy's report with the program's folder as PROGRAM where it
+    names the KANJIDIC extract that Windows' programs look for beside them."""
+    if not cli_test.OPTS.windows:
+        return out
+    return re.sub(rb"(\(no KANJIDIC at |\(nincs KANJIDIC itt: )[^\n]*\\kanjidic\)", rb"\1PROGRAM\\kanjidic)", out)
+
+
 class StudyCase(Case):
     def study(self, *args, program=None, **kw):
         rc, out, err = self.run_program(program or cli_test.OPTS.study, *args, **kw)
-        if cli_test.OPTS.windows:
-            # The program's folder as Wine names it.
-            out = re.sub(rb"\(no KANJIDIC at [^\n]*\\kanjidic\)", rb"(no KANJIDIC at PROGRAM\\kanjidic)", out)
-        return rc, out, err
+        return rc, program_place(out), err
 
     def steps(self, text, known=None):
         """The page and the cards of the text as the single tools give them,
