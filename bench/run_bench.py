@@ -215,8 +215,8 @@ def real_text(opts, work):
         print("real: skipped, missing " + ", ".join(missing) + " (apt-get install icu-devtools manpages-ja)")
         return None
     realdata.write_man_pages_text(os.path.join(work, "text.txt"))
-    readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
-    subprocess.run(["sh", "-c", realdata.readme_commands(readme)[0]], cwd=work, check=True, stdin=subprocess.DEVNULL)
+    subprocess.run(["sh", "-c", realdata.guide_commands(user_guide(os.path.dirname(os.path.abspath(__file__))))[0]],
+                   cwd=work, check=True, stdin=subprocess.DEVNULL)
     with open(os.path.join(work, "text.sjs"), "rb") as f:
         prepared = f.read()
     # Every copy's pairs are the text's own while the text is made of pairs.
@@ -368,13 +368,17 @@ def prep_text(opts, work):
     return text, "manpages-ja" if pages else "generated"
 
 
+def user_guide(here):
+    return os.path.join(here, "..", "docs", "user-guide.md")
+
+
 def readme_pipeline(here):
-    """The README's uconv pipeline for a UTF-8 text, as a user copies it."""
-    with open(os.path.join(here, "..", "README.md"), encoding="utf-8") as f:
+    """The user guide's uconv pipeline for a UTF-8 text, as a user copies it."""
+    with open(user_guide(here), encoding="utf-8") as f:
         for line in f:
             if line.startswith("uconv -i -f UTF-8 "):
                 return line.strip()
-    sys.exit("the README holds no uconv pipeline")
+    sys.exit("the user guide holds no uconv pipeline")
 
 
 def run_with_cpu(cmd, stdout=subprocess.DEVNULL, stderr=None, good=(0,)):
