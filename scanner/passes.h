@@ -27,16 +27,15 @@ inline constexpr std::size_t vector_step = 64;
 using pass_function = std::size_t (*)(const std::uint8_t* live, const unsigned char* data, std::size_t size,
                                       bool marks);
 
-// SSE2 tells only whether a stretch holds a pair of the kanji region at all
-// (or an odd pair): it cannot look codes up in the live flags.
-// It has no fine form.
+// SSE2 and AVX2 tell only whether a stretch holds a pair of the kanji region
+// at all (or an odd pair); they have no fine form. AVX2 could look the
+// region's pairs up in the live flags by gathers, but a gather costs what
+// eight scalar loads cost: on real text that took 1.2 times the plain
+// kernel's time, against 1.05 for the plain kernel's own lookups.
 std::size_t pass_misses_sse2(const std::uint8_t* live, const unsigned char* data, std::size_t size,
                              bool marks);
-// AVX2 looks the pairs of the region up in the live flags by gathers.
 std::size_t pass_misses_avx2(const std::uint8_t* live, const unsigned char* data, std::size_t size,
                              bool marks);
-std::size_t pass_misses_avx2_fine(const std::uint8_t* live, const unsigned char* data, std::size_t size,
-                                  bool marks);
 // AVX-512 (BW, VBMI, VBMI2) packs them and looks them up in registers.
 std::size_t pass_misses_avx512(const std::uint8_t* live, const unsigned char* data, std::size_t size,
                                bool marks);

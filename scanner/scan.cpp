@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "chunks.h"
-#include "read_ahead.h"
 #include "file_io.h"
 #include "messages.h"
 #include "passes.h"
@@ -30,10 +29,10 @@ constexpr std::uint8_t plain_odd = 2;   // neither a double-byte character nor C
 
 // The plain kernel's lookup for a scan that has recorded nothing, built
 // once and copied into each scanner that runs the plain kernel.
-const std::array<std::uint8_t, 65536>& plain_start()
+const plain_lookup& plain_start()
 {
     static const auto table = [] {
-        std::array<std::uint8_t, 65536> t{};
+        plain_lookup t{};
         for (unsigned b1 = 0; b1 < 256; ++b1) {
             for (unsigned b2 = 0; b2 < 256; ++b2) {
                 const auto lead = static_cast<unsigned char>(b1);
@@ -66,7 +65,7 @@ void drop_marks(scanner& sc)
 // chunk after one that recorded it) has nothing left.
 void make_plain(scanner& sc)
 {
-    sc.plain = std::make_unique<std::array<std::uint8_t, 65536>>(plain_start());
+    sc.plain = std::make_unique<plain_lookup>(plain_start());
     for (int p = 1; p <= kanji::kanji_count; ++p) {
         const unsigned char lead = kanji::lead_byte(p);
         const unsigned char trail = kanji::trail_byte(p);
@@ -158,7 +157,7 @@ void plain_steps(scanner& sc, const unsigned char* data, std::size_t i, std::siz
     }
 }
 
-// The vector kernels' driver. The coarse pass passes over the stretches
+// The AVX2 and AVX-512 kernels' driver. The coarse pass passes over the stretches
 // where nothing can happen. In a stretch that may matter, and in what
 // follows the last whole stretch, the fine pass runs the same test a vector
 // at a time; each vector that may matter, holding a live code or an odd
@@ -184,6 +183,43 @@ template <pass_function coarse, pass_function fine>
     }
     by_vectors(i + (size - i) / vector_step * vector_step);
     take_pairs(sc, data, i, size);
+    sc.offset += size;
+}
+
+using step_function = void (*)(scanner& sc, const unsigned char* data, std::size_t i, std::size_t end);
+
+// The SSE2 and AVX2 kernels' driver: the coarse pass passes over stretches
+// where nothing can happen, the steps (of step bytes) take the rest through
+// the plain kernel's lookup. In a text of kanji nearly every stretch fails
+// the pass, and testing each first would add a third to the plain steps'
+// time: after each stretch that fails the test, twice as many as before (up
+// to 64) are stepped untested.
+template <pass_function coarse, step_function steps, std::size_t step>
+[[maybe_unused]] void scan_by_steps(scanner& sc, const unsigned char* data, std::size_t size)
+{
+    static_assert(vector_stretch % step == 0);
+    if (!sc.plain)
+        make_plain(sc);
+    constexpr std::size_t most_untested = 64;
+    std::size_t i = take_carry(sc, data, size);
+    std::size_t untested = 0;
+    std::size_t run = 1;
+    while (size - i >= vector_stretch) {
+        if (untested == 0) {
+            const std::size_t passed = coarse(sc.live.data(), data + i, size - i, sc.marks());
+            i += passed;
+            if (size - i < vector_stretch)
+                break;
+            run = passed == 0 ? std::min(run * 2, most_untested) : 1;
+            untested = run;
+        }
+        steps(sc, data, i, i + vector_stretch);
+        i += vector_stretch;
+        --untested;
+    }
+    const std::size_t end = i + (size - i) / step * step;
+    steps(sc, data, i, end);
+    take_pairs(sc, data, end, size);
     sc.offset += size;
 }
 
@@ -243,40 +279,14 @@ void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size)
 #if KANJI_BUILT_SSE2
 void scan_block_sse2(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    if (!sc.plain)
-        make_plain(sc);
-    // A stretch the pass cannot pass goes through the plain steps. In a text
-    // of kanji nearly every stretch does, and testing each first would add
-    // a third to the plain steps' time: after each stretch that fails the
-    // test, twice as many as before (up to 64 KiB) are stepped untested.
-    constexpr std::size_t most_untested = 64;
-    std::size_t i = take_carry(sc, data, size);
-    std::size_t untested = 0;
-    std::size_t run = 1;
-    while (size - i >= vector_stretch) {
-        if (untested == 0) {
-            const std::size_t passed = pass_misses_sse2(sc.live.data(), data + i, size - i, sc.marks());
-            i += passed;
-            if (size - i < vector_stretch)
-                break;
-            run = passed == 0 ? std::min(run * 2, most_untested) : 1;
-            untested = run;
-        }
-        plain_steps(sc, data, i, i + vector_stretch);
-        i += vector_stretch;
-        --untested;
-    }
-    const std::size_t end = i + (size - i) / 16 * 16;
-    plain_steps(sc, data, i, end);
-    take_pairs(sc, data, end, size);
-    sc.offset += size;
+    scan_by_steps<pass_misses_sse2, plain_steps, 16>(sc, data, size);
 }
 #endif
 
 #if KANJI_BUILT_AVX2
 void scan_block_avx2(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    scan_by_passes<pass_misses_avx2, pass_misses_avx2_fine>(sc, data, size);
+    scan_by_steps<pass_misses_avx2, plain_steps, 16>(sc, data, size);
 }
 #endif
 
@@ -350,21 +360,24 @@ std::string scan_file(const std::string& path, scanner& sc)
         size < parallel_threshold)
         return scan_stream(path, sc);
     const int workers = useful_chunks();
+    if (read_strategy(workers) == strategy::stream)
+        return scan_stream(path, sc);
     kanjiio::input_file in;
     if (auto reason = in.open(path); !reason.empty())
         return reason;
-    if (!in.regular() || workers < 2)
+    if (!in.regular())
         return scan_stream(path, sc);
     const range_reader read = [&in](std::uint64_t offset, unsigned char* data, std::size_t want,
                                     std::size_t& got) { return in.read_at(offset, data, want, got); };
-    if (read_strategy() == strategy::read_ahead)
-        return scan_read_ahead(sc, read, in.size());
     return scan_chunks(sc, chunk_cuts(in.size(), chunk_count(in.size(), workers)), read, workers);
 }
 
-strategy read_strategy()
+strategy read_strategy(int workers)
 {
-    return kanji::cpu::chosen() >= kanji::cpu::level::avx512 ? strategy::chunks : strategy::read_ahead;
+    if (workers < 2)
+        return strategy::stream;
+    return kanji::cpu::chosen() >= kanji::cpu::level::avx512 || workers > 2 ? strategy::chunks
+                                                                            : strategy::stream;
 }
 
 } // namespace kanjiscan

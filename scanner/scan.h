@@ -31,6 +31,8 @@ constexpr bool is_odd_pair(unsigned char b1, unsigned char b2)
     return !(b1 == 0x0D && b2 == 0x0A) && !(kanji::is_lead_byte(b1) && kanji::is_trail_byte(b2));
 }
 
+using plain_lookup = std::array<std::uint8_t, 65536>;
+
 struct scanner {
     // One flag per position: set once that position has been recorded.
     std::array<bool, kanji::kanji_count> seen{};
@@ -41,7 +43,7 @@ struct scanner {
     // a native 16-bit load reads the pair, nonzero where the pair can change
     // something (a code with an unseen position, or an odd pair while one
     // is news).
-    std::unique_ptr<std::array<std::uint8_t, 65536>> plain;
+    std::unique_ptr<plain_lookup> plain;
     // Recorded positions in order of first appearance, and the offset of
     // the pair that recorded each.
     std::vector<std::uint16_t> recorded;
@@ -80,12 +82,11 @@ void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
 // vector kernels runs.
 void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size);
 // The vector kernels pass over stretches where nothing can happen at vector
-// speed, and take the rest as below. SSE2: a stretch with no lead byte of the
-// kanji region and no odd pair is passed; the rest goes through the plain
-// kernel's steps. AVX2 and AVX-512: the pairs of the kanji region are also
-// looked up in the live flags, so that only a vector holding a live code is
-// taken pair by pair. Only call those that scan_kernels() lists and the
-// processor runs.
+// speed, and take the rest as below. SSE2 and AVX2: a stretch with no lead
+// byte of the kanji region and no odd pair is passed; the rest goes through
+// the plain kernel's steps. AVX-512: the pairs of the kanji region are also looked up in
+// the live flags, so that only a vector holding a live code is taken pair by
+// pair. Only call those that scan_kernels() lists and the processor runs.
 void scan_block_sse2(scanner& sc, const unsigned char* data, std::size_t size);
 void scan_block_avx2(scanner& sc, const unsigned char* data, std::size_t size);
 void scan_block_avx512(scanner& sc, const unsigned char* data, std::size_t size);
@@ -113,17 +114,20 @@ void replay(scanner& sc, std::uint16_t p, std::uint64_t offset);
 // The warning for a text whose pairs left the characters at odd_byte.
 std::string odd_pair_warning(std::uint64_t odd_byte);
 
-// How a large regular file is read with more than one hardware thread:
-// in chunks on every thread, or one thread reading ahead while another
-// scans (read_ahead.h).
-enum class strategy { chunks, read_ahead };
+// How a large regular file is read: in chunks on every hardware thread, or
+// in one stream.
+enum class strategy { chunks, stream };
 
-// The strategy for this processor. Where two threads copying the file's
-// pages at once cost each other time, as on a two-core machine with AVX2
-// alone, the chunks took 2.5 to 3 times cat's time and reading ahead about
-// cat's own; on the machine with AVX-512 the chunks beat cat. Whether
-// copies scale cannot be asked cheaply; the kernel level stands in for it.
-strategy read_strategy();
+// The strategy for workers hardware threads. Whether two threads copying
+// the file's pages at once cost each other time cannot be asked cheaply:
+// on a two-thread machine with AVX2 alone the chunks took 2.5 to 3 times
+// cat's time and one stream 1.13 to 1.25 times, while with AVX-512 (two
+// threads), and with more than two threads (eight, capped at AVX2), the
+// chunks took a third to two thirds of one stream's time. A thread that
+// reads ahead while this one scans never paid: 1.3 to 1.9 times one
+// stream. So the chunks where the kernel is AVX-512 or there are more than
+// two threads, else one stream, never much worse than cat.
+strategy read_strategy(int workers);
 
 // Scans the file at path, stopping once the list is complete: a large
 // regular file by read_strategy(), anything else in one stream. Returns an

@@ -9,7 +9,6 @@
 
 #include "model/naive_scan.h"
 #include "chunks.h"
-#include "read_ahead.h"
 #include "scan.h"
 
 namespace {
@@ -463,82 +462,17 @@ TEST(Chunks, CutsAreEvenAndCoverTheInput)
     EXPECT_EQ(kanjiscan::chunk_count(std::uint64_t{5} << 30, 2), 64);
 }
 
-} // namespace
-
-namespace {
-
-// Bytes in memory as a range reader that gives at most most bytes a call.
-kanjiscan::range_reader memory_reader(const bytes& input, std::size_t most)
+// One thread reads one stream; two threads read chunks only with AVX-512,
+// more than two always.
+TEST(Chunks, ReadStrategy)
 {
-    return [&input, most](std::uint64_t offset, unsigned char* out, std::size_t want, std::size_t& got) {
-        got = offset < input.size() ? std::min({want, most, input.size() - static_cast<std::size_t>(offset)})
-                                    : 0;
-        if (got > 0)
-            std::memcpy(out, input.data() + offset, got);
-        return std::string();
-    };
-}
-
-// Random texts read ahead in small blocks (so that the ring wraps many
-// times, and reads come back short), through each kernel, must scan as the
-// model scans them whole.
-TEST(ReadAhead, RandomTextsMatchTheModel)
-{
-    std::mt19937 rng(20261217);
-    for (int round = 0; round < 200; ++round) {
-        const bytes input = random_text(rng, round);
-        const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
-        const std::size_t block = 2 + rng() % 3000;
-        const std::size_t most = rng() % 2 == 0 ? block : 1 + rng() % block;
-        for (const kernel each : kernels) {
-            auto sc = std::make_unique<kanjiscan::scanner>();
-            ASSERT_EQ(kanjiscan::scan_read_ahead(*sc, memory_reader(input, most), input.size(), block, each),
-                      "");
-            ASSERT_TRUE((kanjitest::naive_result{sc->recorded, sc->odd_byte}) == expected)
-                << "round " << round << " block " << block;
-            ASSERT_EQ(sc->offset, sc->complete() ? sc->offset : input.size()) << "round " << round;
-        }
-    }
-}
-
-// A failed read fails the scan with its reason, in the first block or later;
-// a list complete early stops the reading there.
-TEST(ReadAhead, FailedReadsAndAnEarlyEnd)
-{
-    for (const std::uint64_t failing : {std::uint64_t{0}, std::uint64_t{5000}}) {
-        auto sc = std::make_unique<kanjiscan::scanner>();
-        const auto reason = kanjiscan::scan_read_ahead(
-            *sc,
-            [failing](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
-                got = size;
-                std::memset(data, 0x82, size);
-                return offset >= failing ? std::string("Input/output error") : std::string();
-            },
-            100000, 1000);
-        EXPECT_EQ(reason, "Input/output error") << failing;
-    }
-    bytes table;
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
-        const bytes k = kanji(p);
-        table.insert(table.end(), k.begin(), k.end());
-    }
-    bytes text = table;
-    text.resize(1 << 20, 0x41);
-    std::uint64_t furthest = 0;
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    const auto reader = memory_reader(text, 1000);
-    EXPECT_EQ(kanjiscan::scan_read_ahead(
-                  *sc,
-                  [&](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
-                      furthest = std::max(furthest, offset);
-                      return reader(offset, data, size, got);
-                  },
-                  text.size(), 1000),
-              "");
-    EXPECT_TRUE(sc->complete());
-    EXPECT_EQ(sc->odd_byte, 0u);
-    // The reader may be the ring's four blocks ahead, no more.
-    EXPECT_LT(furthest, table.size() + 6 * 1000);
+    using kanjiscan::strategy;
+    const strategy two =
+        kanji::cpu::chosen() >= kanji::cpu::level::avx512 ? strategy::chunks : strategy::stream;
+    EXPECT_EQ(kanjiscan::read_strategy(1), strategy::stream);
+    EXPECT_EQ(kanjiscan::read_strategy(2), two);
+    EXPECT_EQ(kanjiscan::read_strategy(3), strategy::chunks);
+    EXPECT_EQ(kanjiscan::read_strategy(16), strategy::chunks);
 }
 
 } // namespace
