@@ -1,5 +1,6 @@
 #include "collection.h"
 
+#include <cstring>
 #include <memory>
 
 #include <sqlite3.h>
@@ -114,6 +115,21 @@ public:
         return ok(rc, SQLITE_OK);
     }
 
+    // Opens a database in memory holding a copy of bytes, a database file.
+    bool open_copy(const std::string& bytes)
+    {
+        if (!open())
+            return false;
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+        if (copy == nullptr)
+            return fail("SQLite: out of memory");
+        std::memcpy(copy, bytes.data(), bytes.size());
+        const auto size = static_cast<sqlite3_int64>(bytes.size());
+        return ok(sqlite3_deserialize(db_.get(), "main", copy, size, size,
+                                      SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE),
+                  SQLITE_OK);
+    }
+
     bool exec(const char* sql)
     {
         return ok(sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
@@ -222,13 +238,30 @@ bool write_rows(writer& w, const collection_input& in)
     return true;
 }
 
+// The database file with Anki's tables and indexes and no rows, made once:
+// making them took half a package's time. Empty where SQLite failed; the
+// package then makes them itself and says why it failed.
+const std::string& empty_collection()
+{
+    static const std::string bytes = [] {
+        writer w;
+        std::string out;
+        if (!(w.open() && w.exec(schema) && w.serialize(out)))
+            out.clear();
+        return out;
+    }();
+    return bytes;
+}
+
 } // namespace
 
 std::string collection_bytes(const collection_input& in, std::string& out)
 {
     writer w;
-    const bool written = w.open() && w.exec(schema) && w.exec("begin") && write_rows(w, in) &&
-                         w.exec("commit") && w.serialize(out);
+    const std::string& empty = empty_collection();
+    const bool opened = empty.empty() ? w.open() && w.exec(schema) : w.open_copy(empty);
+    const bool written =
+        opened && w.exec("begin") && write_rows(w, in) && w.exec("commit") && w.serialize(out);
     return written ? std::string() : w.reason();
 }
 

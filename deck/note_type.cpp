@@ -75,7 +75,9 @@ std::string json_string(std::string_view text)
     return out + '"';
 }
 
-std::string models_json()
+namespace {
+
+std::string make_models_json()
 {
     const std::string id = std::to_string(note_type_id);
     std::string flds;
@@ -100,6 +102,14 @@ std::string models_json()
            "\\\\usepackage[utf8]{inputenc}\\n\\\\usepackage{amssymb,amsmath}\\n\\\\pagestyle{empty}\\n"
            "\\\\setlength{\\\\parindent}{0in}\\n\\\\begin{document}\\n\",\"latexPost\":\"\\\\end{document}\","
            "\"latexsvg\":false,\"req\":[[0,\"any\",[0]]],\"tags\":[],\"vers\":[]}}";
+}
+
+} // namespace
+
+const std::string& models_json()
+{
+    static const std::string json = make_models_json();
+    return json;
 }
 
 } // namespace kanjideck

@@ -63,7 +63,7 @@ extern const std::string_view card_css;
 std::string json_string(std::string_view text);
 
 // The note type as the collection's "models" column holds it (schema 11):
-// a JSON object of one note type under its id.
-std::string models_json();
+// a JSON object of one note type under its id, made once.
+const std::string& models_json();
 
 } // namespace kanjideck
