@@ -157,7 +157,7 @@ void plain_steps(scanner& sc, const unsigned char* data, std::size_t i, std::siz
     }
 }
 
-// The AVX2 and AVX-512 kernels' driver. The coarse pass passes over the stretches
+// The AVX-512 kernel's driver. The coarse pass passes over the stretches
 // where nothing can happen. In a stretch that may matter, and in what
 // follows the last whole stretch, the fine pass runs the same test a vector
 // at a time; each vector that may matter, holding a live code or an odd
@@ -186,18 +186,14 @@ template <pass_function coarse, pass_function fine>
     sc.offset += size;
 }
 
-using step_function = void (*)(scanner& sc, const unsigned char* data, std::size_t i, std::size_t end);
-
 // The SSE2 and AVX2 kernels' driver: the coarse pass passes over stretches
-// where nothing can happen, the steps (of step bytes) take the rest through
-// the plain kernel's lookup. In a text of kanji nearly every stretch fails
-// the pass, and testing each first would add a third to the plain steps'
-// time: after each stretch that fails the test, twice as many as before (up
-// to 64) are stepped untested.
-template <pass_function coarse, step_function steps, std::size_t step>
+// where nothing can happen, the plain kernel's steps take the rest. In a
+// text of kanji nearly every stretch fails the pass, and testing each first
+// would add a third to the plain steps' time: after each stretch that fails
+// the test, twice as many as before (up to 64) are stepped untested.
+template <pass_function coarse>
 [[maybe_unused]] void scan_by_steps(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    static_assert(vector_stretch % step == 0);
     if (!sc.plain)
         make_plain(sc);
     constexpr std::size_t most_untested = 64;
@@ -213,12 +209,12 @@ template <pass_function coarse, step_function steps, std::size_t step>
             run = passed == 0 ? std::min(run * 2, most_untested) : 1;
             untested = run;
         }
-        steps(sc, data, i, i + vector_stretch);
+        plain_steps(sc, data, i, i + vector_stretch);
         i += vector_stretch;
         --untested;
     }
-    const std::size_t end = i + (size - i) / step * step;
-    steps(sc, data, i, end);
+    const std::size_t end = i + (size - i) / 16 * 16;
+    plain_steps(sc, data, i, end);
     take_pairs(sc, data, end, size);
     sc.offset += size;
 }
@@ -279,14 +275,14 @@ void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size)
 #if KANJI_BUILT_SSE2
 void scan_block_sse2(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    scan_by_steps<pass_misses_sse2, plain_steps, 16>(sc, data, size);
+    scan_by_steps<pass_misses_sse2>(sc, data, size);
 }
 #endif
 
 #if KANJI_BUILT_AVX2
 void scan_block_avx2(scanner& sc, const unsigned char* data, std::size_t size)
 {
-    scan_by_steps<pass_misses_avx2, plain_steps, 16>(sc, data, size);
+    scan_by_steps<pass_misses_avx2>(sc, data, size);
 }
 #endif
 
