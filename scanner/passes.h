@@ -27,14 +27,18 @@ inline constexpr std::size_t vector_step = 64;
 using pass_function = std::size_t (*)(const std::uint8_t* live, const unsigned char* data, std::size_t size,
                                       bool marks);
 
-// SSE2 and AVX2 tell only whether a stretch holds a pair of the kanji region
-// at all (or an odd pair); they have no fine form. AVX2 could look the
-// region's pairs up in the live flags by gathers, but a gather costs what
-// eight scalar loads cost: on real text that took 1.2 times the plain
-// kernel's time, against 1.05 for the plain kernel's own lookups.
-std::size_t pass_misses_sse2(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+// The SSE2 and AVX2 passes take the plain kernel's lookup (scan.h) in place of
+// the live flags: 64 KiB, indexed by a pair as a little-endian 16-bit load
+// reads it, nonzero where the pair can change something.
+//
+// SSE2 tells only whether a stretch holds a pair of the kanji region at all
+// (or an odd pair); it has no byte shuffle to pack them with. AVX2 packs the
+// region's pairs and looks each up in the plain lookup: gathers of the live
+// flags cost what eight loads cost, and took 1.2 times the plain kernel's
+// time on real text.
+std::size_t pass_misses_sse2(const std::uint8_t* plain, const unsigned char* data, std::size_t size,
                              bool marks);
-std::size_t pass_misses_avx2(const std::uint8_t* live, const unsigned char* data, std::size_t size,
+std::size_t pass_misses_avx2(const std::uint8_t* plain, const unsigned char* data, std::size_t size,
                              bool marks);
 // AVX-512 (BW, VBMI, VBMI2) packs them and looks them up in registers.
 std::size_t pass_misses_avx512(const std::uint8_t* live, const unsigned char* data, std::size_t size,

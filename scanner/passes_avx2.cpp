@@ -2,10 +2,21 @@
 // asked (kanji::cpu::chosen).
 //
 // A 16-bit lane holds one pair as a little-endian load reads it, trail << 8
-// | lead. As SSE2's pass, twice as wide: a stretch is passed where no lead
-// byte reaches the kanji region (0x88) and, while an odd pair would be news,
-// no pair is odd (odd_bounds.h).
+// | lead. Per stretch of 1 KiB the pass
+// - while an odd pair would be news, keeps each byte position's least and
+//   greatest value and tests them against the bounds of a double-byte
+//   character once at the stretch's end (odd_bounds.h);
+// - where some lead byte is from 0x88 on, packs the pairs of the kanji region
+//   to the front of each 16-byte half (a shuffle from a table of the 256
+//   masks of eight lanes: AVX2 has no compress) and looks them up in the
+//   plain kernel's lookup one stretch later, so that the loads never wait
+//   for the stores just made. AVX2 has no register lookup wide enough for the
+//   416 bytes of live flags, and its gathers cost what eight loads cost; on
+//   real text a tenth of the pairs is in the region, so these loads are a
+//   tenth of the plain kernel's.
 #include <immintrin.h>
+
+#include <array>
 
 #include "lookup.h"
 #include "odd_bounds.h"
@@ -18,6 +29,50 @@ namespace {
 inline __m256i lanes_of(unsigned value)
 {
     return _mm256_set1_epi16(static_cast<short>(value));
+}
+
+// Per mask of the eight 16-bit lanes of a 16-byte half, the shuffle that
+// moves the lanes of its set bits to the front, in order.
+struct pack_shuffles {
+    alignas(16) std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
+};
+
+constexpr pack_shuffles make_pack_shuffles()
+{
+    pack_shuffles t;
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned to = 0;
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            if ((mask >> lane & 1) != 0) {
+                t.shuffle[mask][to++] = static_cast<std::uint8_t>(2 * lane);
+                t.shuffle[mask][to++] = static_cast<std::uint8_t>(2 * lane + 1);
+            }
+        }
+        // The rest is never read.
+        for (; to < 16; ++to)
+            t.shuffle[mask][to] = 0x80;
+    }
+    return t;
+}
+
+constexpr pack_shuffles shuffles = make_pack_shuffles();
+
+// All ones in the lanes whose pair lies in the kanji region: lead - 0x88 at
+// most 0x10 and trail - 0x40 at most 0xBF, byte by byte.
+inline __m256i region_lanes(__m256i pairs)
+{
+    const __m256i rel = _mm256_sub_epi8(pairs, lanes_of(kanji_trail_low << 8 | kanji_lead_low));
+    const __m256i bound = lanes_of((0xFF - kanji_trail_low) << 8 | (kanji_lead_high - kanji_lead_low));
+    const __m256i in_bytes = _mm256_cmpeq_epi8(_mm256_min_epu8(rel, bound), rel);
+    return _mm256_cmpeq_epi16(in_bytes, _mm256_set1_epi8(-1));
+}
+
+// Appends the lanes of half that mask (eight bits) names to codes + n.
+inline unsigned pack_half(std::uint16_t* codes, unsigned n, __m128i half, unsigned mask)
+{
+    const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(shuffles.shuffle[mask].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + n), _mm_shuffle_epi8(half, order));
+    return n + static_cast<unsigned>(__builtin_popcount(mask));
 }
 
 // Whether a stretch holds an odd pair, from the least and greatest value of
@@ -54,8 +109,25 @@ inline bool some_lead_from(__m256i top, unsigned low)
             0x55555555u) != 0;
 }
 
-template <bool marks> std::size_t pass(const unsigned char* data, std::size_t size)
+// A stretch's packed codes are followed by CR LF pairs, which the plain
+// lookup never marks, so that the lookups run four at a time.
+constexpr std::uint16_t padding = odd_bounds::crlf;
+
+template <bool marks> std::size_t pass(const std::uint8_t* plain, const unsigned char* data, std::size_t size)
 {
+    // Two buffers of packed codes: a stretch's codes are looked up while the
+    // next stretch is packed.
+    alignas(32) std::uint16_t codes[2][vector_stretch / 2 + 16];
+    unsigned pending = 0; // codes of the stretch before, in codes[(s + 1) % 2]
+    auto hit_before = [&](std::size_t s) {
+        std::uint16_t* before = codes[(s + 1) % 2];
+        for (unsigned k = 0; k < 4; ++k)
+            before[pending + k] = padding;
+        unsigned hits = 0;
+        for (unsigned k = 0; k < pending; k += 4)
+            hits |= plain[before[k]] | plain[before[k + 1]] | plain[before[k + 2]] | plain[before[k + 3]];
+        return hits != 0;
+    };
     std::size_t s = 0;
     for (; (s + 1) * vector_stretch <= size; ++s) {
         const unsigned char* stretch = data + s * vector_stretch;
@@ -70,21 +142,41 @@ template <bool marks> std::size_t pass(const unsigned char* data, std::size_t si
         }
         // While the marks stand, the odd test's greatest values tell of the
         // lead bytes too (a lead byte out of its ranges is an odd pair).
-        if constexpr (marks) {
-            if (odd.any() || some_lead_from(odd.greatest, kanji_lead_low ^ odd_bounds::lead_flip))
-                break;
-        } else if (some_lead_from(top, kanji_lead_low)) {
-            break;
+        const bool some_region = marks ? some_lead_from(odd.greatest, kanji_lead_low ^ odd_bounds::lead_flip)
+                                       : some_lead_from(top, kanji_lead_low);
+        unsigned n = 0;
+        if (some_region) {
+            std::uint16_t* packed = codes[s % 2];
+            for (std::size_t v = 0; v < vector_stretch; v += 64) {
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v));
+                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v + 32));
+                // One bit per lane; packs interleaves the halves: a's low,
+                // b's low, a's high, b's high, eight lanes each.
+                const auto mask = static_cast<unsigned>(
+                    _mm256_movemask_epi8(_mm256_packs_epi16(region_lanes(a), region_lanes(b))));
+                n = pack_half(packed, n, _mm256_castsi256_si128(a), mask & 0xFF);
+                n = pack_half(packed, n, _mm256_castsi256_si128(b), mask >> 8 & 0xFF);
+                n = pack_half(packed, n, _mm256_extracti128_si256(a, 1), mask >> 16 & 0xFF);
+                n = pack_half(packed, n, _mm256_extracti128_si256(b, 1), mask >> 24);
+            }
         }
+        if (s > 0 && hit_before(s))
+            return (s - 1) * vector_stretch;
+        if (marks && odd.any())
+            return s * vector_stretch;
+        pending = n;
     }
+    if (s > 0 && hit_before(s))
+        return (s - 1) * vector_stretch;
     return s * vector_stretch;
 }
 
 } // namespace
 
-std::size_t pass_misses_avx2(const std::uint8_t*, const unsigned char* data, std::size_t size, bool marks)
+std::size_t pass_misses_avx2(const std::uint8_t* plain, const unsigned char* data, std::size_t size,
+                             bool marks)
 {
-    return marks ? pass<true>(data, size) : pass<false>(data, size);
+    return marks ? pass<true>(plain, data, size) : pass<false>(plain, data, size);
 }
 
 } // namespace kanjiscan

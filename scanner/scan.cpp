@@ -202,7 +202,7 @@ template <pass_function coarse>
     std::size_t run = 1;
     while (size - i >= vector_stretch) {
         if (untested == 0) {
-            const std::size_t passed = coarse(sc.live.data(), data + i, size - i, sc.marks());
+            const std::size_t passed = coarse(sc.plain->data(), data + i, size - i, sc.marks());
             i += passed;
             if (size - i < vector_stretch)
                 break;

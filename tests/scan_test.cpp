@@ -9,6 +9,7 @@
 
 #include "model/naive_scan.h"
 #include "chunks.h"
+#include "passes.h"
 #include "scan.h"
 
 namespace {
@@ -265,9 +266,11 @@ TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
 }
 
 // A text whose kanji have all been recorded, with one kanji not met before
-// put at every place of its first stretches in turn: the vector kernel tells
-// the two apart by the live flags alone, and the new kanji must be recorded
-// wherever it stands, a vector's or a stretch's first or last pair included.
+// put at every place of its first stretches in turn, and of the stretches
+// from the fourth on (after a stretch that records, SSE2 and AVX2 step the
+// next two without a pass): the vector kernels tell the two apart by the
+// live flags alone, and the new kanji must be recorded wherever it stands, a
+// vector's or a stretch's first or last pair, or the text's tail, included.
 TEST(Scan, ANewKanjiAmongRecordedOnesIsFoundAtEveryPlace)
 {
     bytes text;
@@ -278,18 +281,35 @@ TEST(Scan, ANewKanjiAmongRecordedOnesIsFoundAtEveryPlace)
         expected.push_back(static_cast<std::uint16_t>(p));
     }
     const std::size_t head = text.size();
-    for (int i = 0; i < 1600; ++i) {
+    for (int i = 0; i < 3200; ++i) {
         const bytes k =
             i % 3 == 0 ? kanji(1 + i % 64) : bytes{0x82, static_cast<unsigned char>(0x9F + i % 0x53)};
         text.insert(text.end(), k.begin(), k.end());
     }
-    expected.push_back(1000);
-    for (std::size_t at = head; at < head + 1400; at += 2) {
-        bytes placed = text;
-        placed[at] = kanji::lead_byte(1000);
-        placed[at + 1] = kanji::trail_byte(1000);
-        for (const kernel block : kernels)
-            ASSERT_EQ(scan(placed, {}, block), expected) << "at " << at;
+    std::vector<std::size_t> places;
+    for (std::size_t at = head; at < head + 1400; at += 2)
+        places.push_back(at);
+    for (std::size_t at = 3 * kanjiscan::vector_stretch; at < text.size(); at += 2)
+        places.push_back(at);
+    // A kanji of the middle, and the lowest and the highest code after the
+    // head's, the kanji region's two ends.
+    auto code = [](int p) { return kanji::lead_byte(p) << 8 | kanji::trail_byte(p); };
+    int lowest = 65;
+    int highest = 65;
+    for (int p = 65; p <= kanji::kanji_count; ++p) {
+        lowest = code(p) < code(lowest) ? p : lowest;
+        highest = code(p) > code(highest) ? p : highest;
+    }
+    for (const int news : {1000, lowest, highest}) {
+        positions with_news = expected;
+        with_news.push_back(static_cast<std::uint16_t>(news));
+        for (const std::size_t at : places) {
+            bytes placed = text;
+            placed[at] = kanji::lead_byte(news);
+            placed[at + 1] = kanji::trail_byte(news);
+            for (const kernel block : kernels)
+                ASSERT_EQ(scan(placed, {}, block), with_news) << "kanji " << news << " at " << at;
+        }
     }
 }
 
