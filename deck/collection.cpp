@@ -11,8 +11,12 @@ namespace kanjideck {
 
 namespace {
 
-// Anki's tables and indexes of schema 11.
+// Anki's tables and indexes of schema 11, in pages of 1 KiB, which any
+// SQLite reads: the database of a small deck is mostly its twelve tables'
+// and indexes' first pages, 56 KiB in pages of 4 KiB against 22 KiB, and
+// deflating them took a fifth of the fuzz target's time.
 constexpr const char* schema = R"(
+pragma page_size = 1024;
 create table col (id integer primary key, crt integer not null, mod integer not null,
   scm integer not null, ver integer not null, dty integer not null, usn integer not null,
   ls integer not null, conf text not null, models text not null, decks text not null,
