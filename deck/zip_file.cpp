@@ -28,24 +28,43 @@ void put32(std::string& out, std::uint32_t v)
     put16(out, v >> 16);
 }
 
-// Raw deflate (no zlib header), as zip keeps it.
-std::string deflate_raw(std::string_view in, std::string& out)
-{
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return kanjimsg::tr("zlib cannot deflate");
-    out.assign(deflateBound(&z, static_cast<uLong>(in.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    const int end = deflateEnd(&z);
-    if (rc != Z_STREAM_END || end != Z_OK)
-        return kanjimsg::tr("zlib failed to deflate");
-    return {};
-}
+// Raw deflate (no zlib header), as zip keeps it; one stream serves every
+// member of a file, since making one allocates and clears a quarter MiB.
+class deflater {
+public:
+    deflater()
+    {
+        ready_ =
+            deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~deflater()
+    {
+        if (ready_)
+            deflateEnd(&z_);
+    }
+    deflater(const deflater&) = delete;
+    deflater& operator=(const deflater&) = delete;
+
+    std::string deflate_raw(std::string_view in, std::string& out)
+    {
+        if (!ready_ || deflateReset(&z_) != Z_OK)
+            return kanjimsg::tr("zlib cannot deflate");
+        out.assign(deflateBound(&z_, static_cast<uLong>(in.size())), '\0');
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z_.avail_in = static_cast<uInt>(in.size());
+        z_.next_out = reinterpret_cast<Bytef*>(out.data());
+        z_.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&z_, Z_FINISH);
+        out.resize(z_.total_out);
+        if (rc != Z_STREAM_END)
+            return kanjimsg::tr("zlib failed to deflate");
+        return {};
+    }
+
+private:
+    z_stream z_{};
+    bool ready_ = false;
+};
 
 } // namespace
 
@@ -53,12 +72,13 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
 {
     out.clear();
     std::string directory;
+    deflater z;
     for (const zip_member& m : members) {
         if (m.bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2 || m.name.size() > 0xFFFF ||
             members.size() > 0xFFFF)
             return kanjimsg::tr("too large for a zip file");
         std::string packed;
-        if (auto reason = deflate_raw(m.bytes, packed); !reason.empty())
+        if (auto reason = z.deflate_raw(m.bytes, packed); !reason.empty())
             return reason;
         const bool deflated = packed.size() < m.bytes.size();
         const std::string& data = deflated ? packed : m.bytes;
