@@ -1,7 +1,8 @@
 // Times each scanner kernel this processor runs side by side in one process,
 // on the same bytes in memory: the text's first MIB MiB, read once, then
-// scanned RUNS times by each kernel in turn in blocks of the chunks' size
-// (kanjiscan's own reads excluded), timed by the thread's processor time, so
+// scanned RUNS times by each kernel in turn in blocks of the chunks' size,
+// each copied into a buffer first as a read would (kanjiscan's own reads and
+// the copies excluded), timed by the thread's processor time, so
 // that the other programs of a shared machine weigh less. Prints the median
 // per kernel in ms and
 // GB/s, and its ratio to the plain kernel, so that a kernel is measured
@@ -67,14 +68,23 @@ int main(int argc, char** argv)
         if (wanted(name))
             kernels.push_back({name, k.run, {}});
     }
+    // Each block is first copied into one buffer, untimed, as a read leaves
+    // it in the cache: scanned straight from the text, every kernel would
+    // wait on the memory, which no run of kanjiscan does.
+    std::vector<unsigned char> block(kanjiscan::chunk_block);
     auto sc = std::make_unique<kanjiscan::scanner>();
     for (int r = 0; r < runs; ++r) {
         for (entry& k : kernels) {
-            const double start = thread_ms();
+            double ms = 0;
             kanjiscan::scan_start(*sc);
-            for (std::size_t at = 0; at < text.size() && !sc->complete(); at += kanjiscan::chunk_block)
-                k.run(*sc, text.data() + at, std::min(kanjiscan::chunk_block, text.size() - at));
-            k.ms.push_back(thread_ms() - start);
+            for (std::size_t at = 0; at < text.size() && !sc->complete(); at += kanjiscan::chunk_block) {
+                const std::size_t n = std::min(kanjiscan::chunk_block, text.size() - at);
+                std::memcpy(block.data(), text.data() + at, n);
+                const double start = thread_ms();
+                k.run(*sc, block.data(), n);
+                ms += thread_ms() - start;
+            }
+            k.ms.push_back(ms);
         }
     }
     const kanjiscan::block_kernel given = kanjiscan::kernel_for(kanji::cpu::chosen());

@@ -9,11 +9,13 @@
 // - where some lead byte is from 0x88 on, packs the pairs of the kanji region
 //   to the front of each 16-byte half (a shuffle from a table of the 256
 //   masks of eight lanes: AVX2 has no compress) and looks them up in the
-//   plain kernel's lookup one stretch later, so that the loads never wait
-//   for the stores just made. AVX2 has no register lookup wide enough for the
+//   plain kernel's lookup. AVX2 has no register lookup wide enough for the
 //   416 bytes of live flags, and its gathers cost what eight loads cost; on
 //   real text a tenth of the pairs is in the region, so these loads are a
-//   tenth of the plain kernel's.
+//   tenth of the plain kernel's. Looking a stretch's codes up only after
+//   the next one was packed, as the AVX-512 pass does, took 6% more time on
+//   real text and 9% more on the generated one, which records all through:
+//   each hit had its next stretch packed twice.
 #include <immintrin.h>
 
 #include <array>
@@ -115,19 +117,7 @@ constexpr std::uint16_t padding = odd_bounds::crlf;
 
 template <bool marks> std::size_t pass(const std::uint8_t* plain, const unsigned char* data, std::size_t size)
 {
-    // Two buffers of packed codes: a stretch's codes are looked up while the
-    // next stretch is packed.
-    alignas(32) std::uint16_t codes[2][vector_stretch / 2 + 16];
-    unsigned pending = 0; // codes of the stretch before, in codes[(s + 1) % 2]
-    auto hit_before = [&](std::size_t s) {
-        std::uint16_t* before = codes[(s + 1) % 2];
-        for (unsigned k = 0; k < 4; ++k)
-            before[pending + k] = padding;
-        unsigned hits = 0;
-        for (unsigned k = 0; k < pending; k += 4)
-            hits |= plain[before[k]] | plain[before[k + 1]] | plain[before[k + 2]] | plain[before[k + 3]];
-        return hits != 0;
-    };
+    alignas(32) std::uint16_t codes[vector_stretch / 2 + 16];
     std::size_t s = 0;
     for (; (s + 1) * vector_stretch <= size; ++s) {
         const unsigned char* stretch = data + s * vector_stretch;
@@ -140,34 +130,35 @@ template <bool marks> std::size_t pass(const std::uint8_t* plain, const unsigned
             else
                 top = _mm256_max_epu8(top, pairs);
         }
+        if (marks && odd.any())
+            break;
         // While the marks stand, the odd test's greatest values tell of the
         // lead bytes too (a lead byte out of its ranges is an odd pair).
         const bool some_region = marks ? some_lead_from(odd.greatest, kanji_lead_low ^ odd_bounds::lead_flip)
                                        : some_lead_from(top, kanji_lead_low);
+        if (!some_region)
+            continue;
         unsigned n = 0;
-        if (some_region) {
-            std::uint16_t* packed = codes[s % 2];
-            for (std::size_t v = 0; v < vector_stretch; v += 64) {
-                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v));
-                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v + 32));
-                // One bit per lane; packs interleaves the halves: a's low,
-                // b's low, a's high, b's high, eight lanes each.
-                const auto mask = static_cast<unsigned>(
-                    _mm256_movemask_epi8(_mm256_packs_epi16(region_lanes(a), region_lanes(b))));
-                n = pack_half(packed, n, _mm256_castsi256_si128(a), mask & 0xFF);
-                n = pack_half(packed, n, _mm256_castsi256_si128(b), mask >> 8 & 0xFF);
-                n = pack_half(packed, n, _mm256_extracti128_si256(a, 1), mask >> 16 & 0xFF);
-                n = pack_half(packed, n, _mm256_extracti128_si256(b, 1), mask >> 24);
-            }
+        for (std::size_t v = 0; v < vector_stretch; v += 64) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v + 32));
+            // One bit per lane; packs interleaves the halves: a's low,
+            // b's low, a's high, b's high, eight lanes each.
+            const auto mask = static_cast<unsigned>(
+                _mm256_movemask_epi8(_mm256_packs_epi16(region_lanes(a), region_lanes(b))));
+            n = pack_half(codes, n, _mm256_castsi256_si128(a), mask & 0xFF);
+            n = pack_half(codes, n, _mm256_castsi256_si128(b), mask >> 8 & 0xFF);
+            n = pack_half(codes, n, _mm256_extracti128_si256(a, 1), mask >> 16 & 0xFF);
+            n = pack_half(codes, n, _mm256_extracti128_si256(b, 1), mask >> 24);
         }
-        if (s > 0 && hit_before(s))
-            return (s - 1) * vector_stretch;
-        if (marks && odd.any())
-            return s * vector_stretch;
-        pending = n;
+        for (unsigned k = 0; k < 4; ++k)
+            codes[n + k] = padding;
+        unsigned hits = 0;
+        for (unsigned k = 0; k < n; k += 4)
+            hits |= plain[codes[k]] | plain[codes[k + 1]] | plain[codes[k + 2]] | plain[codes[k + 3]];
+        if (hits != 0)
+            break;
     }
-    if (s > 0 && hit_before(s))
-        return (s - 1) * vector_stretch;
     return s * vector_stretch;
 }
 
