@@ -198,20 +198,17 @@ template <pass_function coarse>
         make_plain(sc);
     constexpr std::size_t most_untested = 64;
     std::size_t i = take_carry(sc, data, size);
-    std::size_t untested = 0;
     std::size_t run = 1;
     while (size - i >= vector_stretch) {
-        if (untested == 0) {
-            const std::size_t passed = coarse(sc.plain->data(), data + i, size - i, sc.marks());
-            i += passed;
-            if (size - i < vector_stretch)
-                break;
-            run = passed == 0 ? std::min(run * 2, most_untested) : 1;
-            untested = run;
-        }
-        plain_steps(sc, data, i, i + vector_stretch);
-        i += vector_stretch;
-        --untested;
+        const std::size_t passed = coarse(sc.plain->data(), data + i, size - i, sc.marks());
+        i += passed;
+        if (size - i < vector_stretch)
+            break;
+        run = passed == 0 ? std::min(run * 2, most_untested) : 1;
+        // In one call: the steps' loop starts once per run, not per stretch.
+        const std::size_t end = i + std::min(run, (size - i) / vector_stretch) * vector_stretch;
+        plain_steps(sc, data, i, end);
+        i = end;
     }
     const std::size_t end = i + (size - i) / 16 * 16;
     plain_steps(sc, data, i, end);
