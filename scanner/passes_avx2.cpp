@@ -115,42 +115,71 @@ inline bool some_lead_from(__m256i top, unsigned low)
 // lookup never marks, so that the lookups run four at a time.
 constexpr std::uint16_t padding = odd_bounds::crlf;
 
+// Appends the pairs of the kanji region among a's and b's 32 pairs to codes
+// + n; returns the new count.
+inline unsigned pack_region(std::uint16_t* codes, unsigned n, __m256i a, __m256i b)
+{
+    // One bit per lane; packs interleaves the halves: a's low, b's low, a's
+    // high, b's high, eight lanes each.
+    const auto mask =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(region_lanes(a), region_lanes(b))));
+    n = pack_half(codes, n, _mm256_castsi256_si128(a), mask & 0xFF);
+    n = pack_half(codes, n, _mm256_castsi256_si128(b), mask >> 8 & 0xFF);
+    n = pack_half(codes, n, _mm256_extracti128_si256(a, 1), mask >> 16 & 0xFF);
+    return pack_half(codes, n, _mm256_extracti128_si256(b, 1), mask >> 24);
+}
+
+inline __m256i load(const unsigned char* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
 template <bool marks> std::size_t pass(const std::uint8_t* plain, const unsigned char* data, std::size_t size)
 {
     alignas(32) std::uint16_t codes[vector_stretch / 2 + 16];
+    // After a stretch with pairs of the region, the next is tested and
+    // packed in one loop; after one without, it is tested first, so that a
+    // text of kana is never packed.
+    bool packing = false;
     std::size_t s = 0;
     for (; (s + 1) * vector_stretch <= size; ++s) {
         const unsigned char* stretch = data + s * vector_stretch;
         odd_test odd;
-        __m256i top = _mm256_setzero_si256();
-        for (std::size_t v = 0; v < vector_stretch; v += 32) {
-            const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v));
-            if constexpr (marks)
-                odd.add(pairs);
-            else
-                top = _mm256_max_epu8(top, pairs);
-        }
-        if (marks && odd.any())
-            break;
-        // While the marks stand, the odd test's greatest values tell of the
-        // lead bytes too (a lead byte out of its ranges is an odd pair).
-        const bool some_region = marks ? some_lead_from(odd.greatest, kanji_lead_low ^ odd_bounds::lead_flip)
-                                       : some_lead_from(top, kanji_lead_low);
-        if (!some_region)
-            continue;
         unsigned n = 0;
-        for (std::size_t v = 0; v < vector_stretch; v += 64) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stretch + v + 32));
-            // One bit per lane; packs interleaves the halves: a's low,
-            // b's low, a's high, b's high, eight lanes each.
-            const auto mask = static_cast<unsigned>(
-                _mm256_movemask_epi8(_mm256_packs_epi16(region_lanes(a), region_lanes(b))));
-            n = pack_half(codes, n, _mm256_castsi256_si128(a), mask & 0xFF);
-            n = pack_half(codes, n, _mm256_castsi256_si128(b), mask >> 8 & 0xFF);
-            n = pack_half(codes, n, _mm256_extracti128_si256(a, 1), mask >> 16 & 0xFF);
-            n = pack_half(codes, n, _mm256_extracti128_si256(b, 1), mask >> 24);
+        if (packing) {
+            for (std::size_t v = 0; v < vector_stretch; v += 64) {
+                const __m256i a = load(stretch + v);
+                const __m256i b = load(stretch + v + 32);
+                if constexpr (marks) {
+                    odd.add(a);
+                    odd.add(b);
+                }
+                n = pack_region(codes, n, a, b);
+            }
+            if (marks && odd.any())
+                break;
+        } else {
+            __m256i top = _mm256_setzero_si256();
+            for (std::size_t v = 0; v < vector_stretch; v += 32) {
+                if constexpr (marks)
+                    odd.add(load(stretch + v));
+                else
+                    top = _mm256_max_epu8(top, load(stretch + v));
+            }
+            if (marks && odd.any())
+                break;
+            // While the marks stand, the odd test's greatest values tell of
+            // the lead bytes too (a lead byte out of its ranges is an odd
+            // pair).
+            const bool some_region =
+                marks ? some_lead_from(odd.greatest, kanji_lead_low ^ odd_bounds::lead_flip)
+                      : some_lead_from(top, kanji_lead_low);
+            if (!some_region)
+                continue;
+            for (std::size_t v = 0; v < vector_stretch; v += 64)
+                n = pack_region(codes, n, load(stretch + v), load(stretch + v + 32));
         }
+        packing = n != 0;
         for (unsigned k = 0; k < 4; ++k)
             codes[n + k] = padding;
         unsigned hits = 0;

@@ -238,29 +238,42 @@ bytes random_text(std::mt19937& rng, int round)
 // the model says so.
 TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
 {
-    bytes clean;
-    for (int i = 0; i < 1200; ++i) {
+    // Kana and line ends; and with a kanji every fifth pair, met at once, so
+    // that the AVX2 pass packs as it tests: there from the fourth stretch on
+    // (the two after the first, which records, are stepped without a pass).
+    struct clean_text {
+        bytes text;
+        std::size_t first_place;
+    };
+    std::vector<clean_text> texts(2);
+    for (int i = 0; i < 2800; ++i) {
         const bytes k = i % 7 == 6 ? crlf : bytes{0x82, static_cast<unsigned char>(0x9F + i % 0x53)};
-        clean.insert(clean.end(), k.begin(), k.end());
+        if (i < 1200)
+            texts[0].text.insert(texts[0].text.end(), k.begin(), k.end());
+        const bytes with_kanji = i % 5 == 4 ? kanji(1) : k;
+        texts[1].text.insert(texts[1].text.end(), with_kanji.begin(), with_kanji.end());
     }
-    const auto clean_result = kanjitest::naive_scan_all(clean.data(), clean.size());
-    ASSERT_EQ(clean_result.odd_byte, 0u);
-    int place = 0;
-    for (unsigned b = 0; b < 256; ++b) {
-        const auto c = static_cast<unsigned char>(b);
-        for (const bytes& pair : {bytes{c, 0x40}, bytes{0x82, c}, bytes{c, 0x0A}, bytes{0x0D, c}}) {
-            bytes text = clean;
-            const std::size_t at = 2 * static_cast<std::size_t>(place++ % 600);
-            text[at] = pair[0];
-            text[at + 1] = pair[1];
-            const auto expected = kanjitest::naive_scan_all(text.data(), text.size());
-            for (const kernel block : kernels)
-                ASSERT_EQ(scan_all(text, {}, block).odd_byte, expected.odd_byte)
-                    << std::hex << b << " at " << at;
-            ASSERT_EQ(expected.odd_byte == 0,
-                      pair == crlf ||
-                          (((pair[0] >= 0x81 && pair[0] <= 0x9F) || (pair[0] >= 0xE0 && pair[0] <= 0xFC)) &&
-                           ((pair[1] >= 0x40 && pair[1] <= 0x7E) || (pair[1] >= 0x80 && pair[1] <= 0xFC))));
+    texts[1].first_place = 3 * kanjiscan::vector_stretch;
+    for (const clean_text& clean : texts) {
+        ASSERT_EQ(kanjitest::naive_scan_all(clean.text.data(), clean.text.size()).odd_byte, 0u);
+        int place = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            for (const bytes& pair : {bytes{c, 0x40}, bytes{0x82, c}, bytes{c, 0x0A}, bytes{0x0D, c}}) {
+                bytes text = clean.text;
+                const std::size_t at = clean.first_place + 2 * static_cast<std::size_t>(place++ % 600);
+                text[at] = pair[0];
+                text[at + 1] = pair[1];
+                const auto expected = kanjitest::naive_scan_all(text.data(), text.size());
+                for (const kernel block : kernels)
+                    ASSERT_EQ(scan_all(text, {}, block).odd_byte, expected.odd_byte)
+                        << std::hex << b << " at " << at;
+                ASSERT_EQ(
+                    expected.odd_byte == 0,
+                    pair == crlf ||
+                        (((pair[0] >= 0x81 && pair[0] <= 0x9F) || (pair[0] >= 0xE0 && pair[0] <= 0xFC)) &&
+                         ((pair[1] >= 0x40 && pair[1] <= 0x7E) || (pair[1] >= 0x80 && pair[1] <= 0xFC))));
+            }
         }
     }
 }
