@@ -186,11 +186,12 @@ template <pass_function coarse, pass_function fine>
     sc.offset += size;
 }
 
-// The SSE2 and AVX2 kernels' driver: the coarse pass passes over stretches
-// where nothing can happen, the plain kernel's steps take the rest. In a
-// text of kanji nearly every stretch fails the pass, and testing each first
-// would add a third to the plain steps' time: after each stretch that fails
-// the test, twice as many as before (up to 64) are stepped untested.
+// The SSE2 and AVX2 kernels' driver: the pass passes over stretches where
+// nothing can happen, the plain kernel's steps take the rest. Where nearly
+// every stretch fails the pass (SSE2 on a text of kanji, either while a
+// text's kanji are new), testing each first would add a third to the plain
+// steps' time: after each stretch that fails the test, twice as many as
+// before (up to 64) are stepped untested.
 template <pass_function coarse>
 [[maybe_unused]] void scan_by_steps(scanner& sc, const unsigned char* data, std::size_t size)
 {

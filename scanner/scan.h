@@ -82,11 +82,14 @@ void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
 // vector kernels runs.
 void scan_block_plain(scanner& sc, const unsigned char* data, std::size_t size);
 // The vector kernels pass over stretches where nothing can happen at vector
-// speed, and take the rest as below. SSE2 and AVX2: a stretch with no lead
-// byte of the kanji region and no odd pair is passed; the rest goes through
-// the plain kernel's steps. AVX-512: the pairs of the kanji region are also looked up in
-// the live flags, so that only a vector holding a live code is taken pair by
-// pair. Only call those that scan_kernels() lists and the processor runs.
+// speed, and take the rest as below. SSE2: a stretch with no lead byte of
+// the kanji region and no odd pair is passed; the rest goes through the
+// plain kernel's steps. AVX2: the pairs of the kanji region are also packed
+// and looked up in the plain kernel's lookup, so that a stretch whose kanji
+// were all recorded is passed too. AVX-512: they are looked up in the live
+// flags, held in registers, so that only a vector holding a live code is
+// taken pair by pair. Only call those that scan_kernels() lists and the
+// processor runs.
 void scan_block_sse2(scanner& sc, const unsigned char* data, std::size_t size);
 void scan_block_avx2(scanner& sc, const unsigned char* data, std::size_t size);
 void scan_block_avx512(scanner& sc, const unsigned char* data, std::size_t size);
@@ -123,10 +126,13 @@ enum class strategy { chunks, stream };
 // on a two-thread machine with AVX2 alone the chunks took 2.5 to 3 times
 // cat's time and one stream 1.13 to 1.25 times, while with AVX-512 (two
 // threads), and with more than two threads (eight, capped at AVX2), the
-// chunks took a third to two thirds of one stream's time. A thread that
-// reads ahead while this one scans never paid: 1.3 to 1.9 times one
-// stream. So the chunks where the kernel is AVX-512 or there are more than
-// two threads, else one stream, never much worse than cat.
+// chunks took a third to two thirds of one stream's time (on two threads
+// of an eight-thread AVX-512 machine, capped at AVX2, 0.57 to 0.83 on real
+// text). A thread that reads ahead while this one scans took 1.3 to 1.9
+// times one stream's time on one day and 0.62 to 0.91 on another, on the
+// same machine, never less than the chunks. So the chunks where the kernel
+// is AVX-512 or there are more than two threads, else one stream, never
+// much worse than cat.
 strategy read_strategy(int workers);
 
 // Scans the file at path, stopping once the list is complete: a large
