@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -36,6 +38,11 @@ struct chunk {
 };
 
 struct run {
+    run(std::vector<chunk>& all, const range_reader& reader, std::size_t block_size, block_kernel k)
+        : chunks(all), read(reader), block(block_size), kernel(k)
+    {
+    }
+
     std::vector<chunk>& chunks;
     const range_reader& read;
     std::size_t block;
@@ -45,7 +52,32 @@ struct run {
     // The first chunk at whose current offset the list is known to be
     // complete: the chunks after it need not be read.
     std::atomic<std::size_t> complete_in{none};
+
+    // With the probe (scan_chunks_probed): the first chunk's bytes a
+    // nanosecond on one thread alone; how many of the threads may go on
+    // taking chunks; and the first two threads' first chunks, scanned at
+    // the same time, which decide it.
+    bool probing = false;
+    const pair_choice* both_go_on = nullptr;
+    double alone = 0;
+    std::atomic<int> allowed{64};
+    std::mutex firsts_lock;
+    int firsts = 0;
+    double first_bytes = 0;
+    double first_ns = 0;
 };
+
+// Notes the bytes and time of a thread's first chunk; the second thread's
+// settles how many threads go on: one, unless two at once scanned more
+// bytes a nanosecond than one alone.
+void note_first_chunk(run& r, std::uint64_t bytes, std::chrono::nanoseconds took)
+{
+    const std::lock_guard<std::mutex> hold(r.firsts_lock);
+    r.first_bytes += static_cast<double>(bytes);
+    r.first_ns = std::max(r.first_ns, static_cast<double>(took.count()));
+    if (++r.firsts == 2 && !(*r.both_go_on)(r.alone, r.first_bytes / std::max(r.first_ns, 1.0)))
+        r.allowed.store(1);
+}
 
 void note_complete(run& r, std::size_t k)
 {
@@ -184,11 +216,22 @@ bool first_block(run& r, unsigned char* buffer)
 }
 
 // Takes the chunks no thread has taken yet, in file order, one at a time,
-// reading into buffer.
-void take_chunks(run& r, unsigned char* buffer)
+// reading into buffer; thread index (from 0) stops once fewer may go on.
+void take_chunks(run& r, unsigned char* buffer, int index = 0)
 {
-    for (std::size_t k = r.next.fetch_add(1); k < r.chunks.size(); k = r.next.fetch_add(1))
+    bool first = true;
+    for (std::size_t k = r.next.fetch_add(1); k < r.chunks.size(); k = r.next.fetch_add(1)) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t from = r.chunks[k].at;
         scan_one_chunk(r, k, buffer);
+        if (r.probing && first && index < 2)
+            note_first_chunk(r, r.chunks[k].at - from,
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now() - start));
+        first = false;
+        if (index >= r.allowed.load())
+            break;
+    }
 }
 
 // Replays the later chunks' records in file order into sc, the state that
@@ -212,14 +255,81 @@ void merge(scanner& sc, const std::vector<chunk>& chunks)
 }
 
 #ifndef _WIN32
+struct worker {
+    run* r;
+    int index;
+};
+
 void* thread_main(void* arg)
 {
-    auto& r = *static_cast<run*>(arg);
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[r.block]);
-    take_chunks(r, buffer.get());
+    const auto& w = *static_cast<worker*>(arg);
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[w.r->block]);
+    take_chunks(*w.r, buffer.get(), w.index);
     return nullptr;
 }
 #endif
+
+// Takes the chunks not yet taken on workers threads of their own, or with
+// one (or where none starts) in turn on the caller's thread.
+void take_on_threads(run& r, unsigned char* buffer, int workers)
+{
+    std::size_t started = 0;
+#ifndef _WIN32
+    // Threads by the system's own call, whose failure is a status to act
+    // on: with fewer threads, the others take more chunks. The caller's
+    // thread only waits for them: a scan on it ran slower here than on a
+    // thread of its own.
+    std::vector<pthread_t> ids;
+    std::vector<worker> workers_of(static_cast<std::size_t>(std::clamp(workers, 1, 64)));
+    if (workers > 1) {
+        const auto wanted = std::min(workers_of.size(), r.chunks.size());
+        for (std::size_t t = 0; t < wanted; ++t) {
+            workers_of[t] = {&r, static_cast<int>(ids.size())};
+            pthread_t id;
+            if (pthread_create(&id, nullptr, thread_main, &workers_of[t]) == 0)
+                ids.push_back(id);
+        }
+    }
+    started = ids.size();
+#else
+    (void)workers;
+#endif
+    if (started == 0)
+        take_chunks(r, buffer);
+#ifndef _WIN32
+    for (const pthread_t id : ids)
+        pthread_join(id, nullptr);
+#endif
+}
+
+// Scans the chunks between cuts into sc and merges them; take(r, buffer)
+// takes what the first chunk's first block left.
+template <class Take>
+std::string scan_between(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
+                         std::size_t block, block_kernel kernel, Take take)
+{
+    std::vector<chunk> chunks(cuts.size() - 1);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        chunks[k].begin = cuts[k];
+        chunks[k].end = cuts[k + 1];
+    }
+    if (chunks.empty()) {
+        scan_start(sc);
+        return {};
+    }
+    chunks[0].sc = &sc;
+    run r(chunks, read, block, kernel);
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[block]);
+    if (first_block(r, buffer.get()))
+        take(r, buffer.get());
+    for (const chunk& c : chunks) {
+        if (!c.reason.empty())
+            return c.reason;
+    }
+    merge(sc, chunks);
+    sc.offset = cuts.back();
+    return {};
+}
 
 } // namespace
 
@@ -236,53 +346,36 @@ std::vector<std::uint64_t> chunk_cuts(std::uint64_t size, int chunks)
 std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
                         int workers, std::size_t block, block_kernel kernel)
 {
-    std::vector<chunk> chunks(cuts.size() - 1);
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        chunks[k].begin = cuts[k];
-        chunks[k].end = cuts[k + 1];
-    }
-    if (chunks.empty()) {
-        scan_start(sc);
-        return {};
-    }
-    chunks[0].sc = &sc;
-    run r{chunks, read, block, kernel};
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[block]);
-    if (first_block(r, buffer.get())) {
-        std::size_t started = 0;
-#ifndef _WIN32
-        // Threads by the system's own call, whose failure is a status to act
-        // on: with fewer threads, the others take more chunks. The caller's
-        // thread only waits for them: a scan on it ran slower here than on a
-        // thread of its own.
-        std::vector<pthread_t> ids;
-        if (workers > 1) {
-            const auto wanted = std::min(static_cast<std::size_t>(std::min(workers, 64)), chunks.size());
-            for (std::size_t t = 0; t < wanted; ++t) {
-                pthread_t id;
-                if (pthread_create(&id, nullptr, thread_main, &r) == 0)
-                    ids.push_back(id);
-            }
-        }
-        started = ids.size();
-#else
-        (void)workers;
-#endif
-        if (started == 0)
-            take_chunks(r, buffer.get());
-#ifndef _WIN32
-        for (const pthread_t id : ids)
-            pthread_join(id, nullptr);
-#endif
-    }
+    return scan_between(sc, cuts, read, block, kernel,
+                        [workers](run& r, unsigned char* buffer) { take_on_threads(r, buffer, workers); });
+}
 
-    for (const chunk& c : chunks) {
-        if (!c.reason.empty())
-            return c.reason;
-    }
-    merge(sc, chunks);
-    sc.offset = cuts.back();
-    return {};
+bool two_scan_more(double alone, double both)
+{
+    return both > alone;
+}
+
+std::string scan_chunks_probed(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
+                               int workers, const pair_choice& both_go_on, std::size_t block,
+                               block_kernel kernel)
+{
+    return scan_between(sc, cuts, read, block, kernel, [&](run& r, unsigned char* buffer) {
+        // The first chunk, where a real text's kanji are new, is not timed:
+        // the chunks after it pass over what it recorded.
+        for (std::size_t k = 0; k < std::min<std::size_t>(2, r.chunks.size()); ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            scan_one_chunk(r, k, buffer);
+            if (!r.chunks[k].reason.empty() || r.complete_in.load() != none)
+                return;
+            const auto took = std::chrono::steady_clock::now() - start;
+            r.alone = static_cast<double>(r.chunks[k].at - r.chunks[k].begin) /
+                      static_cast<double>(std::max<std::int64_t>(std::chrono::nanoseconds(took).count(), 1));
+        }
+        r.probing = true;
+        r.both_go_on = &both_go_on;
+        r.next.store(2);
+        take_on_threads(r, buffer, workers);
+    });
 }
 
 void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,

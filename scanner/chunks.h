@@ -54,6 +54,19 @@ std::vector<std::uint64_t> chunk_cuts(std::uint64_t size, int chunks);
 std::string scan_chunks(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
                         int workers, std::size_t block = chunk_block, block_kernel kernel = scan_block);
 
+// As scan_chunks, for a machine where two threads copying the file's pages
+// at once may cost each other more than the second thread gains: the first
+// two chunks are scanned on the caller's thread alone, the second timed;
+// then the first two threads' first chunks, at the same time; and only
+// where those two scanned more bytes in their time than one alone do both
+// go on: both_go_on says so, given the bytes a nanosecond of one and of
+// two (the tests make it choose).
+using pair_choice = std::function<bool(double alone, double both)>;
+bool two_scan_more(double alone, double both);
+std::string scan_chunks_probed(scanner& sc, const std::vector<std::uint64_t>& cuts, const range_reader& read,
+                               int workers, const pair_choice& both_go_on = two_scan_more,
+                               std::size_t block = chunk_block, block_kernel kernel = scan_block);
+
 // The same over bytes in memory, for the tests and the fuzzer.
 void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,
                            const std::vector<std::uint64_t>& cuts, int workers,

@@ -354,7 +354,8 @@ std::string scan_file(const std::string& path, scanner& sc)
         size < parallel_threshold)
         return scan_stream(path, sc);
     const int workers = useful_chunks();
-    if (read_strategy(workers) == strategy::stream)
+    const strategy how = read_strategy(workers);
+    if (how == strategy::stream)
         return scan_stream(path, sc);
     kanjiio::input_file in;
     if (auto reason = in.open(path); !reason.empty())
@@ -363,7 +364,10 @@ std::string scan_file(const std::string& path, scanner& sc)
         return scan_stream(path, sc);
     const range_reader read = [&in](std::uint64_t offset, unsigned char* data, std::size_t want,
                                     std::size_t& got) { return in.read_at(offset, data, want, got); };
-    return scan_chunks(sc, chunk_cuts(in.size(), chunk_count(in.size(), workers)), read, workers);
+    const std::vector<std::uint64_t> cuts = chunk_cuts(in.size(), chunk_count(in.size(), workers));
+    if (how == strategy::probe)
+        return scan_chunks_probed(sc, cuts, read, workers);
+    return scan_chunks(sc, cuts, read, workers);
 }
 
 strategy read_strategy(int workers)
@@ -371,7 +375,7 @@ strategy read_strategy(int workers)
     if (workers < 2)
         return strategy::stream;
     return kanji::cpu::chosen() >= kanji::cpu::level::avx512 || workers > 2 ? strategy::chunks
-                                                                            : strategy::stream;
+                                                                            : strategy::probe;
 }
 
 } // namespace kanjiscan

@@ -117,22 +117,24 @@ void replay(scanner& sc, std::uint16_t p, std::uint64_t offset);
 // The warning for a text whose pairs left the characters at odd_byte.
 std::string odd_pair_warning(std::uint64_t odd_byte);
 
-// How a large regular file is read: in chunks on every hardware thread, or
-// in one stream.
-enum class strategy { chunks, stream };
+// How a large regular file is read: in chunks on every hardware thread, in
+// one stream, or in chunks on one thread or two as the first ones' times
+// say (scan_chunks_probed).
+enum class strategy { chunks, stream, probe };
 
 // The strategy for workers hardware threads. Whether two threads copying
-// the file's pages at once cost each other time cannot be asked cheaply:
-// on a two-thread machine with AVX2 alone the chunks took 2.5 to 3 times
-// cat's time and one stream 1.13 to 1.25 times, while with AVX-512 (two
-// threads), and with more than two threads (eight, capped at AVX2), the
-// chunks took a third to two thirds of one stream's time (on two threads
-// of an eight-thread AVX-512 machine, capped at AVX2, 0.57 to 0.83 on real
-// text). A thread that reads ahead while this one scans took 1.3 to 1.9
-// times one stream's time on one day and 0.62 to 0.91 on another, on the
-// same machine, never less than the chunks. So the chunks where the kernel
-// is AVX-512 or there are more than two threads, else one stream, never
-// much worse than cat.
+// the file's pages at once cost each other time cannot be asked cheaply
+// before they do: on a two-thread machine with AVX2 alone the chunks took
+// 2.5 to 3 times cat's time and one stream 1.13 to 1.25 times, while with
+// AVX-512 (two threads), and with more than two threads (eight, capped at
+// AVX2), the chunks took a third to two thirds of one stream's time, and on
+// two threads of those eight, capped at AVX2, 0.57 to 0.83 on real text. A
+// thread that reads ahead while this one scans took 1.3 to 1.9 times one
+// stream's time on one day and 0.62 to 0.91 on another, on the same
+// machine, never less than the chunks. So the chunks where the kernel is
+// AVX-512 or there are more than two threads; on two threads otherwise the
+// probe, which asks by timing one thread's chunk and then two at once; one
+// stream on one.
 strategy read_strategy(int workers);
 
 // Scans the file at path, stopping once the list is complete: a large

@@ -385,6 +385,25 @@ kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std
     return {sc->recorded, sc->odd_byte};
 }
 
+// The same by the probe, both threads going on or only one as both_go_on
+// says.
+kanjitest::naive_result scan_probed(const bytes& input, const std::vector<std::uint64_t>& cuts, int workers,
+                                    std::size_t block, kernel each, bool both_go_on)
+{
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    const auto reason = kanjiscan::scan_chunks_probed(
+        *sc, cuts,
+        [&input](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
+            got = offset < input.size() ? std::min<std::size_t>(size, input.size() - offset) : 0;
+            if (got > 0)
+                std::memcpy(data, input.data() + offset, got);
+            return std::string();
+        },
+        workers, [both_go_on](double, double) { return both_go_on; }, block, each);
+    EXPECT_EQ(reason, "");
+    return {sc->recorded, sc->odd_byte};
+}
+
 // Random texts cut into chunks at random even offsets (empty chunks and an
 // odd last chunk included), one after another (so that every chunk passes
 // over what the chunks before it recorded) and on two and three threads,
@@ -404,9 +423,12 @@ TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
         cuts.push_back(input.size());
         const std::size_t block = 2 + rng() % 600;
         for (const int workers : {1, 2, 3}) {
-            for (const kernel each : kernels)
+            for (const kernel each : kernels) {
                 ASSERT_TRUE(scan_in_chunks(input, cuts, workers, block, each) == expected)
                     << "round " << round << " on " << workers << " threads";
+                ASSERT_TRUE(scan_probed(input, cuts, workers, block, each, round % 2 == 0) == expected)
+                    << "round " << round << ", probed, on " << workers << " threads";
+            }
         }
         ASSERT_TRUE(scan_in_chunks(input, kanjiscan::chunk_cuts(input.size(), chunks), 2, 128 * 1024) ==
                     expected)
@@ -483,6 +505,33 @@ TEST(Chunks, AFailedReadIsReported)
     EXPECT_EQ(reason, "Input/output error");
 }
 
+// The probe's failures: in a chunk it scans alone, or in one the threads
+// take after it.
+TEST(Chunks, AFailedReadInTheProbeIsReported)
+{
+    for (const std::uint64_t failing : {std::uint64_t{0}, std::uint64_t{1000}, std::uint64_t{2000}}) {
+        auto sc = std::make_unique<kanjiscan::scanner>();
+        const auto reason = kanjiscan::scan_chunks_probed(
+            *sc, {0, 1000, 2000, 3000, 4000},
+            [failing](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
+                got = size;
+                std::memset(data, 0x82, size);
+                return offset >= failing ? std::string("Input/output error") : std::string();
+            },
+            2);
+        EXPECT_EQ(reason, "Input/output error") << failing;
+    }
+}
+
+// Two threads go on where two at once scanned more bytes a nanosecond than
+// one alone.
+TEST(Chunks, TwoGoOnWhereTwoScanMore)
+{
+    EXPECT_TRUE(kanjiscan::two_scan_more(1.0, 1.5));
+    EXPECT_FALSE(kanjiscan::two_scan_more(1.0, 1.0));
+    EXPECT_FALSE(kanjiscan::two_scan_more(1.0, 0.6));
+}
+
 TEST(Chunks, CutsAreEvenAndCoverTheInput)
 {
     EXPECT_EQ(kanjiscan::chunk_cuts(0, 2), (std::vector<std::uint64_t>{0, 0, 0}));
@@ -495,13 +544,13 @@ TEST(Chunks, CutsAreEvenAndCoverTheInput)
     EXPECT_EQ(kanjiscan::chunk_count(std::uint64_t{5} << 30, 2), 64);
 }
 
-// One thread reads one stream; two threads read chunks only with AVX-512,
-// more than two always.
+// One thread reads one stream; two threads read chunks with AVX-512, else
+// by the probe; more than two always chunks.
 TEST(Chunks, ReadStrategy)
 {
     using kanjiscan::strategy;
     const strategy two =
-        kanji::cpu::chosen() >= kanji::cpu::level::avx512 ? strategy::chunks : strategy::stream;
+        kanji::cpu::chosen() >= kanji::cpu::level::avx512 ? strategy::chunks : strategy::probe;
     EXPECT_EQ(kanjiscan::read_strategy(1), strategy::stream);
     EXPECT_EQ(kanjiscan::read_strategy(2), two);
     EXPECT_EQ(kanjiscan::read_strategy(3), strategy::chunks);
