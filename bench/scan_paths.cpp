@@ -1,7 +1,8 @@
 // Times the ways kanjiscan could read a regular file, in this process: one
 // stream (one thread reads a block and scans it), chunks on every hardware
-// thread, and read-ahead (one thread reads blocks into a ring while the
-// caller's thread scans them). For each size given in KiB, a prefix of the
+// thread, read-ahead (one thread reads blocks into a ring while the
+// caller's thread scans them), and the probe (chunks on one thread or all,
+// as the first chunks' times say). For each size given in KiB, a prefix of the
 // text file is scanned each way in turn; the medians show which pays, and
 // where the chunks start to, which sets parallel_threshold. Beside the time,
 // the processor time of all the process's threads (user and system): on a
@@ -99,8 +100,9 @@ int main(int argc, char** argv)
     if (!kanjibench::open_text(path, in))
         return 1;
     const int chunks = kanjiscan::useful_chunks();
-    std::printf("%10s %12s %12s %12s %8s %8s   %s  (%d chunks; ratios to the stream)\n", "KiB", "stream ms",
-                "chunks ms", "ahead ms", "chunks", "ahead", "processor ms: stream chunks ahead", chunks);
+    std::printf("%10s %12s %12s %12s %12s %8s %8s %8s   %s  (%d chunks; ratios to the stream)\n", "KiB",
+                "stream ms", "chunks ms", "ahead ms", "probe ms", "chunks", "ahead", "probe",
+                "processor ms: stream chunks ahead probe", chunks);
     for (int a = 3; a < argc; ++a) {
         const std::uint64_t size =
             std::min<std::uint64_t>(std::strtoull(argv[a], nullptr, 10) << 10, in.size());
@@ -110,14 +112,18 @@ int main(int argc, char** argv)
                 offset, data,
                 static_cast<std::size_t>(std::min<std::uint64_t>(want, size - std::min(offset, size))), got);
         };
-        std::vector<double> times[3];
-        std::vector<double> work[3];
+        std::vector<double> times[4];
+        std::vector<double> work[4];
         for (int r = 0; r < runs; ++r) {
-            for (int way = 0; way < 3; ++way) {
+            for (int way = 0; way < 4; ++way) {
                 const auto start = std::chrono::steady_clock::now();
                 const double start_work = process_ms();
                 if (way == 2) {
                     scan_read_ahead(read, size);
+                } else if (way == 3) {
+                    auto sc = std::make_unique<kanjiscan::scanner>();
+                    kanjiscan::scan_chunks_probed(
+                        *sc, kanjiscan::chunk_cuts(size, kanjiscan::chunk_count(size, chunks)), read, chunks);
                 } else {
                     const bool threads = way == 1;
                     auto sc = std::make_unique<kanjiscan::scanner>();
@@ -135,9 +141,11 @@ int main(int argc, char** argv)
         const double s = kanjibench::median(times[0]);
         const double p = kanjibench::median(times[1]);
         const double h = kanjibench::median(times[2]);
-        std::printf("%10llu %12.3f %12.3f %12.3f %8.2f %8.2f   %8.1f %8.1f %8.1f\n",
-                    static_cast<unsigned long long>(size >> 10), s, p, h, p / s, h / s,
-                    kanjibench::median(work[0]), kanjibench::median(work[1]), kanjibench::median(work[2]));
+        const double q = kanjibench::median(times[3]);
+        std::printf("%10llu %12.3f %12.3f %12.3f %12.3f %8.2f %8.2f %8.2f   %8.1f %8.1f %8.1f %8.1f\n",
+                    static_cast<unsigned long long>(size >> 10), s, p, h, q, p / s, h / s, q / s,
+                    kanjibench::median(work[0]), kanjibench::median(work[1]), kanjibench::median(work[2]),
+                    kanjibench::median(work[3]));
     }
     return 0;
 }

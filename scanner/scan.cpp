@@ -365,8 +365,9 @@ std::string scan_file(const std::string& path, scanner& sc)
     const range_reader read = [&in](std::uint64_t offset, unsigned char* data, std::size_t want,
                                     std::size_t& got) { return in.read_at(offset, data, want, got); };
     const std::vector<std::uint64_t> cuts = chunk_cuts(in.size(), chunk_count(in.size(), workers));
+    // The probe needs a chunk after the two it times alone for each thread.
     if (how == strategy::probe)
-        return scan_chunks_probed(sc, cuts, read, workers);
+        return cuts.size() > 4 ? scan_chunks_probed(sc, cuts, read, workers) : scan_stream(path, sc);
     return scan_chunks(sc, cuts, read, workers);
 }
 

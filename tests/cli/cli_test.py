@@ -285,6 +285,35 @@ class ScanCli(Case):
         # 暦 at 18 MiB is no longer on a pair boundary.
         self.assertEqual(self.get("out.lst"), b"3\r\n5\r\n480\r\n25\r\n")
 
+    def test_large_file_on_one_and_two_threads(self):
+        """On one hardware thread one stream, on two without AVX-512 the
+        chunks by the probe (two chunks alone, then two at once), whichever
+        way it chooses: the same list and warning as on every thread."""
+        if OPTS.windows or not hasattr(os, "sched_setaffinity") or len(os.sched_getaffinity(0)) < 2:
+            self.skipTest("needs Linux and two hardware threads")
+        mib = 1 << 20
+        text = bytearray(b"\x82\xa0" * (36 * mib))  # 72 MiB of hiragana: four chunks of 18 MiB
+        koyomi = b"\x97\xef"
+        for offset, kanji in [(3 * mib, NICHI), (40 * mib, koyomi), (50 * mib, HON), (60 * mib, koyomi)]:
+            text[offset:offset + 2] = kanji
+        text[55 * mib] = 0x41
+        text.insert(55 * mib + 1, 0x82)
+        self.put("big.sjs", bytes(text))
+        del text
+        cpus = sorted(os.sched_getaffinity(0))
+        for threads in ([cpus[0]], cpus[:2]):
+            for kernel in ["plain", "sse2", "avx2", None]:
+                with self.subTest(threads=len(threads), kernel=kernel):
+                    env = program_env({"KANJI_KERNEL": kernel} if kernel else None)
+                    p = subprocess.run([OPTS.scan, "big.sjs", "out.lst"], cwd=self.dir, capture_output=True,
+                                       stdin=subprocess.DEVNULL, env=env, timeout=120,
+                                       preexec_fn=lambda: os.sched_setaffinity(0, threads))
+                    self.assertEqual((p.returncode, p.stdout), (0, b""))
+                    self.assertTrue(p.stderr.startswith(b"kanjiscan: big.sjs: byte %d starts a pair" % (55 * mib + 1)),
+                                    p.stderr)
+                    self.assertEqual(self.get("out.lst"), b"3\r\n5\r\n480\r\n25\r\n")
+        os.remove(self.path("big.sjs"))
+
     def test_complete_list_ends_the_scan(self):
         table = TABLE_SJIS
         everything = list_bytes(list(range(1, 1946)))
