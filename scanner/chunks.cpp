@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #ifndef _WIN32
@@ -53,10 +53,10 @@ struct run {
     // complete: the chunks after it need not be read.
     std::atomic<std::size_t> complete_in{none};
 
-    // With the probe (scan_chunks_probed): the first chunk's bytes a
-    // nanosecond on one thread alone; how many of the threads may go on
-    // taking chunks; and the first two threads' first chunks, scanned at
-    // the same time, which decide it.
+    // With the probe (scan_chunks_probed): the second chunk's bytes a
+    // nanosecond on the caller's thread alone; how many of the threads may
+    // go on taking chunks; and the first two threads' first chunks, scanned
+    // at the same time, which decide it.
     bool probing = false;
     const pair_choice* both_go_on = nullptr;
     double alone = 0;
@@ -367,9 +367,10 @@ std::string scan_chunks_probed(scanner& sc, const std::vector<std::uint64_t>& cu
             scan_one_chunk(r, k, buffer);
             if (!r.chunks[k].reason.empty() || r.complete_in.load() != none)
                 return;
-            const auto took = std::chrono::steady_clock::now() - start;
+            const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::steady_clock::now() - start);
             r.alone = static_cast<double>(r.chunks[k].at - r.chunks[k].begin) /
-                      static_cast<double>(std::max<std::int64_t>(std::chrono::nanoseconds(took).count(), 1));
+                      static_cast<double>(std::max<std::int64_t>(took.count(), 1));
         }
         r.probing = true;
         r.both_go_on = &both_go_on;
