@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <mutex>
 
 #include <zlib.h>
 
@@ -29,14 +30,12 @@ void put32(std::string& out, std::uint32_t v)
 }
 
 // Raw deflate (no zlib header), as zip keeps it; one stream serves every
-// member of a file, since making one allocates and clears a quarter MiB.
+// member of every file the process writes, reset for each, since making
+// one allocates and clears a quarter MiB: that was a fifth of a small
+// package's time.
 class deflater {
 public:
-    deflater()
-    {
-        ready_ =
-            deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
+    deflater() = default;
     ~deflater()
     {
         if (ready_)
@@ -47,6 +46,10 @@ public:
 
     std::string deflate_raw(std::string_view in, std::string& out)
     {
+        // Made on first use, and again after a failure to make it.
+        if (!ready_)
+            ready_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                                  Z_DEFAULT_STRATEGY) == Z_OK;
         if (!ready_ || deflateReset(&z_) != Z_OK)
             return kanjimsg::tr("zlib cannot deflate");
         out.assign(deflateBound(&z_, static_cast<uLong>(in.size())), '\0');
@@ -72,7 +75,9 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
 {
     out.clear();
     std::string directory;
-    deflater z;
+    static std::mutex in_use;
+    static deflater z;
+    const std::lock_guard<std::mutex> hold(in_use);
     for (const zip_member& m : members) {
         if (m.bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2 || m.name.size() > 0xFFFF ||
             members.size() > 0xFFFF)
