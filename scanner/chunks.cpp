@@ -215,19 +215,27 @@ bool first_block(run& r, unsigned char* buffer)
     return true;
 }
 
+// How long work took.
+template <class Work> std::chrono::nanoseconds timed(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+}
+
 // Takes the chunks no thread has taken yet, in file order, one at a time,
 // reading into buffer; thread index (from 0) stops once fewer may go on.
 void take_chunks(run& r, unsigned char* buffer, int index = 0)
 {
     bool first = true;
     for (std::size_t k = r.next.fetch_add(1); k < r.chunks.size(); k = r.next.fetch_add(1)) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::uint64_t from = r.chunks[k].at;
-        scan_one_chunk(r, k, buffer);
-        if (r.probing && first && index < 2)
-            note_first_chunk(r, r.chunks[k].at - from,
-                             std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now() - start));
+        if (r.probing && first && index < 2) {
+            const std::uint64_t from = r.chunks[k].at;
+            const std::chrono::nanoseconds took = timed([&] { scan_one_chunk(r, k, buffer); });
+            note_first_chunk(r, r.chunks[k].at - from, took);
+        } else {
+            scan_one_chunk(r, k, buffer);
+        }
         first = false;
         if (index >= r.allowed.load())
             break;
@@ -360,16 +368,20 @@ std::string scan_chunks_probed(scanner& sc, const std::vector<std::uint64_t>& cu
                                block_kernel kernel)
 {
     return scan_between(sc, cuts, read, block, kernel, [&](run& r, unsigned char* buffer) {
+        // Whether the scan goes on after chunk k.
+        auto goes_on = [&r](std::size_t k) {
+            return r.chunks[k].reason.empty() && r.complete_in.load() == none;
+        };
         // The first chunk, where a real text's kanji are new, is not timed:
         // the chunks after it pass over what it recorded.
-        for (std::size_t k = 0; k < std::min<std::size_t>(2, r.chunks.size()); ++k) {
-            const auto start = std::chrono::steady_clock::now();
-            scan_one_chunk(r, k, buffer);
-            if (!r.chunks[k].reason.empty() || r.complete_in.load() != none)
+        scan_one_chunk(r, 0, buffer);
+        if (!goes_on(0))
+            return;
+        if (r.chunks.size() > 1) {
+            const std::chrono::nanoseconds took = timed([&] { scan_one_chunk(r, 1, buffer); });
+            if (!goes_on(1))
                 return;
-            const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::steady_clock::now() - start);
-            r.alone = static_cast<double>(r.chunks[k].at - r.chunks[k].begin) /
+            r.alone = static_cast<double>(r.chunks[1].at - r.chunks[1].begin) /
                       static_cast<double>(std::max<std::int64_t>(took.count(), 1));
         }
         r.probing = true;
@@ -379,19 +391,21 @@ std::string scan_chunks_probed(scanner& sc, const std::vector<std::uint64_t>& cu
     });
 }
 
+range_reader memory_reader(const unsigned char* data, std::size_t size)
+{
+    return [data, size](std::uint64_t offset, unsigned char* out, std::size_t want, std::size_t& got) {
+        got = offset < size ? std::min<std::size_t>(want, size - static_cast<std::size_t>(offset)) : 0;
+        if (got > 0)
+            std::memcpy(out, data + offset, got);
+        return std::string();
+    };
+}
+
 void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,
                            const std::vector<std::uint64_t>& cuts, int workers, std::size_t block,
                            block_kernel kernel)
 {
-    scan_chunks(
-        sc, cuts,
-        [data, size](std::uint64_t offset, unsigned char* out, std::size_t want, std::size_t& got) {
-            got = offset < size ? std::min<std::size_t>(want, size - static_cast<std::size_t>(offset)) : 0;
-            if (got > 0)
-                std::memcpy(out, data + offset, got);
-            return std::string();
-        },
-        workers, block, kernel);
+    scan_chunks(sc, cuts, memory_reader(data, size), workers, block, kernel);
 }
 
 int useful_chunks()

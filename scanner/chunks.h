@@ -67,7 +67,10 @@ std::string scan_chunks_probed(scanner& sc, const std::vector<std::uint64_t>& cu
                                int workers, const pair_choice& both_go_on = two_scan_more,
                                std::size_t block = chunk_block, block_kernel kernel = scan_block);
 
-// The same over bytes in memory, for the tests and the fuzzer.
+// Reads from the size bytes at data, for the tests and the fuzzer.
+range_reader memory_reader(const unsigned char* data, std::size_t size);
+
+// scan_chunks over bytes in memory, for the tests and the fuzzer.
 void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t size,
                            const std::vector<std::uint64_t>& cuts, int workers,
                            std::size_t block = chunk_block, block_kernel kernel = scan_block);

@@ -355,7 +355,9 @@ std::string scan_file(const std::string& path, scanner& sc)
         return scan_stream(path, sc);
     const int workers = useful_chunks();
     const strategy how = read_strategy(workers);
-    if (how == strategy::stream)
+    const int chunks = chunk_count(size, workers);
+    // The probe needs a chunk after the two it times alone for each thread.
+    if (how == strategy::stream || (how == strategy::probe && chunks < 4))
         return scan_stream(path, sc);
     kanjiio::input_file in;
     if (auto reason = in.open(path); !reason.empty())
@@ -364,11 +366,9 @@ std::string scan_file(const std::string& path, scanner& sc)
         return scan_stream(path, sc);
     const range_reader read = [&in](std::uint64_t offset, unsigned char* data, std::size_t want,
                                     std::size_t& got) { return in.read_at(offset, data, want, got); };
-    const std::vector<std::uint64_t> cuts = chunk_cuts(in.size(), chunk_count(in.size(), workers));
-    // The probe needs a chunk after the two it times alone for each thread.
-    if (how == strategy::probe)
-        return cuts.size() > 4 ? scan_chunks_probed(sc, cuts, read, workers) : scan_stream(path, sc);
-    return scan_chunks(sc, cuts, read, workers);
+    const std::vector<std::uint64_t> cuts = chunk_cuts(in.size(), chunks);
+    return how == strategy::probe ? scan_chunks_probed(sc, cuts, read, workers)
+                                  : scan_chunks(sc, cuts, read, workers);
 }
 
 strategy read_strategy(int workers)

@@ -392,14 +392,8 @@ kanjitest::naive_result scan_probed(const bytes& input, const std::vector<std::u
 {
     auto sc = std::make_unique<kanjiscan::scanner>();
     const auto reason = kanjiscan::scan_chunks_probed(
-        *sc, cuts,
-        [&input](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
-            got = offset < input.size() ? std::min<std::size_t>(size, input.size() - offset) : 0;
-            if (got > 0)
-                std::memcpy(data, input.data() + offset, got);
-            return std::string();
-        },
-        workers, [both_go_on](double, double) { return both_go_on; }, block, each);
+        *sc, cuts, kanjiscan::memory_reader(input.data(), input.size()), workers,
+        [both_go_on](double, double) { return both_go_on; }, block, each);
     EXPECT_EQ(reason, "");
     return {sc->recorded, sc->odd_byte};
 }

@@ -268,17 +268,24 @@ class ScanCli(Case):
                 self.assertEqual(self.scan("in.sjs", "out.lst"), (0, b"", err))
                 self.assertEqual(self.get("out.lst"), expected)
 
+    def put_large_text(self, name, mib_in_all, kanji_at, odd_at):
+        """Hiragana of mib_in_all MiB with 日, 暦, 本 and 暦 again at the MiB
+        offsets kanji_at, and a letter in place of a lead byte at MiB odd_at,
+        which shifts the pairs after it (before the last 暦)."""
+        mib = 1 << 20
+        text = bytearray(b"\x82\xa0" * (mib_in_all * mib // 2))
+        koyomi = b"\x97\xef"
+        for offset, kanji in zip(kanji_at, [NICHI, koyomi, HON, koyomi]):
+            text[offset * mib:offset * mib + 2] = kanji
+        text[odd_at * mib] = 0x41
+        text.insert(odd_at * mib + 1, 0x82)
+        self.put(name, bytes(text))
+
     def test_large_file(self):
         """A file large enough to be scanned in chunks on every core gives the
         one-stream list and names the first odd byte of the whole."""
         mib = 1 << 20
-        text = bytearray(b"\x82\xa0" * (12 * mib))  # 24 MiB of hiragana
-        koyomi = b"\x97\xef"
-        for offset, kanji in [(3 * mib, NICHI), (12 * mib, koyomi), (15 * mib, HON), (18 * mib, koyomi)]:
-            text[offset:offset + 2] = kanji
-        text[17 * mib] = 0x41  # a letter in place of a lead byte: the pairs after it shift
-        text.insert(17 * mib + 1, 0x82)
-        self.put("big.sjs", bytes(text))
+        self.put_large_text("big.sjs", 24, [3, 12, 15, 18], 17)
         rc, out, err = self.scan("big.sjs", "out.lst")
         self.assertEqual((rc, out), (0, b""))
         self.assertTrue(err.startswith(b"kanjiscan: big.sjs: byte %d starts a pair" % (17 * mib + 1)), err)
@@ -292,14 +299,7 @@ class ScanCli(Case):
         if OPTS.windows or not hasattr(os, "sched_setaffinity") or len(os.sched_getaffinity(0)) < 2:
             self.skipTest("needs Linux and two hardware threads")
         mib = 1 << 20
-        text = bytearray(b"\x82\xa0" * (36 * mib))  # 72 MiB of hiragana: four chunks of 18 MiB
-        koyomi = b"\x97\xef"
-        for offset, kanji in [(3 * mib, NICHI), (40 * mib, koyomi), (50 * mib, HON), (60 * mib, koyomi)]:
-            text[offset:offset + 2] = kanji
-        text[55 * mib] = 0x41
-        text.insert(55 * mib + 1, 0x82)
-        self.put("big.sjs", bytes(text))
-        del text
+        self.put_large_text("big.sjs", 72, [3, 40, 50, 60], 55)  # four chunks of 18 MiB
         cpus = sorted(os.sched_getaffinity(0))
         for threads in ([cpus[0]], cpus[:2]):
             for kernel in ["plain", "sse2", "avx2", None]:
