@@ -95,9 +95,14 @@ class StudyCase(Case):
                 self.fail("hiding KANJIDIC needs root and unshare")
             self.skipTest("hiding KANJIDIC needs root and unshare")
         hide = 'mount -t tmpfs tmpfs "$1" && shift && exec "$@"'
-        p = subprocess.run(["unshare", "--mount", "sh", "-c", hide, "sh", os.path.dirname(KANJIDIC), program, *args],
-                           cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL, env=cli_test.program_env(settings),
-                           timeout=120)
+        return self.run_under(["unshare", "--mount", "sh", "-c", hide, "sh", os.path.dirname(KANJIDIC)], program,
+                              *args, cwd=cwd, settings=settings)
+
+    def run_under(self, prefix, program, *args, cwd=None, settings=None):
+        """A run of program through the command prefix (another mount
+        namespace, another user), in the environment of every other run."""
+        p = subprocess.run(prefix + [program, *args], cwd=cwd or self.dir, capture_output=True,
+                           stdin=subprocess.DEVNULL, env=cli_test.program_env(settings), timeout=120)
         return p.returncode, p.stdout, p.stderr
 
     def copy_program(self, folder):
@@ -246,6 +251,7 @@ class StudyCli(StudyCase):
         os.remove(self.path("prog/kanji.hun"))
         os.rmdir(self.path("elsewhere/kanji.hun"))
         rc, out, err = self.study_without_kanjidic("t.txt", program=program, cwd=self.path("elsewhere"))
+        out = program_place(out)
         self.assertEqual((rc, out), (0, report("t.htm", "t.cards.txt", 1, b"none", kanjidic=False)))
         kanjidic = b"" if cli_test.OPTS.windows else b", and no KANJIDIC at " + KANJIDIC.encode()
         self.assertEqual(err, b"kanjistudy: kanji.hun: not in the working directory nor beside the program" +
@@ -276,20 +282,6 @@ class StudyCli(StudyCase):
             self.assertEqual(dictionary, b"dictionary: KANJIDIC, " + KANJIDIC.encode() +
                              b", with the Hungarian meanings of " + meanings.encode())
         self.assertIn("<br>ember, személy<br><b>人</b>\tkanji t\n".encode(), self.get("t.cards.txt"))
-
-    def study_without_kanjidic(self, *args, program, cwd):
-        """A run that finds no KANJIDIC: on Linux, where it is installed, in
-        a mount namespace of its own with an empty folder over KANJIDIC's."""
-        if cli_test.OPTS.windows or not os.path.exists(KANJIDIC):
-            return self.study(*args, program=program, cwd=cwd)
-        if os.geteuid() != 0 or not shutil.which("unshare"):
-            if os.environ.get("CI"):
-                self.fail("hiding KANJIDIC needs root and unshare")
-            self.skipTest("hiding KANJIDIC needs root and unshare")
-        hide = 'mount -t tmpfs tmpfs "$1" && shift && exec "$@"'
-        p = subprocess.run(["unshare", "--mount", "sh", "-c", hide, "sh", os.path.dirname(KANJIDIC), program, *args],
-                           cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
-        return p.returncode, p.stdout, p.stderr
 
     def test_outputs_beside_the_text(self):
         """Beside the text, wherever it was run from; never over the text or
@@ -383,10 +375,8 @@ class StudyBadInput(StudyCase):
                 else:
                     os.chmod(self.path("ro"), 0o555)
                 try:
-                    p = subprocess.run(prefix + [cli_test.OPTS.study, "ro/story.txt"], cwd=self.dir,
-                                       capture_output=True, stdin=subprocess.DEVNULL)
-                    self.assert_failure((p.returncode, p.stdout, p.stderr), "kanjistudy", "ro/story.htm",
-                                        "Permission denied")
+                    self.assert_failure(self.run_under(prefix, cli_test.OPTS.study, "ro/story.txt"), "kanjistudy",
+                                        "ro/story.htm", "Permission denied")
                     self.assertEqual(sorted(os.listdir(self.path("ro"))), sorted(["story.txt"] + old))
                     for name in old:
                         self.assertEqual(self.get("ro/" + name), b"old")
