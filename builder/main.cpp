@@ -11,6 +11,7 @@
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
+    kanjiio::check_streams_at_exit("kanjidict");
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
         kanjiio::print_stdout(kanjimsg::tr("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n"));

@@ -49,6 +49,7 @@ std::string read_sentences(const std::string& path, kanjiprep::system_decoder& d
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
+    kanjiio::check_streams_at_exit("kanjicards");
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
         kanjiio::print_stdout(kanjimsg::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"));

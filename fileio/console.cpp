@@ -9,7 +9,11 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+
+#include "messages.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -64,14 +68,33 @@ bool write_console(HANDLE console, std::string_view bytes)
 
 #endif
 
+// The reason of the first write to standard output that failed, which the
+// end of the program reports: a message lost on the way must not pass for
+// one delivered.
+int output_error = 0;
+
 void write_stream(std::FILE* stream, std::string_view bytes)
 {
 #ifdef _WIN32
     if (const HANDLE console = console_of(stream); console != nullptr && write_console(console, bytes))
         return;
 #endif
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
+    errno = 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    if ((std::fflush(stream) != 0 || !written) && stream == stdout && output_error == 0)
+        output_error = errno != 0 ? errno : EIO;
+}
+
+// Closes a standard stream; 0, or the reason it failed. A stream closed
+// before the program started (">&-") that was never written to is no
+// failure.
+int close_stream(std::FILE* stream)
+{
+    const bool failed_before = std::ferror(stream) != 0;
+    errno = 0;
+    if (std::fclose(stream) != 0 && (failed_before || errno != EBADF))
+        return errno != 0 ? errno : EIO;
+    return failed_before ? EIO : 0;
 }
 
 } // namespace
@@ -101,8 +124,51 @@ void print_stdout(std::string_view bytes)
 void report(std::string_view program, std::string_view path, std::string_view reason)
 {
     std::string line;
-    line.append(program).append(": ").append(path).append(": ").append(reason).append("\n");
+    line.append(program).append(": ").append(shown_name(path)).append(": ").append(reason).append("\n");
     write_stream(stderr, line);
+}
+
+int close_standard_streams(std::string_view program, int status)
+{
+    int err = close_stream(stdout);
+    if (output_error != 0)
+        err = output_error;
+    if (err != 0) {
+        std::string line;
+        line.append(program)
+            .append(": ")
+            .append(kanjimsg::tr("write error"))
+            .append(": ")
+            .append(kanjimsg::system_reason(err))
+            .append("\n");
+        write_stream(stderr, line);
+        status = 1;
+    }
+    if (close_stream(stderr) != 0)
+        status = 1;
+    return status;
+}
+
+} // namespace kanjiio
+
+namespace kanjiio {
+
+namespace {
+
+const char* exiting_program = "";
+
+void check_streams()
+{
+    if (close_standard_streams(exiting_program, 0) != 0)
+        std::_Exit(1);
+}
+
+} // namespace
+
+void check_streams_at_exit(const char* program)
+{
+    exiting_program = program;
+    std::atexit(check_streams);
 }
 
 } // namespace kanjiio

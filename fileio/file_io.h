@@ -154,6 +154,12 @@ std::vector<std::string> arguments(int argc, char** argv);
 // argument as it was given: the page's title and font name.
 std::string argument_bytes(std::string_view utf8);
 
+// The code point of the UTF-8 character at text[i] and its length, or a
+// length of 0 where no character starts: a stray continuation byte, an
+// overlong form, a character beyond U+10FFFF, or one cut short. An encoded
+// surrogate counts as a character, so that a lone one comes back whole.
+std::size_t utf8_character(std::string_view text, std::size_t i, char32_t& u);
+
 // Appends the UTF-8 form of a code point; a surrogate takes three bytes.
 void append_utf8(std::string& out, std::uint32_t u);
 
@@ -175,7 +181,33 @@ bool error_is_terminal();
 // Writes bytes to standard output, as the usage texts need.
 void print_stdout(std::string_view bytes);
 
-// The one-line failure report: "program: path: reason" on standard error.
+// The one-line failure report: "program: path: reason" on standard error,
+// the path as shown_name shows it.
 void report(std::string_view program, std::string_view path, std::string_view reason);
+
+// A file name as a message shows it. A name whose every character shows
+// stays as it is (Japanese and Hungarian ones too); one holding a character
+// that would act on the terminal instead (a control character: C0, DEL,
+// C1), or a byte that is no character of the messages' codeset, is put in
+// single quotes with those bytes as $'\ooo' pieces, the shell's own
+// quoting, so that the line shows what the name holds and a shell reads it
+// back as the same name: "a\033[31m" is 'a'$'\033''[31m'. Under a UTF-8
+// codeset a byte outside a valid UTF-8 character is such a byte; under an
+// 8-bit one (ISO 8859-2, a Windows code page, no locale at all) a name may
+// still be UTF-8, whose characters show, and else its bytes from 0xA0 on
+// are that codeset's letters.
+std::string shown_name(std::string_view name);
+
+// Flushes and closes standard output and standard error, checking both, as
+// every other output is checked. Where a write to standard output failed,
+// earlier or now, says so on standard error ("program: write error:
+// reason") and returns 1; where standard error itself failed, returns 1
+// silently; else returns status.
+int close_standard_streams(std::string_view program, int status);
+
+// Has the program's end, however main returns, call close_standard_streams
+// and exit with status 1 where it failed. program: a name that lives as
+// long as the process (a literal).
+void check_streams_at_exit(const char* program);
 
 } // namespace kanjiio

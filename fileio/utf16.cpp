@@ -8,10 +8,8 @@ namespace {
 
 constexpr char16_t replacement = 0xFFFD;
 
-// The code point of the UTF-8 character at text[i] and its length, or a
-// length of 0 where no character starts: a stray continuation byte, an
-// overlong form, a character beyond U+10FFFF, or one cut short. An encoded
-// surrogate counts as a character, so that a lone one comes back whole.
+} // namespace
+
 std::size_t utf8_character(std::string_view text, std::size_t i, char32_t& u)
 {
     const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -46,8 +44,6 @@ std::size_t utf8_character(std::string_view text, std::size_t i, char32_t& u)
     }
     return u >= least && u <= 0x10FFFF ? length : 0;
 }
-
-} // namespace
 
 void append_utf8(std::string& out, std::uint32_t u)
 {

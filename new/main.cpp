@@ -13,6 +13,7 @@
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
+    kanjiio::check_streams_at_exit("kanjinew");
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 4) {
         kanjiio::print_stdout(kanjimsg::tr("Használat: kanjinew <text.lst> <known.lst> <new.lst>\n"));

@@ -12,6 +12,7 @@
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
+    kanjiio::check_streams_at_exit("kanjipage");
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n");

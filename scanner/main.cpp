@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     mallopt(M_ARENA_MAX, 1);
 #endif
     kanjiio::binary_stdio();
+    kanjiio::check_streams_at_exit("kanjiscan");
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
         kanjiio::print_stdout("Haszn\xE1lat: kanjiscan <input.sjs> <output.lst>\n");

@@ -125,6 +125,7 @@ int study(const std::vector<std::string>& args, std::string& page_path)
 int main(int argc, char** argv)
 {
     kanjiio::binary_stdio();
+    kanjiio::check_streams_at_exit("kanjistudy");
     // A window made for this run closes with it: the learner must first
     // see the page and what was printed.
     const bool own_console = kanjistudy::own_console();

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "file_io.h"
 #include "messages.h"
 
 namespace kanjistudy {
@@ -21,29 +22,31 @@ namespace {
 std::string dictionary_text(const dictionary_facts& d)
 {
     using source = dictionary_facts::source;
+    const std::string path = kanjiio::shown_name(d.path);
+    const std::string meanings = kanjiio::shown_name(d.meanings);
     switch (d.from) {
     case source::working: return kanjimsg::tr("dictionary: kanji.hun in the working directory\n");
     case source::beside_program:
-        return kanjimsg::tr("dictionary: kanji.hun beside the program, {1}\n", {d.path});
+        return kanjimsg::tr("dictionary: kanji.hun beside the program, {1}\n", {path});
     case source::none: return kanjimsg::tr("dictionary: none\n");
     case source::kanjidic: break;
     }
     if (d.hungarian)
         return kanjimsg::tr("dictionary: KANJIDIC, {1}, with the Hungarian meanings of {2}\n",
-                            {d.path, d.meanings});
-    const std::string out = kanjimsg::tr("dictionary: KANJIDIC, {1}, with its English meanings\n", {d.path});
+                            {path, meanings});
+    const std::string out = kanjimsg::tr("dictionary: KANJIDIC, {1}, with its English meanings\n", {path});
     if (d.meanings.empty())
         return out +
                kanjimsg::tr("English meanings: the program's folder is unknown, so its Hungarian meanings "
                             "were not looked for (for Hungarian ones, make a kanji.hun in the working "
                             "directory: kanjidict {1} kanji.hun hungarian.hun)\n",
-                            {d.path});
+                            {path});
     return out +
            kanjimsg::tr("English meanings: the Hungarian ones were not read from {1} (they come with the "
                         "programs: install them, or put hungarian.hun there from the source's data folder; "
                         "or make a kanji.hun in the working directory: kanjidict {2} kanji.hun "
                         "hungarian.hun)\n",
-                        {d.meanings, d.path});
+                        {meanings, path});
 }
 
 } // namespace
@@ -51,24 +54,26 @@ std::string dictionary_text(const dictionary_facts& d)
 std::string report_text(const report_facts& facts)
 {
     const std::string kanji = grouped(facts.text_kanji);
+    const std::string page = kanjiio::shown_name(facts.page);
     std::string out = facts.new_kanji
                           ? kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n",
-                                         {facts.page, grouped(*facts.new_kanji), kanji})
-                          : kanjimsg::tr("{1}: the page of the text's {2} kanji\n", {facts.page, kanji});
+                                         {page, grouped(*facts.new_kanji), kanji})
+                          : kanjimsg::tr("{1}: the page of the text's {2} kanji\n", {page, kanji});
     out += kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", facts.cards_count,
-                          {facts.cards, grouped(facts.cards_count)});
+                          {kanjiio::shown_name(facts.cards), grouped(facts.cards_count)});
     out += kanjimsg::tr_n(
         "{1}: {2} note in Anki's deck {3} (open it with a double-click, or in Anki with File > "
         "Import)\n",
         "{1}: {2} notes in Anki's deck {3} (open it with a double-click, or in Anki with File > "
         "Import)\n",
-        facts.notes_count, {facts.package, grouped(facts.notes_count), facts.deck});
+        facts.notes_count,
+        {kanjiio::shown_name(facts.package), grouped(facts.notes_count), kanjiio::shown_name(facts.deck)});
     out += dictionary_text(facts.dictionary);
     if (!facts.readings.empty())
-        out += kanjimsg::tr("readings: KANJIDIC, {1}\n", {facts.readings});
+        out += kanjimsg::tr("readings: KANJIDIC, {1}\n", {kanjiio::shown_name(facts.readings)});
     else if (!facts.readings_place.empty())
         out += kanjimsg::tr("readings: kanji.hun's romanized lines (no KANJIDIC at {1})\n",
-                            {facts.readings_place});
+                            {kanjiio::shown_name(facts.readings_place)});
     else
         out += kanjimsg::tr("readings: kanji.hun's romanized lines (no KANJIDIC)\n");
     return out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "messages.h"
 
 namespace {
 
@@ -94,3 +95,61 @@ TEST(Utf16, EveryWindowsNameComesBackWhole)
 }
 
 } // namespace
+
+namespace shown {
+
+struct row {
+    const char* what;
+    std::string name;
+    std::string utf8_locale;   // shown under a UTF-8 codeset
+    std::string latin2_locale; // under ISO 8859-2
+};
+
+const std::vector<row>& rows()
+{
+    static const std::vector<row> r = {
+        {"printable ASCII, spaces and quotes as they are", "my story's 2.txt", "my story's 2.txt",
+         "my story's 2.txt"},
+        {"Japanese and Hungarian", "\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91.txt",
+         "\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91.txt",
+         "\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91.txt"},
+        {"an escape sequence", "a\x1B[31mRED", "'a'$'\\033''[31mRED'", "'a'$'\\033''[31mRED'"},
+        {"a line end, first", "\nx", "''$'\\n''x'", "''$'\\n''x'"},
+        {"a run of controls in one piece, letters where the shell has them", "a\t\r\x07\x01",
+         "'a'$'\\t\\r\\a\\001'", "'a'$'\\t\\r\\a\\001'"},
+        {"DEL", "x\x7F", "'x'$'\\177'", "'x'$'\\177'"},
+        {"a quote beside a control", "it's\n", "'it'\\''s'$'\\n'", "'it'\\''s'$'\\n'"},
+        {"C1 as UTF-8 (U+009B, CSI)",
+         "a\xC2\x9B"
+         "1m",
+         "'a'$'\\302\\233''1m'", "'a'$'\\302\\233''1m'"},
+        {"C1 as a byte",
+         "a\x9B"
+         "1m",
+         "'a'$'\\233''1m'", "'a'$'\\233''1m'"},
+        {"Latin-2 bytes: letters of an 8-bit codeset, not of UTF-8", "\xE1rv\xEDz",
+         "''$'\\341''rv'$'\\355''z'", "\xE1rv\xEDz"},
+        {"a surrogate encoded alone", "\xED\xA0\x80", "''$'\\355\\240\\200'", "''$'\\355''\xA0'$'\\200'"},
+    };
+    return r;
+}
+
+TEST(ShownName, UnderAUtf8Codeset)
+{
+    kanjimsg::use_settings({kanjimsg::language::english, "UTF-8", false});
+    for (const row& r : rows())
+        EXPECT_EQ(kanjiio::shown_name(r.name), r.utf8_locale) << r.what;
+}
+
+TEST(ShownName, UnderAn8BitCodeset)
+{
+    for (const kanjimsg::settings& s :
+         {kanjimsg::settings{kanjimsg::language::hungarian, "ISO-8859-2", false},
+          kanjimsg::settings{kanjimsg::language::english, "ISO-8859-2", true}}) {
+        kanjimsg::use_settings(s);
+        for (const row& r : rows())
+            EXPECT_EQ(kanjiio::shown_name(r.name), r.latin2_locale) << r.what << ", legacy " << s.legacy;
+    }
+}
+
+} // namespace shown
