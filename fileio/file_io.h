@@ -138,6 +138,11 @@ private:
     std::string failed_; // the reason of a failed write, which every later step returns
 };
 
+// Removes the file at path, an output that a run no longer makes; a path
+// where nothing is counts as removed. Sets removed where a file was; an
+// empty string, or the reason of the failure.
+std::string remove_file(const std::string& path, bool& removed);
+
 // Writes bytes as the output at path, replacing it whole, checking the close.
 std::string write_file(const std::string& path, std::string_view bytes);
 

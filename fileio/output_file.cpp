@@ -169,6 +169,14 @@ std::string output_file::close()
     return reason;
 }
 
+std::string remove_file(const std::string& path, bool& removed)
+{
+    removed = platform::unlink_path(path) == 0;
+    if (removed || errno == ENOENT)
+        return {};
+    return platform::error_text(errno);
+}
+
 std::string write_file(const std::string& path, std::string_view bytes)
 {
     output_file out;

@@ -15,6 +15,7 @@
 
 #include "kernel_level.h"
 #include "kernels.h"
+#include "detect.h"
 #include "prep_file.h"
 
 namespace {
@@ -22,6 +23,9 @@ namespace {
 struct run {
     std::string out;
     kanjiprep::tally invalid, unholdable;
+    // Why the bytes were refused as no text, which the judgement of the
+    // first bytes says wherever the blocks are cut.
+    std::string refused;
 };
 
 // count block sizes at sizes[], used in turn, each from 1 to 160 bytes
@@ -36,12 +40,21 @@ run prepare(std::optional<kanjiprep::encoding> given, std::optional<kanji::cpu::
     for (std::size_t turn = 0; at < size; ++turn) {
         const std::size_t n =
             count == 0 ? size : std::min<std::size_t>(size - at, 1 + sizes[turn % count] % 160);
-        if (!p.feed(text + at, n, r.out))
-            std::abort();
+        if (!p.feed(text + at, n, r.out)) {
+            r.refused = p.error();
+            if (r.refused.rfind("not a text (", 0) != 0 ||
+                (!r.out.empty() && size <= kanjiprep::detect_window))
+                std::abort();
+            return r;
+        }
         at += n;
     }
-    if (!p.finish(r.out))
-        std::abort();
+    if (!p.finish(r.out)) {
+        r.refused = p.error();
+        if (r.refused.rfind("not a text (", 0) != 0 || (!r.out.empty() && size <= kanjiprep::detect_window))
+            std::abort();
+        return r;
+    }
     r.invalid = p.conversion().invalid;
     r.unholdable = p.conversion().unholdable;
     return r;
@@ -112,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!only_pairs(whole.out))
         std::abort();
     const auto agrees = [&whole](const run& r) {
-        return r.out == whole.out && same(r.invalid, whole.invalid) && same(r.unholdable, whole.unholdable);
+        return r.refused == whole.refused &&
+               (!r.refused.empty() || (r.out == whole.out && same(r.invalid, whole.invalid) &&
+                                       same(r.unholdable, whole.unholdable)));
     };
     // Each level whose kernels differ from the level's below it (a text
     // whose encoding is decided or marked may take any).

@@ -71,13 +71,13 @@ opening_verdict detect_opening(std::string_view first, bool whole, bool given_ut
     using v = opening_verdict;
     const std::string_view utf8_mark = "\xEF\xBB\xBF";
     if (first.substr(0, 2) == "\xFF\xFE")
-        return {v::decided, encoding::utf16le};
+        return {v::decided, encoding::utf16le, true};
     if (first.substr(0, 2) == "\xFE\xFF")
-        return {v::decided, encoding::utf16be};
+        return {v::decided, encoding::utf16be, true};
     if (given_utf16)
         return first.size() >= 2 || whole ? v{v::decided, encoding::utf16le} : v{v::wait};
     if (first.substr(0, 3) == utf8_mark)
-        return {v::decided, encoding::utf8};
+        return {v::decided, encoding::utf8, true};
     if (!whole)
         return {v::wait};
     first = first.substr(0, detect_window);
@@ -102,6 +102,104 @@ opening_verdict detect_opening(std::string_view first, bool whole, bool given_ut
             return {v::decided, big ? encoding::utf16be : encoding::utf16le};
     }
     return {v::stretch};
+}
+
+namespace {
+
+// A control character that no text holds; a text may hold backspace (the
+// overstrike of formatted manual pages), tab, LF, VT, FF, CR, SUB (MS-DOS's
+// end of file) and ESC (ISO-2022-JP, a terminal's colours).
+constexpr bool stray_control(std::uint32_t c)
+{
+    return (c < 0x20 && !(c >= 0x08 && c <= 0x0D) && c != 0x1A && c != 0x1B) || (c >= 0x7F && c <= 0x9F);
+}
+
+std::optional<text_fault> share_fault(text_fault f)
+{
+    if (f.bad >= bad_least && f.bad * bad_share > f.of)
+        return f;
+    return std::nullopt;
+}
+
+std::optional<text_fault> utf16_fault(std::string_view opening, bool little)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(opening.data());
+    const std::size_t units = opening.size() / 2;
+    const auto unit = [p, little](std::size_t k) -> std::uint32_t {
+        return little ? p[2 * k] | p[2 * k + 1] << 8 : p[2 * k] << 8 | p[2 * k + 1];
+    };
+    text_fault f{text_fault::units};
+    f.of = 2 * units;
+    for (std::size_t k = 0; k < units; ++k) {
+        const std::uint32_t u = unit(k);
+        // The private use area too: a tenth of all units, where random
+        // bytes fall as often, and a Japanese text only with a rare
+        // character of a vendor's own.
+        bool bad = u == 0 || stray_control(u) || u >= 0xFFFE || (u >= 0xDC00 && u <= 0xDFFF) ||
+                   (u >= 0xE000 && u <= 0xF8FF);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            // A high surrogate takes a low one; one cut by the window's end
+            // counts as whole.
+            if (k + 1 < units) {
+                const std::uint32_t low = unit(k + 1);
+                bad = low < 0xDC00 || low > 0xDFFF;
+                k += bad ? 0 : 1;
+            }
+        }
+        if (bad && f.bad++ == 0)
+            f.first = 2 * k + 1;
+    }
+    f.bad *= 2;
+    return share_fault(f);
+}
+
+} // namespace
+
+std::optional<text_fault> opening_fault(std::string_view opening, const opening_verdict& v)
+{
+    opening = opening.substr(0, detect_window);
+    if (v.kind == opening_verdict::wait || v.by_mark)
+        return std::nullopt;
+    if (v.kind == opening_verdict::decided)
+        return utf16_fault(opening, v.e == encoding::utf16le);
+    if (const std::size_t nul = opening.find('\0'); nul != std::string_view::npos)
+        return text_fault{text_fault::nul, nul + 1, 1, opening.size()};
+    text_fault f{text_fault::controls};
+    f.of = opening.size();
+    for (std::size_t i = 0; i < opening.size(); ++i) {
+        if (stray_control(static_cast<unsigned char>(opening[i])) &&
+            static_cast<unsigned char>(opening[i]) < 0x80 && f.bad++ == 0)
+            f.first = i + 1;
+    }
+    return share_fault(f);
+}
+
+std::optional<text_fault> stretch_fault(std::string_view stretch, std::uint64_t at, encoding e)
+{
+    // Only Shift_JIS is read with bytes it cannot read: detect() chose the
+    // others because the stretch was valid in them.
+    if (e != encoding::shift_jis)
+        return std::nullopt;
+    stretch = stretch.substr(0, detect_window);
+    const auto* p = reinterpret_cast<const unsigned char*>(stretch.data());
+    text_fault f{text_fault::invalid};
+    f.of = stretch.size();
+    for (std::size_t i = 0; i < stretch.size();) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const step s = decode_step(e, iso_mode::ascii, p + i, stretch.size() - i);
+        if (s.kind == step::more)
+            break;
+        if (s.kind == step::invalid) {
+            if (f.bad == 0)
+                f.first = at + i + 1;
+            f.bad += s.used;
+        }
+        i += s.used;
+    }
+    return share_fault(f);
 }
 
 encoding detect(std::string_view stretch)

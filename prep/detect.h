@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ constexpr bool is_plain_ascii(unsigned char b)
 struct opening_verdict {
     enum kind_t : unsigned char { wait, stretch, decided } kind;
     encoding e = encoding::utf8;
+    // Decided by a byte order mark, which only a text opens with.
+    bool by_mark = false;
 };
 
 // The first two rules on the text's first bytes; whole says that they are
@@ -52,6 +55,41 @@ opening_verdict detect_opening(std::string_view first, bool whole, bool given_ut
 
 // The last rules, on the stretch (at most detect_window bytes are looked at).
 encoding detect(std::string_view stretch);
+
+// Bytes that are no text in any encoding read here: a program, an image, an
+// archive. A text decided from its bytes is judged on the bytes that decide
+// it (its first MiB, then the stretch): in UTF-16 by its units, elsewhere a
+// NUL, which no text but UTF-16 holds, refuses it at once; so does a share of
+// more than one in bad_share of the bytes judged that are control
+// characters (those a text may hold: backspace, tab, the line ends, form
+// feed, SUB and ESC aside), or no character at all: read as Shift_JIS, the
+// last encoding tried, bytes it cannot read; in UTF-16 a surrogate without
+// its partner, U+FFFE, U+FFFF and the private use area. A text named or marked as an encoding is the user's
+// word and is not judged.
+// A few stray bytes in a short text are a text's flaws, left out with a
+// warning: the share counts from bad_least bad bytes on.
+inline constexpr std::uint64_t bad_share = 16;
+inline constexpr std::uint64_t bad_least = 4;
+
+struct text_fault {
+    enum kind_t : unsigned char {
+        nul,      // a NUL in a text that is no UTF-16
+        controls, // control characters in the first MiB
+        units,    // UTF-16 units that are controls or no character
+        invalid,  // bytes that no encoding tried reads
+    } kind;
+    std::uint64_t first = 0; // the first bad byte, from 1
+    std::uint64_t bad = 0;   // how many bytes were bad
+    std::uint64_t of = 0;    // of how many judged
+};
+
+// The judgement on the opening (its first MiB, or the whole of a shorter
+// text) once detect_opening has said v on it.
+std::optional<text_fault> opening_fault(std::string_view opening, const opening_verdict& v);
+
+// The judgement on the stretch that detect() read as e; at: the stretch's
+// first byte in the text, from 0.
+std::optional<text_fault> stretch_fault(std::string_view stretch, std::uint64_t at, encoding e);
 
 // The encoding a name on the command line names, in any case; none for a
 // name it does not know.

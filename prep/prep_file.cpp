@@ -63,17 +63,23 @@ bool preparer::open(bool whole, const piece_sink& out)
     if (v.kind == opening_verdict::wait)
         return true;
     opening_ = false;
+    // Judged before a byte goes out, so that what is no text writes
+    // nothing.
+    if (!given_) {
+        if (const auto f = opening_fault(held_, v))
+            return refuse(*f, v.e);
+    }
     if (v.kind == opening_verdict::decided)
         return choose(v.e, out);
-    // The opening is the stretch's start: its plain ASCII goes out, and its
-    // bytes from the first other one stay held where they are.
+    // The opening is the stretch's start: its bytes from the first other
+    // one stay held where they are, and its plain ASCII before them waits
+    // with them, so that a stretch judged no text has written nothing.
     const auto* data = reinterpret_cast<const unsigned char*>(held_.data());
     const std::size_t plain = plain_prefix(data, held_.size());
-    if (!convert(data, plain, out))
-        return false;
     if (plain == held_.size()) {
+        const bool ok = convert(data, plain, out);
         std::string().swap(held_);
-        return true;
+        return ok;
     }
     holding_ = true;
     held_from_ = plain;
@@ -98,7 +104,46 @@ void preparer::hold(const unsigned char* data, std::size_t size)
 bool preparer::decide(const piece_sink& out)
 {
     holding_ = false;
-    return choose(detect(std::string_view(held_).substr(held_from_)), out);
+    const std::string_view stretch = std::string_view(held_).substr(held_from_);
+    const encoding e = detect(stretch);
+    // The plain ASCII before the stretch: fed to the converter, or, in the
+    // opening, held before it.
+    if (const auto f = stretch_fault(stretch, converter_.offset() + held_from_, e))
+        return refuse(*f, e);
+    if (!convert(reinterpret_cast<const unsigned char*>(held_.data()), held_from_, out))
+        return false;
+    return choose(e, out);
+}
+
+bool preparer::refuse(const text_fault& f, encoding e)
+{
+    const auto n = [](std::uint64_t v) { return std::to_string(v); };
+    switch (f.kind) {
+    case text_fault::nul:
+        refused_ = kanjimsg::tr(
+            "not a text (byte {1} is a NUL, which only UTF-16 holds, and its bytes are no UTF-16)",
+            {n(f.first)});
+        break;
+    case text_fault::controls:
+        refused_ = kanjimsg::tr(
+            "not a text ({1} of its first {2} bytes are control characters, the first at byte {3})",
+            {n(f.bad), n(f.of), n(f.first)});
+        break;
+    case text_fault::units:
+        refused_ =
+            kanjimsg::tr("not a text (read as {1}, as its NUL bytes suggest, {2} of its first {3} bytes are "
+                         "control characters or no character at all, the first at byte {4})",
+                         {name_of(e), n(f.bad), n(f.of), n(f.first)});
+        break;
+    case text_fault::invalid:
+        refused_ =
+            kanjimsg::tr("not a text ({1} of {2} bytes are no character in UTF-8, EUC-JP or Shift_JIS, the "
+                         "first at byte {3})",
+                         {n(f.bad), n(f.of), n(f.first)});
+        break;
+    }
+    std::string().swap(held_);
+    return false;
 }
 
 bool preparer::feed(const unsigned char* data, std::size_t size, std::string& out)
@@ -257,9 +302,10 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
     kanjiio::output_file out;
     bool opened = false;
     std::optional<failure> failed;
-    // Opened once the input has given its first bytes, so that an input
-    // that cannot be read leaves the output alone. An output at the input's
-    // own path is never written in place, which would truncate the input.
+    // Opened once the input has given its first converted bytes, so that an
+    // input that cannot be read, or is no text, leaves the output alone. An
+    // output at the input's own path is never written in place, which would
+    // truncate the input.
     const auto open_output = [&]() {
         opened = true;
         if (auto reason = out.open(output, !kanjiio::same_regular_file(input, output)); !reason.empty())
@@ -267,16 +313,16 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
         return !failed;
     };
     const auto write_out = [&](std::string_view bytes) {
+        if (!opened && !open_output())
+            return false;
         if (auto reason = out.write(bytes); !reason.empty())
             failed = failure{output, reason};
         return !failed;
     };
     const auto reason = kanjiio::read_blocks(input, [&](const unsigned char* data, std::size_t size) {
-        if (!opened && !open_output())
-            return false;
         if (!p.feed(data, size, write_out)) {
             if (!failed)
-                failed = failure{input, p.conversion().error()};
+                failed = failure{input, p.error()};
             return false;
         }
         return true;
@@ -285,13 +331,13 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
         return failed;
     if (!reason.empty())
         return failure{input, reason};
-    if (!opened && !open_output())
-        return failed;
     if (!p.finish(write_out)) {
         if (!failed)
-            failed = failure{input, p.conversion().error()};
+            failed = failure{input, p.error()};
         return failed;
     }
+    if (!opened && !open_output())
+        return failed;
     if (auto r = out.close(); !r.empty())
         return failure{output, r};
     return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "convert.h"
 #include "decode.h"
+#include "detect.h"
 
 namespace kanjiprep {
 
@@ -26,7 +27,7 @@ public:
     explicit preparer(std::optional<encoding> given);
 
     // Each appends the converted bytes to out; false once the conversion
-    // failed (conversion().error()).
+    // failed or the bytes were judged no text (error()).
     bool feed(const unsigned char* data, std::size_t size, std::string& out);
     bool finish(std::string& out);
     // feed, the converted bytes passed to out in pieces, each valid only
@@ -41,6 +42,8 @@ public:
     std::optional<encoding> chosen() const { return chosen_; }
     bool was_given() const { return given_; }
     const converter& conversion() const { return converter_; }
+    // Why feed or finish returned false.
+    const std::string& error() const { return refused_.empty() ? converter_.error() : refused_; }
     // See converter::use_kernels.
     void use_kernels(std::optional<kanji::cpu::level> level) { converter_.use_kernels(level); }
 
@@ -49,6 +52,7 @@ private:
     bool open(bool whole, const piece_sink& out);
     bool choose(encoding e, const piece_sink& out);
     bool decide(const piece_sink& out);
+    bool refuse(const text_fault& f, encoding e);
     // Decides once the stretch holds the window's bytes.
     bool decide_if_held_enough(const piece_sink& out);
     void hold(const unsigned char* data, std::size_t size);
@@ -60,6 +64,7 @@ private:
     std::string held_;
     std::size_t held_from_ = 0; // the stretch's first byte in held_, after the opening's plain ASCII
     converter converter_;
+    std::string refused_; // why the bytes are no text
 };
 
 // The warnings for what a finished conversion left out, one line each;

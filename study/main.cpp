@@ -11,6 +11,7 @@
 #include "dictionary_search.h"
 #include "difference.h"
 #include "file_io.h"
+#include "kanji_table.h"
 #include "outputs.h"
 #include "package.h"
 #include "page_writer.h"
@@ -81,22 +82,57 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     if (!kanjidic.warning.empty())
         kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
 
+    // A text with no kanji to study still gets its page, as kanjipage
+    // writes one without rows, but no cards and no deck: an empty deck is
+    // not worth importing. Those of an earlier run go, so that none stays
+    // looking like this text's.
+    const bool deck = !positions.empty();
+    if (!deck) {
+        if (known_path && !text.positions.empty())
+            kanjiio::report(program, text_path,
+                            kanjimsg::tr_n("its one kanji is in {2}: no cards and no deck were made",
+                                           "all its {1} kanji are in {2}: no cards and no deck were made",
+                                           text.positions.size(),
+                                           {kanjistudy::grouped(text.positions.size()),
+                                            kanjiio::shown_name(*known_path)}));
+        else
+            kanjiio::report(
+                program, text_path,
+                kanjimsg::tr("holds none of the {1} kanji of the table: no cards and no deck were made",
+                             {kanjistudy::grouped(kanji::kanji_count)}));
+    }
     const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences};
-    const std::string cards = kanjicards::cards_text(cards_in, decoder);
-    const std::vector<kanjideck::deck_note> notes =
-        kanjideck::deck_notes(cards_in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+    std::string cards;
+    std::vector<kanjideck::deck_note> notes;
     std::string package;
-    if (auto reason = kanjideck::package_bytes(notes, names.deck, kanjideck::now_seconds(), package);
-        !reason.empty()) {
-        kanjiio::report(program, names.package, reason);
-        return 1;
+    if (deck) {
+        cards = kanjicards::cards_text(cards_in, decoder);
+        notes = kanjideck::deck_notes(cards_in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        if (auto reason = kanjideck::package_bytes(notes, names.deck, kanjideck::now_seconds(), package);
+            !reason.empty()) {
+            kanjiio::report(program, names.package, reason);
+            return 1;
+        }
     }
     if (auto failed = kanjistudy::write_outputs(names.page, {names.title, {}}, positions, found.dict,
-                                                names.cards, cards, names.package, package)) {
+                                                deck ? names.cards : std::string(), cards,
+                                                deck ? names.package : std::string(), package)) {
         kanjiio::report(program, failed->path, failed->reason);
         return 1;
     }
     page_path = names.page;
+    std::vector<std::string> removed;
+    if (!deck) {
+        for (const std::string& old : {names.cards, names.package}) {
+            bool was = false;
+            if (auto reason = kanjiio::remove_file(old, was); !reason.empty()) {
+                kanjiio::report(program, old, reason);
+                return 1;
+            }
+            if (was)
+                removed.push_back(old);
+        }
+    }
 
     kanjistudy::report_facts facts;
     facts.page = names.page;
@@ -109,7 +145,10 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     const auto lines_in = [](std::string_view bytes) {
         return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     };
-    facts.cards_count = lines_in(cards) - lines_in(kanjicards::cards_head);
+    facts.made_deck = deck;
+    facts.removed = removed;
+    if (deck)
+        facts.cards_count = lines_in(cards) - lines_in(kanjicards::cards_head);
     facts.package = names.package;
     facts.deck = names.deck;
     facts.notes_count = notes.size();

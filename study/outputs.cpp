@@ -61,17 +61,24 @@ std::optional<write_failure> write_outputs(const std::string& page_path,
             failed = write_failure{path, reason};
         return reason.empty();
     };
+    // Each step of an output that this run makes; nothing for one it does
+    // not.
+    const auto step = [&done](const std::string& path, const auto& action) {
+        return path.empty() || done(path, action());
+    };
     const auto to_page = [&page_out](std::string_view piece) { return page_out.write(piece); };
-    const bool written = done(page_path, page_out.open(page_path, false)) &&
-                         done(cards_path, cards_out.open(cards_path, false)) &&
-                         done(package_path, package_out.open(package_path, false)) &&
-                         done(page_path, kanjipage::write_page(options, positions, dict, to_page)) &&
-                         done(cards_path, cards_out.write(cards)) &&
-                         done(package_path, package_out.write(package)) && done(page_path, page_out.sync()) &&
-                         done(cards_path, cards_out.sync()) && done(package_path, package_out.sync()) &&
-                         done(page_path, page_out.close()) && done(cards_path, cards_out.close());
+    const bool written =
+        done(page_path, page_out.open(page_path, false)) &&
+        step(cards_path, [&] { return cards_out.open(cards_path, false); }) &&
+        step(package_path, [&] { return package_out.open(package_path, false); }) &&
+        done(page_path, kanjipage::write_page(options, positions, dict, to_page)) &&
+        step(cards_path, [&] { return cards_out.write(cards); }) &&
+        step(package_path, [&] { return package_out.write(package); }) && done(page_path, page_out.sync()) &&
+        step(cards_path, [&] { return cards_out.sync(); }) &&
+        step(package_path, [&] { return package_out.sync(); }) && done(page_path, page_out.close()) &&
+        step(cards_path, [&] { return cards_out.close(); });
     if (written)
-        done(package_path, package_out.close());
+        step(package_path, [&] { return package_out.close(); });
     return failed;
 }
 

@@ -41,7 +41,8 @@ struct write_failure {
     std::string reason;
 };
 
-// Writes the page, the cards and the package, all replaced together: none
+// Writes the page, the cards and the package (those whose path is not
+// empty), all replaced together: none
 // takes its name before all are written and on disk, so that a failure
 // leaves the old ones; never in place, where a folder that takes no new
 // file would get one output without the others.

@@ -59,15 +59,22 @@ std::string report_text(const report_facts& facts)
                           ? kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n",
                                          {page, grouped(*facts.new_kanji), kanji})
                           : kanjimsg::tr("{1}: the page of the text's {2} kanji\n", {page, kanji});
-    out += kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", facts.cards_count,
-                          {kanjiio::shown_name(facts.cards), grouped(facts.cards_count)});
-    out += kanjimsg::tr_n(
-        "{1}: {2} note in Anki's deck {3} (open it with a double-click, or in Anki with File > "
-        "Import)\n",
-        "{1}: {2} notes in Anki's deck {3} (open it with a double-click, or in Anki with File > "
-        "Import)\n",
-        facts.notes_count,
-        {kanjiio::shown_name(facts.package), grouped(facts.notes_count), kanjiio::shown_name(facts.deck)});
+    if (!facts.made_deck) {
+        out += kanjimsg::tr("no cards and no deck: no kanji to study\n");
+        for (const std::string& path : facts.removed)
+            out += kanjimsg::tr("{1}: removed, it was an earlier run's\n", {kanjiio::shown_name(path)});
+    } else {
+        out += kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", facts.cards_count,
+                              {kanjiio::shown_name(facts.cards), grouped(facts.cards_count)});
+        out += kanjimsg::tr_n(
+            "{1}: {2} note in Anki's deck {3} (open it with a double-click, or in Anki with File > "
+            "Import)\n",
+            "{1}: {2} notes in Anki's deck {3} (open it with a double-click, or in Anki with File > "
+            "Import)\n",
+            facts.notes_count,
+            {kanjiio::shown_name(facts.package), grouped(facts.notes_count),
+             kanjiio::shown_name(facts.deck)});
+    }
     out += dictionary_text(facts.dictionary);
     if (!facts.readings.empty())
         out += kanjimsg::tr("readings: KANJIDIC, {1}\n", {kanjiio::shown_name(facts.readings)});

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kanjistudy {
 
@@ -31,6 +32,11 @@ struct report_facts {
     std::size_t text_kanji = 0;
     // With a known text: how many of them are new.
     std::optional<std::size_t> new_kanji;
+    // Whether the cards and the package were made: not for a page without
+    // rows, whose deck would be empty. The outputs of an earlier run that
+    // were removed in their place.
+    bool made_deck = true;
+    std::vector<std::string> removed;
     std::size_t cards_count = 0;
     std::string package;
     std::string deck;

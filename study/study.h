@@ -33,7 +33,7 @@ public:
     bool finish();
 
     bool stopped() const { return stopped_; }
-    const std::string& error() const { return prep_.conversion().error(); }
+    const std::string& error() const { return prep_.error(); }
     const kanjiprep::preparer& preparation() const { return prep_; }
     const kanjiscan::scanner& scan() const { return *scan_; }
     // The sentences of first appearances by position - 1, for cards_input.

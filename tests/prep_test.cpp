@@ -299,6 +299,57 @@ TEST(PrepDetect, TheStretch)
         EXPECT_EQ(kanjiprep::detect(c.stretch), c.expected) << c.name;
 }
 
+TEST(PrepDetect, WhatIsNoText)
+{
+    const std::string sjis_a = "\x82\xA0"; // あ
+    const auto times = [](const std::string& s, int n) {
+        std::string out;
+        while (n-- > 0)
+            out += s;
+        return out;
+    };
+    struct text_case {
+        const char* name;
+        std::string bytes;
+        std::optional<encoding> given;
+        std::string refused; // the reason, or empty for a text
+    } cases[] = {
+        {"empty", "", std::nullopt, ""},
+        {"NULs on both parities, no line end", std::string("ab\0\0cd", 6), std::nullopt,
+         "not a text (byte 3 is a NUL, which only UTF-16 holds, and its bytes are no UTF-16)"},
+        {"UTF-16LE by its NULs", std::string("a\0b\0\n\0", 6), std::nullopt, ""},
+        {"UTF-16LE by its NULs, private use and a lone surrogate",
+         std::string("a\0\x01\xE0\x02\xE0\x01\xDCz\0", 10), std::nullopt,
+         "not a text (read as UTF-16LE, as its NUL bytes suggest, 6 of its first 10 bytes are control "
+         "characters "
+         "or no character at all, the first at byte 3)"},
+        {"UTF-16BE by its NULs, a pair and a kanji", std::string("\0a\xD8\x3D\xDE\x00\x4E\x00\0\n", 10),
+         std::nullopt, ""},
+        {"four stray controls in 64 bytes", std::string(60, 'a') + "\x01\x02\x03\x04", std::nullopt, ""},
+        {"four stray controls and DEL in 63 bytes", std::string(59, 'a') + "\x01\x1C\x7F\x04", std::nullopt,
+         "not a text (4 of its first 63 bytes are control characters, the first at byte 60)"},
+        {"three in a short text: a text's flaws", "ab\x01\x02\x03", std::nullopt, ""},
+        {"the controls a text holds", times("a\b_\t\n\v\f\r\x1A\x1B(B", 4), std::nullopt, ""},
+        {"four bytes no encoding reads in 64", times(sjis_a, 30) + "\xFF\xFF\xFF\xFF", std::nullopt, ""},
+        {"four in 60, after ASCII", "abc" + times(sjis_a, 28) + "\xFF\xFF\xFF\xFF", std::nullopt,
+         "not a text (4 of 60 bytes are no character in UTF-8, EUC-JP or Shift_JIS, the first at byte 60)"},
+        {"marked as UTF-16: the user's word", std::string("\xFF\xFE\0\0\0\0", 6), std::nullopt, ""},
+        {"named: the user's word", std::string("a\0\0\x01\x02", 5), encoding::utf8, ""},
+    };
+    for (const auto& c : cases) {
+        kanjiprep::preparer p(c.given);
+        std::string out;
+        const bool text =
+            p.feed(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), out) &&
+            p.finish(out);
+        EXPECT_EQ(text, c.refused.empty()) << c.name;
+        EXPECT_EQ(p.error(), c.refused) << c.name;
+        if (!text) {
+            EXPECT_EQ(out, "") << c.name << ": nothing goes out";
+        }
+    }
+}
+
 // The texts of the other encodings are the same UTF-8 text, so that a
 // UTF-16 text's own rules (units, pairs, the NUL rule) are all it adds.
 std::string utf16(const std::string& utf8_text, bool big_endian)

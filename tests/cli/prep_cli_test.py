@@ -270,6 +270,20 @@ class PrepBadInput(PrepCase):
     def test_files(self):
         self.check_file_failures("kanjiprep", cli_test.OPTS.prep, "漢字".encode())
 
+    def test_what_is_no_text_writes_nothing(self):
+        """Refused before a byte goes out: an old output keeps its bytes, a
+        new one is not made, and standard output gets nothing."""
+        data = b"\x7fELF\x02\x01\x01\x00" + bytes(range(256)) * 4
+        self.put("x.bin", data)
+        self.put("old", b"old output")
+        reason = b"kanjiprep: x.bin: not a text (byte 8 is a NUL, which only UTF-16 holds, and its bytes are no UTF-16)\n"
+        self.assertEqual(self.prep("x.bin", "old"), (1, b"", reason))
+        self.assertEqual(self.get("old"), b"old output")
+        self.assertEqual(self.prep("x.bin", "new"), (1, b"", reason))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["old", "x.bin"])
+        if not cli_test.OPTS.windows:
+            self.assertEqual(self.prep("x.bin", "/dev/stdout"), (1, b"", reason))
+
     def test_unknown_encoding(self):
         self.put("in", b"text")
         self.put("old", b"old output")

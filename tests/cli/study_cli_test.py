@@ -340,6 +340,62 @@ class StudyBadInput(StudyCase):
                 self.assert_failure(self.study(*args), "kanjistudy", named, reason)
                 self.assertEqual(sorted(os.listdir(self.dir)), before)
 
+    def test_what_is_no_text_is_refused(self):
+        """A program's first bytes, and bytes with NULs that are no UTF-16:
+        status 1, the reason, and no file written or changed."""
+        with open("/bin/ls" if os.path.exists("/bin/ls") else cli_test.OPTS.study, "rb") as f:
+            program = f.read(3000)
+        cases = [
+            ("a program", program, b"not a text (read as UTF-16"),
+            ("NULs on both parities", "漢字".encode() + b"\0\0" + "漢字".encode(),
+             b"not a text (byte 7 is a NUL, which only UTF-16 holds, and its bytes are no UTF-16)\n"),
+        ]
+        for name, data, reason in cases:
+            with self.subTest(name):
+                self.put("kanji.hun", b"")
+                self.put("x.bin", data)
+                self.put("x.htm", b"old page")
+                before = sorted(os.listdir(self.dir))
+                rc, out, err = self.study("x.bin")
+                self.assertEqual((rc, out), (1, b""))
+                self.assertTrue(err.startswith(b"kanjistudy: x.bin: " + reason) and err.count(b"\n") == 1, err)
+                self.assertEqual(sorted(os.listdir(self.dir)), before)
+                self.assertEqual(self.get("x.htm"), b"old page")
+
+    def test_no_kanji_to_study_gives_the_page_alone(self):
+        """An empty text, an English one, and one whose kanji are all known:
+        a warning, the page without rows as kanjipage writes it, no cards
+        and no deck, and those of an earlier run gone, as the report says."""
+        self.put("kanji.hun", b"")
+        self.put("known.txt", "人".encode())
+        none = b"holds none of the 1,945 kanji of the table: no cards and no deck were made"
+        cases = [
+            # name, text, known text, warning, report's page line
+            ("empty", b"", None, none, b"t.htm: the page of the text's 0 kanji\n"),
+            ("English", b"An English text, with no kanji at all.\n", None, none,
+             b"t.htm: the page of the text's 0 kanji\n"),
+            ("every kanji known", "人".encode(), "known.txt",
+             b"its one kanji is in known.txt: no cards and no deck were made",
+             b"t.htm: the page of 0 new kanji, of the 1 in the text\n"),
+        ]
+        for name, text, known, warning, page_line in cases:
+            with self.subTest(name):
+                self.put("t.txt", text)
+                for old in ["t.htm", "t.cards.txt", "t.apkg"]:
+                    self.put(old, b"an earlier run's")
+                rc, out, err = self.study("t.txt", *([known] if known else []))
+                self.assertEqual((rc, err), (0, b"kanjistudy: t.txt: " + warning + b"\n"))
+                full = report("t.htm", "t.cards.txt", 0, b"kanji.hun in the working directory").split(b"\n")
+                self.assertEqual(out, page_line + b"no cards and no deck: no kanji to study\n"
+                                 b"t.cards.txt: removed, it was an earlier run's\n"
+                                 b"t.apkg: removed, it was an earlier run's\n" + b"\n".join(full[3:]))
+                self.assertEqual(self.get("t.htm"), self.steps("t.txt", known)[0])
+                self.assertEqual(sorted(os.listdir(self.dir)), ["kanji.hun", "known.txt", "t.htm", "t.txt"])
+                # Run again, nothing is left to remove.
+                rc, out, _ = self.study("t.txt", *([known] if known else []))
+                self.assertEqual((rc, out), (0, page_line + b"no cards and no deck: no kanji to study\n" +
+                                             b"\n".join(full[3:])))
+
     def test_one_output_that_cannot_be_written_leaves_both(self):
         """The cards cannot be written (a folder has their name): the old
         page stays, and no temporary file is left."""

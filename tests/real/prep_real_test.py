@@ -11,7 +11,11 @@ UTF-8 text.
 Exits 77 (skipped) where uconv, iconv or the manual pages are missing,
 unless the variable CI is set."""
 
+import concurrent.futures
+import glob
+import gzip
 import os
+import random
 import re
 import subprocess
 import sys
@@ -164,6 +168,87 @@ class PrepRealText(unittest.TestCase):
                     self.assertEqual(self.get("utf16.sjs"), expected)
                     self.assertEqual(left_out_count(err), left_out_count(utf8_err))
                     self.assertNotIn(b"not valid", err)
+
+
+class TextOrNot(unittest.TestCase):
+    """What is no text is refused, and no real text is: every manual page
+    alone, in each encoding read here as iconv writes it, against programs,
+    libraries, images, archives and random bytes of the system."""
+
+    ENCODINGS = [
+        # iconv's name, a byte order mark to put first
+        ("UTF-8", b""), ("UTF-8", b"\xef\xbb\xbf"), ("UTF-16LE", b""), ("UTF-16LE", b"\xff\xfe"),
+        ("UTF-16BE", b""), ("UTF-16BE", b"\xfe\xff"), ("SHIFT_JIS", b""), ("EUC-JP", b""), ("ISO-2022-JP", b""),
+    ]
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory()
+        self.dir = self._tmp.name
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def prep(self, data, name="in"):
+        """kanjiprep over data, into an output that holds old bytes."""
+        source, target = os.path.join(self.dir, name), os.path.join(self.dir, name + ".sjs")
+        with open(source, "wb") as f:
+            f.write(data)
+        with open(target, "wb") as f:
+            f.write(b"old")
+        p = subprocess.run([OPTS.prep, name, name + ".sjs"], cwd=self.dir, capture_output=True,
+                           stdin=subprocess.DEVNULL, timeout=60)
+        with open(target, "rb") as f:
+            return p.returncode, p.stderr, f.read()
+
+    def test_every_manual_page_is_a_text_in_every_encoding(self):
+        """A third of the pages (short and long, roff of every kind), three
+        at a time."""
+        pages = sorted(glob.glob(realdata.MAN_PAGES))[::3]
+        self.assertGreater(len(pages), 100)
+
+        def refusals(numbered):
+            number, page = numbered
+            with gzip.open(page) as f:
+                text = f.read()
+            found = []
+            for encoding, mark in self.ENCODINGS:
+                converted = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", encoding], input=text,
+                                           capture_output=True).stdout
+                rc, err, _ = self.prep(mark + converted, "page%d" % number)
+                if rc != 0 or b"not a text" in err:
+                    found.append("%s in %s%s: %r" % (os.path.basename(page), encoding,
+                                                     " with its mark" * bool(mark), err))
+            return found
+
+        with concurrent.futures.ThreadPoolExecutor(3) as pool:
+            found = [line for lines in pool.map(refusals, enumerate(pages)) for line in lines]
+        self.assertEqual(found, [])
+
+    def test_what_is_no_text_is_refused_and_writes_nothing(self):
+        samples = [("/bin/ls, its first 3,000 bytes", read_start("/bin/ls", 3000)),
+                   ("/bin/ls", read_start("/bin/ls", 1 << 21))]
+        libraries = sorted(p for p in glob.glob("/usr/lib/x86_64-linux-gnu/*") if os.path.isfile(p))
+        self.assertGreater(len(libraries), 20)
+        samples += [(p, read_start(p, 1 << 20)) for p in libraries[::max(1, len(libraries) // 40)]
+                    if os.path.getsize(p) >= 512]
+        images = sorted(glob.glob("/usr/share/**/*.png", recursive=True))
+        self.assertTrue(images, "no PNG image below /usr/share")
+        samples += [(p, read_start(p, 1 << 20)) for p in images[:10]]
+        samples += [(p, read_start(p, 1 << 20)) for p in sorted(glob.glob(realdata.MAN_PAGES))[:10]]
+        rng = random.Random(34)
+        samples += [("%d random bytes" % n, bytes(rng.getrandbits(8) for _ in range(n))) for n in (600, 4096, 65536)]
+        for name, data in samples:
+            with self.subTest(name):
+                rc, err, out = self.prep(data)
+                self.assertEqual(rc, 1, err)
+                self.assertTrue(err.startswith(b"kanjiprep: in: not a text (") and err.count(b"\n") == 1, err)
+                self.assertEqual(out, b"old")
+                self.assertEqual(sorted(os.listdir(self.dir)), ["in", "in.sjs"])
+
+
+def read_start(path, size):
+    with open(path, "rb") as f:
+        return f.read(size)
 
 
 def left_out_count(err):
