@@ -23,6 +23,28 @@ constexpr level built()
 #endif
 }
 
+// What the processor says it runs (CPUID) and which vector state the system
+// saves (XCR0): each instruction set that a level's kernels are compiled
+// for, so that none runs where one of them would fault.
+struct features {
+    bool sse2 = false;
+    bool popcnt = false;
+    bool lzcnt = false;
+    bool osxsave = false;
+    bool avx = false;
+    bool avx2 = false;
+    bool bmi1 = false;
+    bool bmi2 = false;
+    bool avx512f = false;
+    bool avx512bw = false;
+    bool avx512vbmi = false;
+    bool avx512vbmi2 = false;
+    unsigned xcr0 = 0;
+};
+
+// The widest level those features run.
+level level_of(const features& f);
+
 // What the processor and the system run, asked on the first call only: in a
 // virtual machine each CPUID leaves the machine, and the compiler's own check
 // would ask at every program's start.

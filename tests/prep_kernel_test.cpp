@@ -32,17 +32,6 @@ std::vector<kanjiprep::kernel_row> kernels_of(encoding e, bool blocks)
     return k;
 }
 
-// The levels the converter can run here, each with its own kernels.
-std::vector<level> levels()
-{
-    std::vector<level> l;
-    for (const level each : {level::plain, level::sse2, level::avx2, level::avx512}) {
-        if (each <= kanji::cpu::built() && each <= kanji::cpu::processor())
-            l.push_back(each);
-    }
-    return l;
-}
-
 std::uint16_t stored(unsigned char first, unsigned char second)
 {
     const unsigned char b[2] = {first, second};
@@ -314,11 +303,11 @@ using prep_testing::prepared;
 // The converter with each level's kernels, in blocks of every kind of
 // size, gives what it gives with none, in one block: the same bytes, the
 // same characters left out, and where the first of them was.
-void expect_the_same_as_without_kernels(const std::string& text, encoding e)
+void expect_the_same_as_without_kernels(const std::string& text, encoding e, level l)
 {
     const prepared reference = prepare(text, e, 0, std::nullopt);
     ASSERT_GT(reference.invalid.count, 0u);
-    for (const level l : levels()) {
+    {
         for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096},
                                         std::size_t{128 * 1024}, text.size()}) {
             const prepared fast = prepare(text, e, block, l);
@@ -337,13 +326,30 @@ void expect_the_same_as_without_kernels(const std::string& text, encoding e)
     }
 }
 
-TEST(PrepKernel, TheConverterGivesTheSameWithEveryLevelAndWithout)
+// One test a level the build holds, so that a level this processor cannot
+// run is reported as skipped, by name, never silently left out.
+class PrepLevel : public testing::TestWithParam<level> {};
+
+std::vector<level> built_levels()
 {
+    std::vector<level> l;
+    for (const level each : {level::plain, level::sse2, level::avx2, level::avx512}) {
+        if (each <= kanji::cpu::built())
+            l.push_back(each);
+    }
+    return l;
+}
+
+TEST_P(PrepLevel, TheConverterGivesTheSameAsWithoutKernels)
+{
+    const level l = GetParam();
+    if (l > kanji::cpu::processor())
+        GTEST_SKIP() << "this processor lacks " << kanji::cpu::name(l) << ": its kernels are built, not run";
     std::mt19937 rng(17122026);
     std::string text;
     for (int part = 0; part < 30; ++part)
         text += random_text(rng, 2000, part % 4 == 0 ? 0 : 20 + rng() % 300);
-    expect_the_same_as_without_kernels(text, encoding::utf8);
+    expect_the_same_as_without_kernels(text, encoding::utf8, l);
 
     std::vector<std::uint16_t> units;
     for (int part = 0; part < 30; ++part) {
@@ -353,15 +359,19 @@ TEST(PrepKernel, TheConverterGivesTheSameWithEveryLevelAndWithout)
     units.push_back(0xD800); // invalid at the end
     for (const bool big : {false, true}) {
         SCOPED_TRACE(big ? "UTF-16BE" : "UTF-16LE");
-        expect_the_same_as_without_kernels(bytes_of(units, big), big ? encoding::utf16be : encoding::utf16le);
+        expect_the_same_as_without_kernels(bytes_of(units, big), big ? encoding::utf16be : encoding::utf16le,
+                                           l);
     }
 }
 
 // The other encodings' texts: ASCII words and line ends, which their scalar
 // kernels take, among double-byte characters, half-width katakana and their
 // marks, escape sequences, controls and invalid bytes.
-TEST(PrepKernel, TheOtherEncodingsGiveTheSameWithEveryLevelAndWithout)
+TEST_P(PrepLevel, TheOtherEncodingsGiveTheSameAsWithoutKernels)
 {
+    const level l = GetParam();
+    if (l > kanji::cpu::processor())
+        GTEST_SKIP() << "this processor lacks " << kanji::cpu::name(l) << ": its kernels are built, not run";
     struct kind {
         encoding e;
         std::vector<std::string> pieces;
@@ -387,8 +397,13 @@ TEST(PrepKernel, TheOtherEncodingsGiveTheSameWithEveryLevelAndWithout)
             // Runs of ASCII words, as a text has them.
             text += rng() % 3 == 0 ? k.pieces[rng() % k.pieces.size()] : k.pieces[rng() % 8];
         }
-        expect_the_same_as_without_kernels(text, k.e);
+        expect_the_same_as_without_kernels(text, k.e, l);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, PrepLevel, testing::ValuesIn(built_levels()),
+                         [](const testing::TestParamInfo<level>& info) {
+                             return kanji::cpu::name(info.param);
+                         });
 
 } // namespace

@@ -327,9 +327,35 @@ TEST(Scan, ANewKanjiAmongRecordedOnesIsFoundAtEveryPlace)
 }
 
 // Random texts fed in random blocks (odd sizes included) must scan as the
-// model scans them whole.
-TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
+// model scans them whole, with each kernel the build holds: one test a
+// kernel, so that one this processor cannot run is reported as skipped, by
+// its level, never silently left out.
+struct named_kernel {
+    std::string name;
+    kanjiscan::scan_kernel k;
+};
+
+std::vector<named_kernel> built_kernels()
 {
+    std::vector<named_kernel> all{{"scalar", {kanji::cpu::level::plain, kanjiscan::scan_block_scalar}}};
+    for (const auto& k : kanjiscan::scan_kernels())
+        all.push_back({kanji::cpu::name(k.level), k});
+    return all;
+}
+
+void PrintTo(const named_kernel& k, std::ostream* out)
+{
+    *out << k.name;
+}
+
+class ScanKernel : public testing::TestWithParam<named_kernel> {};
+
+TEST_P(ScanKernel, RandomTextsInRandomBlocksMatchTheModel)
+{
+    const kanjiscan::scan_kernel k = GetParam().k;
+    if (k.level > kanji::cpu::processor())
+        GTEST_SKIP() << "this processor lacks " << kanji::cpu::name(k.level)
+                     << ": its kernel is built, not run";
     std::mt19937 rng(20261215);
     for (int round = 0; round < 300; ++round) {
         const bytes input = random_text(rng, round);
@@ -343,11 +369,12 @@ TEST(Scan, RandomTextsInRandomBlocksMatchTheModel)
             left -= n;
         }
         const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
-        for (std::size_t k = 0; k < kernels.size(); ++k)
-            ASSERT_TRUE(scan_all(input, blocks, kernels[k]) == expected)
-                << "round " << round << " kernel " << k;
+        ASSERT_TRUE(scan_all(input, blocks, k.run) == expected) << "round " << round;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, ScanKernel, testing::ValuesIn(built_kernels()),
+                         [](const testing::TestParamInfo<named_kernel>& info) { return info.param.name; });
 
 // The table holds a row for each level the build holds, lowest first, and
 // each level runs the widest kernel at or below it.
