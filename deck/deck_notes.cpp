@@ -21,6 +21,7 @@ std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::str
     notes.reserve(cards.size());
     for (const kanji_card& card : cards) {
         deck_note note;
+        note.unicode = card.unicode;
         note.guid = note_guid(card.unicode);
         kanjiprep::append_utf8(note.fields[kanji_field], card.unicode);
         note.fields[meaning_field] = card.meaning;

@@ -16,6 +16,8 @@
 namespace kanjideck {
 
 struct deck_note {
+    // The kanji's code point, from which the note's and its card's ids come.
+    std::uint32_t unicode = 0;
     // From the kanji alone, so that the next text's package updates the note.
     std::string guid;
     std::array<std::string, field_count> fields;
