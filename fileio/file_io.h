@@ -123,8 +123,12 @@ public:
     // open: a caller that replaces several files checks this on each before
     // any of them takes its name.
     std::string sync();
-    // Flushes and closes; a replacement then takes the output's name.
-    std::string close();
+    // Flushes and closes; a replacement then takes the output's name, or
+    // with take_name false waits for take_name(): a caller that replaces
+    // several files closes each, each a step that may fail, before any of
+    // them takes its name.
+    std::string close(bool take_name = true);
+    std::string take_name();
 
 private:
     std::string open_in_place(const std::string& path);
@@ -135,7 +139,7 @@ private:
     std::string buffer_;
     std::string target_; // the file the output replaces
     std::string temp_;   // the new file beside it until it is renamed, or empty
-    std::string failed_; // the reason of a failed write, which every later step returns
+    std::string failed_; // the reason of a failed write or close, which every later step returns
 };
 
 // Removes the file at path, an output that a run no longer makes; a path

@@ -3,11 +3,26 @@
 
 #include <cerrno>
 
+#include "output_faults.h"
 #include "platform.h"
 
 namespace kanjiio {
 
 namespace {
+
+output_fault fault = nullptr;
+
+// The step's result as a test made it: -1 with errno where it fails.
+int faulted(output_step step)
+{
+    if (fault == nullptr)
+        return 0;
+    if (const int err = fault(step); err != 0) {
+        errno = err;
+        return -1;
+    }
+    return 0;
+}
 
 constexpr std::size_t write_size = 64 * 1024;
 
@@ -37,6 +52,11 @@ bool is_special_path(const std::string& target)
 
 } // namespace
 
+void set_output_fault(output_fault f)
+{
+    fault = f;
+}
+
 output_file::~output_file()
 {
     if (fd_ >= 0)
@@ -47,7 +67,9 @@ output_file::~output_file()
 
 std::string output_file::open_in_place(const std::string& path)
 {
-    fd_ = platform::open_path(path, O_WRONLY | O_CREAT | O_TRUNC | kio_binary, kio_mode);
+    fd_ = faulted(output_step::open) == 0
+              ? platform::open_path(path, O_WRONLY | O_CREAT | O_TRUNC | kio_binary, kio_mode)
+              : -1;
     if (fd_ < 0)
         return platform::error_text(errno);
     return {};
@@ -77,7 +99,9 @@ std::string output_file::open(const std::string& path, bool in_place)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = folder + "." + std::string(name_start(name)) + "." +
                                  std::to_string(kio_getpid()) + "." + std::to_string(attempt) + ".tmp";
-        fd_ = platform::open_path(temp, O_WRONLY | O_CREAT | O_EXCL | kio_binary, kio_mode);
+        fd_ = faulted(output_step::open) == 0
+                  ? platform::open_path(temp, O_WRONLY | O_CREAT | O_EXCL | kio_binary, kio_mode)
+                  : -1;
         if (fd_ >= 0) {
             temp_ = temp;
             break;
@@ -119,7 +143,9 @@ std::string output_file::write_through(std::string_view bytes)
         return failed_;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const auto put = kio_write(fd_, bytes.data() + done, static_cast<kio_size>(bytes.size() - done));
+        const auto put = faulted(output_step::write) == 0
+                             ? kio_write(fd_, bytes.data() + done, static_cast<kio_size>(bytes.size() - done))
+                             : -1;
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -144,12 +170,12 @@ std::string output_file::sync()
         return {};
     if (auto reason = flush(); !reason.empty())
         return reason;
-    if (!temp_.empty() && kio_sync(fd_) != 0)
+    if (!temp_.empty() && (faulted(output_step::sync) != 0 || kio_sync(fd_) != 0))
         return platform::error_text(errno);
     return {};
 }
 
-std::string output_file::close()
+std::string output_file::close(bool take_name)
 {
     if (fd_ < 0)
         return {};
@@ -158,15 +184,24 @@ std::string output_file::close()
     std::string reason = sync();
     const int fd = fd_;
     fd_ = -1;
-    if (kio_close(fd) != 0 && reason.empty())
+    if ((kio_close(fd) != 0 || faulted(output_step::close) != 0) && reason.empty())
         reason = platform::error_text(errno);
-    if (reason.empty() && !temp_.empty()) {
-        if (const int err = platform::replace_file(temp_, target_); err != 0)
-            reason = platform::error_text(err);
-        else
-            temp_.clear();
+    if (!reason.empty()) {
+        failed_ = reason;
+        return reason;
     }
-    return reason;
+    return take_name ? this->take_name() : std::string();
+}
+
+std::string output_file::take_name()
+{
+    if (!failed_.empty() || temp_.empty())
+        return failed_;
+    if (const int err = faulted(output_step::rename) != 0 ? errno : platform::replace_file(temp_, target_);
+        err != 0)
+        return platform::error_text(err);
+    temp_.clear();
+    return {};
 }
 
 std::string remove_file(const std::string& path, bool& removed)

@@ -75,10 +75,13 @@ std::optional<write_failure> write_outputs(const std::string& page_path,
         step(cards_path, [&] { return cards_out.write(cards); }) &&
         step(package_path, [&] { return package_out.write(package); }) && done(page_path, page_out.sync()) &&
         step(cards_path, [&] { return cards_out.sync(); }) &&
-        step(package_path, [&] { return package_out.sync(); }) && done(page_path, page_out.close()) &&
-        step(cards_path, [&] { return cards_out.close(); });
-    if (written)
-        step(package_path, [&] { return package_out.close(); });
+        step(package_path, [&] { return package_out.sync(); }) && done(page_path, page_out.close(false)) &&
+        step(cards_path, [&] { return cards_out.close(false); }) &&
+        step(package_path, [&] { return package_out.close(false); });
+    // Only the renames are left, which nothing can take back once made.
+    if (written && done(page_path, page_out.take_name()) &&
+        step(cards_path, [&] { return cards_out.take_name(); }))
+        step(package_path, [&] { return package_out.take_name(); });
     return failed;
 }
 

@@ -1,14 +1,19 @@
 // The UTF-8 and UTF-16 of names and messages, as the Windows calls take
 // them: against the compiler's own literals, and back and forth on every
-// kind of unit a Windows name can hold.
+// kind of unit a Windows name can hold; names as messages show them; and an
+// output file whose every step is made to fail in turn.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "file_io.h"
 #include "messages.h"
+#include "model/scratch_folder.h"
+#include "output_faults.h"
 
 namespace {
 
@@ -153,3 +158,47 @@ TEST(ShownName, UnderAn8BitCodeset)
 }
 
 } // namespace shown
+
+namespace faults {
+
+using kanjiio::output_step;
+
+// The step that fails, and on which of its calls (from 1); calls counts them.
+output_step failing = output_step::open;
+int failing_call = 1;
+int calls = 0;
+
+int fail_once(output_step step)
+{
+    return step == failing && ++calls == failing_call ? ENOSPC : 0;
+}
+
+constexpr output_step steps[] = {output_step::open, output_step::write, output_step::sync, output_step::close,
+                                 output_step::rename};
+
+TEST(OutputFile, EachStepThatFailsLeavesTheOldFileAndNoOther)
+{
+    // Buffered and written through: the two ways to the descriptor.
+    for (const std::size_t size : {std::size_t{10}, std::size_t{200000}}) {
+        for (const output_step step : steps) {
+            SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << ", " << size << " bytes");
+            const kanjitest::scratch_folder folder;
+            folder.put("old", "old bytes");
+            failing = step;
+            failing_call = 1;
+            calls = 0;
+            kanjiio::set_output_fault(fail_once);
+            const std::string replaced = kanjiio::write_file(folder.path("old"), std::string(size, 'n'));
+            const std::string made = kanjiio::write_file(folder.path("new"), std::string(size, 'n'));
+            kanjiio::set_output_fault(nullptr);
+            EXPECT_EQ(replaced, "No space left on device");
+            EXPECT_EQ(folder.get("old"), "old bytes");
+            // The second output's step did not fail: it was made whole.
+            EXPECT_EQ(made, "");
+            EXPECT_EQ(folder.get("new"), std::string(size, 'n'));
+            EXPECT_EQ(folder.names(), (std::set<std::string>{"old", "new"}));
+        }
+    }
+}
+
+} // namespace faults

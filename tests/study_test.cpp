@@ -1,16 +1,21 @@
-// kanjistudy's library: the names of its outputs, and its one pass over a
+// kanjistudy's library: the names of its outputs, their replacement
+// together whichever step of whichever fails, and its one pass over a
 // text against the separate steps it stands for (kanjiprep's preparer over
 // the whole text, kanjiscan's scan and the cards with each sentence by the
 // rule over the whole prepared text), wherever the blocks are cut.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cards.h"
+#include "model/scratch_folder.h"
 #include "model/table_text.h"
 #include "model/whole_text_sentence.h"
+#include "output_faults.h"
 #include "outputs.h"
 #include "prep_file.h"
 #include "scan.h"
@@ -155,6 +160,62 @@ std::string repeated(const std::string& s, int n)
         out += s;
     return out;
 }
+
+namespace faults {
+
+using kanjiio::output_step;
+
+output_step failing = output_step::open;
+int failing_call = 1;
+int calls = 0;
+
+int fail_once(output_step step)
+{
+    return step == failing && ++calls == failing_call ? EIO : 0;
+}
+
+// The page, the cards and the package take each step in that order, the
+// renames last: a step failing for any one of them, a rename aside, leaves
+// all three old files; none leaves a temporary file.
+TEST(StudyOutputs, AFailedStepOfAnyOutputLeavesAllThreeOld)
+{
+    const std::vector<std::uint16_t> positions = {5, 25};
+    const kanjihun::dictionary dict;
+    for (const output_step step : {output_step::open, output_step::write, output_step::sync,
+                                   output_step::close, output_step::rename}) {
+        // The page is written in pieces: only its first write is counted
+        // as the page's.
+        for (int call = 1; call <= 3; ++call) {
+            SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << ", call " << call);
+            const kanjitest::scratch_folder folder;
+            for (const char* name : {"t.htm", "t.cards.txt", "t.apkg"})
+                folder.put(name, std::string("old ") + name);
+            failing = step;
+            failing_call = call;
+            calls = 0;
+            kanjiio::set_output_fault(fail_once);
+            const auto failed = kanjistudy::write_outputs(folder.path("t.htm"), {"t.txt", {}}, positions,
+                                                          dict, folder.path("t.cards.txt"), "cards",
+                                                          folder.path("t.apkg"), "package");
+            kanjiio::set_output_fault(nullptr);
+            EXPECT_EQ(folder.names(), (std::set<std::string>{"t.htm", "t.cards.txt", "t.apkg"}));
+            if (step == output_step::rename && call > 1) {
+                // The renames before the failed one stand, as nothing can
+                // take them back: each file is whole, old or new.
+                ASSERT_TRUE(failed.has_value());
+                EXPECT_EQ(folder.get("t.apkg"), "old t.apkg");
+                EXPECT_EQ(folder.get("t.cards.txt"), call == 2 ? "old t.cards.txt" : "cards");
+                continue;
+            }
+            ASSERT_TRUE(failed.has_value());
+            EXPECT_EQ(failed->reason, "Input/output error");
+            for (const char* name : {"t.htm", "t.cards.txt", "t.apkg"})
+                EXPECT_EQ(folder.get(name), std::string("old ") + name);
+        }
+    }
+}
+
+} // namespace faults
 
 TEST(StudyPass, TheSeparateStepsWhereverTheBlocksAreCut)
 {
