@@ -2,10 +2,12 @@
 //
 // A Windows console shows bytes in its own code page (852 on a Hungarian
 // system, 932 on a Japanese one), which is neither the UTF-8 of the names
-// and messages nor the Windows-1250 of the usage texts' á. Where a stream is
-// a console, the text goes to it as UTF-16 through WriteConsoleW, so that
-// Hungarian and Japanese both show; a stream redirected to a file or a pipe
-// gets the bytes as they are, on every system, for a script to read.
+// and messages nor the ISO 8859-2 of kanjiscan's and kanjipage's usage
+// texts' á. Where a stream is a console, the text goes to it as UTF-16
+// through WriteConsoleW, so that Hungarian and Japanese both show; a stream
+// redirected to a file or a pipe gets the bytes as they are, on every
+// system, for a script to read: on Windows every line of a message in UTF-8,
+// names and words alike (messages/), whatever the ANSI code page.
 #include "file_io.h"
 
 #include <algorithm>
@@ -37,8 +39,10 @@ HANDLE console_of(std::FILE* stream)
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
 }
 
-// A byte that starts no UTF-8 character is Hungarian 8-bit text, as the
-// usage texts' á (0xE1) is.
+// A byte that starts no UTF-8 character is of the one line not made in
+// UTF-8: kanjiscan's or kanjipage's usage text, whose á (0xE1) is ISO 8859-2's
+// byte and Windows-1250's too. The ANSI code page has no part in it: the
+// line was not made in it.
 char16_t windows_1250(unsigned char b)
 {
     const char in = static_cast<char>(b);

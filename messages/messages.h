@@ -6,9 +6,9 @@
 //
 // The language: on Windows the user's display language; elsewhere
 // LANGUAGE, LC_ALL, LC_MESSAGES and LANG in glibc's order. The encoding:
-// elsewhere the codeset of the user's LC_CTYPE locale; on Windows the ANSI
-// code page of the program's other narrow strings, which fileio's console
-// output turns into the console's. Without any locale set the bytes are the
+// elsewhere the codeset of the user's LC_CTYPE locale; on Windows UTF-8,
+// which fileio's console output turns into the console's characters and a
+// redirected stream gets as it is. Without any locale set the bytes are the
 // ones the programs always wrote: ISO 8859-2, in English.
 #pragma once
 

@@ -95,7 +95,11 @@ settings settings_of_user()
     settings s;
     s.lang =
         PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_HUNGARIAN ? language::hungarian : language::english;
-    s.codeset = "CP" + std::to_string(GetACP());
+    // UTF-8 whatever the ANSI code page: the names in a message are any
+    // character, which no code page holds all of, and a line must be of one
+    // encoding. A console is given the line as UTF-16 (fileio/console.cpp);
+    // a file or a pipe gets UTF-8, as Windows' own tools now write it.
+    s.codeset = "UTF-8";
     return s;
 }
 

@@ -223,9 +223,13 @@ class MessagesCli(study_cli_test.StudyCase):
         (0 English, 1 Hungarian), the encoding of the messages, whether the
         system's reasons follow the language."""
         if cli_test.OPTS.emulator:
-            # Wine's user language and ANSI code page follow LANG.
-            return [("English user", {}, 0, "cp1252", False),
-                    ("Hungarian user", {"LANG": "hu_HU.UTF-8"}, 1, "cp1250", False)]
+            # Wine's ANSI code page follows LANG, its user language
+            # LC_MESSAGES; redirected, every line is UTF-8 whatever the code
+            # page, a Hungarian one on a Western system (1252) too.
+            return [("English user", {}, 0, "utf-8", False),
+                    ("Hungarian user", {"LANG": "hu_HU.UTF-8"}, 1, "utf-8", False),
+                    ("Hungarian user, Western system", {"LANG": "en_US.UTF-8", "LC_MESSAGES": "hu_HU.UTF-8"}, 1,
+                     "utf-8", False)]
         runs = [("no locale", {}, 0, "iso8859_2", False), ("C.UTF-8", {"LANG": "C.UTF-8"}, 0, "utf-8", False)]
         for locale, codec in [("hu_HU.UTF-8", "utf-8"), ("hu_HU.ISO-8859-2", "iso8859_2")]:
             if has_locale(locale):
@@ -275,15 +279,22 @@ class MessagesCli(study_cli_test.StudyCase):
         if not cli_test.OPTS.emulator:
             self.skipTest("a Windows console: under Wine")
         self.put("a.lst", b"x\r\n")
-        settings = {"LANG": "hu_HU.UTF-8"}
+        self.put("x.bin", b"ab\0\0cd")
         cases = [
             (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg]\n"),
             (cli_test.OPTS.scan, [], "Használat: kanjiscan <input.sjs> <output.lst>\n"),
             (cli_test.OPTS.new, ["a.lst", "a.lst", "b.lst"], "kanjinew: a.lst: a lista darabszáma nem szám\n"),
+            (cli_test.OPTS.prep, ["x.bin", "x.sjs"],
+             "kanjiprep: x.bin: nem szöveg (NUL bájt van benne, az első a fájl 3. bájtja; ilyet csak UTF-16-os "
+             "szöveg tartalmaz, ez pedig nem az)\n"),
         ]
-        for program, args, shown in cases:
-            with self.subTest(os.path.basename(program)):
-                self.assertEqual(self.on_console(program, args, settings), shown.encode())
+        # The ANSI code page of a Hungarian system (1250) and of a Western
+        # one (1252), which lacks ő: neither is what the console shows.
+        for system, settings in [("1250", {"LANG": "hu_HU.UTF-8"}),
+                                 ("1252", {"LANG": "en_US.UTF-8", "LC_MESSAGES": "hu_HU.UTF-8"})]:
+            for program, args, shown in cases:
+                with self.subTest(program=os.path.basename(program), code_page=system):
+                    self.assertEqual(self.on_console(program, args, settings), shown.encode())
 
     def on_console(self, program, args, settings):
         """What a program run under Wine shows on a terminal, without the
