@@ -430,10 +430,18 @@ kanjitest::naive_result scan_probed(const bytes& input, const std::vector<std::u
 // over what the chunks before it recorded) and on two and three threads,
 // through each kernel, read in small blocks so that a chunk learns of a
 // complete list part-way.
+// ThreadSanitizer makes every access cost ten times and more: its build
+// takes a tenth of the rounds, which still meet every number of chunks.
+#if defined(__SANITIZE_THREAD__)
+constexpr int chunk_rounds = 40;
+#else
+constexpr int chunk_rounds = 400;
+#endif
+
 TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
 {
     std::mt19937 rng(20261216);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < chunk_rounds; ++round) {
         const bytes input = random_text(rng, round);
         const auto expected = kanjitest::naive_scan_all(input.data(), input.size());
         const int chunks = 1 + round % 8;

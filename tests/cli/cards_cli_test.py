@@ -60,7 +60,7 @@ class CardsCase(Case):
 class CardsCli(CardsCase):
     def test_usage(self):
         for args in [(), ("cards.lst",)]:
-            self.assertEqual(self.cards(*args), (255, CARDS_USAGE, b""))
+            self.assertEqual(self.cards(*args), (255, cli_test.message_usage(CARDS_USAGE), b""))
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_cards_bytes(self):

@@ -18,6 +18,13 @@ SCAN_USAGE = b"Haszn\xe1lat: kanjiscan <input.sjs> <output.lst>\n"
 DICT_USAGE = b"Haszn\xe1lat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n"
 PAGE_USAGE = b'Haszn\xe1lat: kanjipage <input.lst> <output.htm> ["kanji font name"]\n'
 
+
+def message_usage(usage):
+    """The usage text of a program whose usage is a message: its á the
+    0xE1 of every earlier version, but on Windows, whose messages are UTF-8,
+    the UTF-8 of it."""
+    return usage.decode("iso8859_2").encode() if OPTS.windows else usage
+
 NICHI, HON, TSUKI = b"\x93\xfa", b"\x96\x7b", b"\x8c\x8e"
 
 # The positions of samples/sample.sjs, in order of first appearance.
@@ -341,7 +348,7 @@ class DictCli(Case):
 
     def test_usage(self):
         for args in [(), ("only",)]:
-            self.assertEqual(self.dict(*args), (255, DICT_USAGE, b""))
+            self.assertEqual(self.dict(*args), (255, message_usage(DICT_USAGE), b""))
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_whole_dictionary(self):

@@ -5,12 +5,15 @@ UTF-8 and ISO 8859-2 locale, and under Wine with a Hungarian user, whose
 redirected output is in the ANSI code page 1250. The Hungarian is written
 out here, as the system's own reasons (glibc's translations)."""
 
+import fcntl
 import os
 import pty
 import re
 import shutil
+import struct
 import subprocess
 import sys
+import termios
 
 import cli_test
 import study_cli_test
@@ -299,8 +302,10 @@ class MessagesCli(study_cli_test.StudyCase):
     def on_console(self, program, args, settings):
         """What a program run under Wine shows on a terminal, without the
         cursor's escape sequences and the CR that Wine's console adds; its
-        standard input is no console, so that kanjistudy waits for no key."""
+        standard input is no console, so that kanjistudy waits for no key.
+        The terminal is 400 columns wide, so that no line wraps."""
         main, sub = pty.openpty()
+        fcntl.ioctl(sub, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 400, 0, 0))
         try:
             p = subprocess.Popen(cli_test.OPTS.emulator + [program, *args], cwd=self.dir, stdin=subprocess.DEVNULL,
                                  stdout=sub, stderr=sub, env=cli_test.program_env(settings))

@@ -17,7 +17,7 @@ class NewCase(Case):
 class NewCli(NewCase):
     def test_usage(self):
         for args in [(), ("text.lst",), ("text.lst", "known.lst")]:
-            self.assertEqual(self.new(*args), (255, NEW_USAGE, b""))
+            self.assertEqual(self.new(*args), (255, cli_test.message_usage(NEW_USAGE), b""))
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_difference(self):

@@ -60,7 +60,7 @@ class PrepCase(Case):
 class PrepCli(PrepCase):
     def test_usage(self):
         for args in [(), ("only",)]:
-            self.assertEqual(self.prep(*args), (255, PREP_USAGE, b""))
+            self.assertEqual(self.prep(*args), (255, cli_test.message_usage(PREP_USAGE), b""))
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_rules(self):

@@ -14,7 +14,8 @@ PROGRAMS = ["scan", "page", "dict", "new", "prep", "cards", "study"]
 
 
 def label(option):
-    return os.path.basename(getattr(cli_test.OPTS, option)).encode()
+    name = os.path.basename(getattr(cli_test.OPTS, option))
+    return (name[:-len(".exe")] if name.endswith(".exe") else name).encode()
 
 
 def missing_input_args(option, name):
@@ -26,8 +27,9 @@ def missing_input_args(option, name):
 
 class StreamsCase(Case):
     def run_to(self, option, args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, settings=None):
-        p = subprocess.run([getattr(cli_test.OPTS, option), *args], cwd=self.dir, stdin=subprocess.DEVNULL,
-                           stdout=stdout, stderr=stderr, env=cli_test.program_env(settings), timeout=120)
+        p = subprocess.run(cli_test.OPTS.emulator + [getattr(cli_test.OPTS, option), *args], cwd=self.dir,
+                           stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
+                           env=cli_test.program_env(settings), timeout=120)
         return p.returncode, p.stdout, p.stderr
 
 
@@ -88,12 +90,18 @@ class QuotedNames(StreamsCase):
     def test_every_program_quotes_a_name_that_would_change_the_terminal(self):
         settings = {"LANG": "C.UTF-8"}
         for what, name, shown in self.NAMES:
+            if cli_test.OPTS.windows and b"\xf6" in name:
+                continue  # a Windows name is UTF-16: no byte of it is outside UTF-8
             for option in PROGRAMS:
                 with self.subTest(what=what, program=option):
                     rc, out, err = self.run_to(option, missing_input_args(option, os.fsdecode(name)),
                                                settings=settings)
-                    self.assertEqual((rc, out, err),
-                                     (1, b"", label(option) + b": " + shown + b": No such file or directory\n"))
+                    prefix = label(option) + b": " + shown + b": "
+                    if cli_test.OPTS.windows:
+                        # A name that Windows takes for no file's ("Invalid argument").
+                        self.assertEqual((rc, out, err[:len(prefix)], err.count(b"\n")), (1, b"", prefix, 1), err)
+                    else:
+                        self.assertEqual((rc, out, err), (1, b"", prefix + b"No such file or directory\n"))
 
     def test_bash_reads_the_quoted_name_back(self):
         for what, name, shown in self.NAMES:
@@ -103,6 +111,7 @@ class QuotedNames(StreamsCase):
 
     def test_the_report_quotes_the_names_it_holds(self):
         """kanjistudy's report names its outputs as the messages do."""
+        self.posix_only()  # Windows takes no control character in a name
         self.put(os.fsdecode(b"a\x1b[1m.txt"), "人".encode())
         self.put("kanji.hun", b"")
         rc, out, err = self.run_to("study", [os.fsdecode(b"a\x1b[1m.txt")], settings={"LANG": "C.UTF-8"})

@@ -115,7 +115,7 @@ class StudyCase(Case):
 
 class StudyCli(StudyCase):
     def test_usage(self):
-        self.assertEqual(self.study(), (255, STUDY_USAGE, b""))
+        self.assertEqual(self.study(), (255, cli_test.message_usage(STUDY_USAGE), b""))
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_page_and_cards_as_the_single_tools_give_them(self):
