@@ -121,5 +121,24 @@ class QuotedNames(StreamsCase):
         self.assertNotIn(b"\x1b", out)
 
 
+class LineEncoding(StreamsCase):
+    def test_a_redirected_line_is_of_one_encoding(self):
+        """A Hungarian message about a Japanese name, into a pipe: the whole
+        line UTF-8, words and name; under Wine on a Hungarian system (ANSI
+        code page 1250) and on a Western one (1252, which lacks ő) alike."""
+        name = "日本語.bin"
+        self.put(name, b"ab\0\0cd")
+        line = ("kanjiprep: 日本語.bin: nem szöveg (NUL bájt van benne, az első a fájl 3. bájtja; ilyet csak "
+                "UTF-16-os szöveg tartalmaz, ez pedig nem az)\n").encode()
+        if cli_test.OPTS.emulator:
+            systems = [("1250", {"LANG": "hu_HU.UTF-8"}),
+                       ("1252", {"LANG": "en_US.UTF-8", "LC_MESSAGES": "hu_HU.UTF-8"})]
+        else:
+            systems = [("hu_HU.UTF-8", {"LANG": "hu_HU.UTF-8"})]
+        for system, settings in systems:
+            with self.subTest(system):
+                self.assertEqual(self.run_to("prep", [name, "out.sjs"], settings=settings), (1, b"", line))
+
+
 if __name__ == "__main__":
     cli_test.main(programs=["new", "prep", "cards", "study"])
