@@ -39,7 +39,7 @@ std::string card_tags(std::string_view list_path)
 {
     // The path is UTF-8 on every system, as the tags need it.
     const std::string_view name = kanjiio::file_name(kanjiio::without_extension(list_path));
-    std::string tags = "kanji";
+    std::string tags = "kandzsi";
     if (name.empty())
         return tags;
     tags += ' ';

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cards.h"
@@ -23,6 +24,10 @@ struct deck_note {
     // level's (évfolyam_1, JLPT_4) where KANJIDIC has them.
     std::string tags;
 };
+
+// KANJIDIC's school grade (G) in the words of the card: "általános iskola
+// 3. osztály", "középiskola", "névkandzsi"; another value as it is.
+std::string grade_text(std::string_view grade);
 
 // The guid of a kanji's note.
 std::string note_guid(std::uint32_t unicode);

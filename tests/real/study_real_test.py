@@ -115,7 +115,7 @@ class StudyReal(unittest.TestCase):
             back = row[1].split("<br>")
             self.assertEqual((note["Jelentés"], note["Mondat"]), (back[2], back[3]))
             self.assertRegex(note["On-olvasat"] + note["Kun-olvasat"], r"^[ぁ-ゖァ-ヺー、()\-]+$")
-            self.assertEqual(note["tags"][:2], ["kanji", name])
+            self.assertEqual(note["tags"][:2], ["kandzsi", name])
 
     def test_the_single_tools_with_and_without_a_known_text(self):
         work = self.path("work")
