@@ -86,7 +86,7 @@ class CardsCli(CardsCase):
                 check_cards_file(self, data)
 
     def test_tags(self):
-        """"kanji" and the list's name without folder and extension, one word
+        """"kandzsi" and the list's name without folder and extension, one word
         of UTF-8; names that Windows cannot hold only where it is not run."""
         self.put("kanji.hun", b"")
         cases = [
