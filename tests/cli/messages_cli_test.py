@@ -207,8 +207,8 @@ CASES = [
      line("kanjiprep", "in", both(
          "3 characters not valid in Shift_JIS were left out, the first at byte 4 (0xFF) (the text was read as "
          "Shift_JIS, which its bytes suggested; name its encoding as the third argument if it is another)",
-         "kimaradt 3 Shift_JIS kódolásban érvénytelen karakter, az első a szöveg 4. bájtjánál (0xFF) (a program a "
-         "bájtjai alapján Shift_JIS kódolásúnak vette a szöveget; ha más a kódolása, add meg harmadik "
+         "kimaradt 3 Shift_JIS kódolásban érvénytelen karakter, az első a szöveg 4. bájtjánál (0xFF) (a szöveg "
+         "bájtjai alapján a program Shift_JIS kódolásúnak vette; ha más a kódolása, add meg harmadik "
          "argumentumként)"))),
     # kanjistudy takes no encoding: its advice names the tool that does.
     ("invalid bytes in kanjistudy's text", "study", ["t.txt"], {"t.txt": "人".encode("cp932") + b"\xff", "kanji.hun": b""},
@@ -217,8 +217,8 @@ CASES = [
          "1 character not valid in Shift_JIS was left out, at byte 3 (0xFF) (the text was read as "
          "Shift_JIS, which its bytes suggested; if it is another, convert it first with kanjiprep, its encoding the "
          "third argument, and give kanjistudy what kanjiprep wrote)",
-         "kimaradt 1 Shift_JIS kódolásban érvénytelen karakter, a szöveg 3. bájtjánál (0xFF) (a program a "
-         "bájtjai alapján Shift_JIS kódolásúnak vette a szöveget; ha más a kódolása, előbb alakítsd át a kanjiprep "
+         "kimaradt 1 Shift_JIS kódolásban érvénytelen karakter, a szöveg 3. bájtjánál (0xFF) (a szöveg "
+         "bájtjai alapján a program Shift_JIS kódolásúnak vette; ha más a kódolása, előbb alakítsd át a kanjiprep "
          "programmal, harmadik argumentumként megadva a kódolást, és a kanjiprep kimenetét add a kanjistudy "
          "programnak)"))),
     ("an invalid byte, the encoding given", "prep", ["in", "out.sjs", "UTF-8"], {"in": b"ab\xff"}, 0, None,
