@@ -40,6 +40,18 @@ than the plain kernel (within 5%).
          manual pages with every line end made a space, --oneline-mib), and on
          the manual pages as they are: peak RSS within 16 MiB, and the cards of
          the 1 GiB text those of its first two copies
+  align  a read loop of 128 KiB blocks over the kana text into a buffer on a
+         64-byte boundary and into one at 16 mod 64, in turn in one process:
+         their ratio, with the processor's name (well above 1 where the system
+         copies slowly off the boundary, as on AMD Zen 3)
+  cores  align first; then kanjiscan on the kana, real and corpus texts and
+         kanjiprep on the prep text, pinned (taskset) to one, two and all
+         processors, the kernel capped (--kernel, avx2), beside cat and the
+         one-thread floor (one process reading the file once into an aligned
+         buffer), and the baselines where given; kanjiprep into a file in
+         processor time and time off the processor (its sync, the disk's)
+         apart; bounds to cat with AVX2: one processor kana 1.45x, real 2.0x;
+         two kana 1.0x, real 1.4x, corpus 1.5x; all kana 0.5x, real 0.6x
 """
 
 import argparse
