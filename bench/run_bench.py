@@ -50,8 +50,9 @@ than the plain kernel (within 5%).
          one-thread floor (one process reading the file once into an aligned
          buffer), and the baselines where given; kanjiprep into a file in
          processor time and time off the processor (its sync, the disk's)
-         apart; bounds to cat with AVX2: one processor kana 1.45x, real 2.0x;
-         two kana 1.0x, real 1.4x, corpus 1.5x; all kana 0.5x, real 0.6x
+         apart; bounds to cat on a processor with AVX2 and no AVX-512: one
+         processor kana 1.45x, real 2.0x; two kana 1.0x, real 1.4x, corpus
+         1.5x; all kana 0.5x, real 0.6x
 """
 
 import argparse
@@ -773,8 +774,11 @@ def bench_cores(opts, work):
     null = open(os.devnull, "wb")
     quiet = {"stderr": subprocess.DEVNULL}
     ok = True
+    # The bounds are those of a processor with AVX2 and no AVX-512, the kind
+    # most learners have; elsewhere the table is printed, not judged.
+    judged = opts.processor == "avx2" and opts.kernel == "avx2"
     print(f"cores: kernel {opts.kernel}, {opts.runs} rounds, each program once a round in turn; "
-          f"ratios round by round, medians (spread)")
+          f"ratios round by round, medians (spread); bounds {'judged' if judged else 'not judged here'}")
     for label, cpus in processor_sets():
         pin = ["taskset", "-c", cpus]
         bounds = CORE_BOUNDS.get(label, CORE_BOUNDS["all"] if label.startswith("all") else {})
@@ -798,8 +802,11 @@ def bench_cores(opts, work):
                          f"/ floor {statistics.median(to_floor):.2f}")
                 if name == "kanjiscan" and kind in bounds:
                     good = statistics.median(to_cat) <= bounds[kind]
-                    line += f" [{'within' if good else 'ABOVE'} {bounds[kind]}]"
-                    ok &= good
+                    if judged:
+                        line += f" [{'within' if good else 'ABOVE'} {bounds[kind]}]"
+                        ok &= good
+                    else:
+                        line += f" [{bounds[kind]} on AVX2 alone]"
             if opts.baseline:
                 to_base = [a[0] / b[0] for a, b in zip(results["kanjiscan"], results["baseline"])]
                 line += f"; kanjiscan / baseline {statistics.median(to_base):.2f} ({spread(to_base)})"
