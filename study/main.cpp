@@ -44,7 +44,9 @@ bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kan
 // page has been written.
 int study(const std::vector<std::string>& args, std::string& page_path)
 {
-    if (args.size() < 2) {
+    // An argument past the known text would be ignored: the user meant it
+    // for something (an encoding, as kanjiprep takes), so it is refused.
+    if (args.size() < 2 || args.size() > 3) {
         kanjiio::print_stdout(kanjimsg::tr("Használat: kanjistudy <text> [known text]\n"));
         return -1;
     }
@@ -90,17 +92,17 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     const bool deck = !positions.empty();
     if (!deck) {
         if (known_path && !text.positions.empty())
-            kanjiio::report(program, text_path,
-                            kanjimsg::tr_n("its one kanji is in {2}: no cards and no deck were made",
-                                           "all its {1} kanji are in {2}: no cards and no deck were made",
-                                           text.positions.size(),
-                                           {kanjistudy::grouped(text.positions.size()),
-                                            kanjiio::shown_name(*known_path)}));
+            kanjiio::report(
+                program, text_path,
+                kanjimsg::tr_n("its one kanji is in {2}: no cards and no deck were made",
+                               "all its {1} kanji are in {2}: no cards and no deck were made",
+                               text.positions.size(),
+                               {kanjimsg::count(text.positions.size()), kanjiio::shown_name(*known_path)}));
         else
             kanjiio::report(
                 program, text_path,
                 kanjimsg::tr("holds none of the {1} kanji of the table: no cards and no deck were made",
-                             {kanjistudy::grouped(kanji::kanji_count)}));
+                             {kanjimsg::count(kanji::kanji_count)}));
     }
     const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences};
     std::string cards;
