@@ -77,6 +77,17 @@ std::string tr(std::string_view english, std::initializer_list<std::string_view>
     return message(english, english, 1, args);
 }
 
+std::string tr_fixed(std::string_view english)
+{
+#ifdef _WIN32
+    settings fixed;
+    fixed.codeset = "CP1250";
+    if (auto bytes = in_codeset(english, fixed))
+        return *bytes;
+#endif
+    return tr(english);
+}
+
 std::string tr_n(std::string_view one, std::string_view many, std::uint64_t n,
                  std::initializer_list<std::string_view> args)
 {

@@ -41,6 +41,12 @@ void use_settings(const settings& s);
 // the encoding they came in).
 std::string tr(std::string_view english, std::initializer_list<std::string_view> args = {});
 
+// A line whose words are the same in every language and whose bytes are
+// fixed (kanjiscan's and kanjipage's usage lines): as tr() gives it, but on
+// Windows, whose other messages are UTF-8, in Windows-1250, so that the file
+// or pipe it goes to gets the 0xE1 of its á that it always had.
+std::string tr_fixed(std::string_view english);
+
 // The same for a message about a count n: one is the English for n == 1,
 // many for any other n.
 std::string tr_n(std::string_view one, std::string_view many, std::uint64_t n,

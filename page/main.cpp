@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     if (args.size() < 3) {
         // As kanjiscan's: the same words in every language.
         kanjiio::print_stdout(
-            kanjimsg::tr("Használat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n"));
+            kanjimsg::tr_fixed("Használat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n"));
         return -1;
     }
     const std::string list_path = args[1];

@@ -26,8 +26,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
         // The same words in every language; their á in the terminal's
-        // encoding, and without a locale the byte 0xE1 it always was.
-        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjiscan <input.sjs> <output.lst>\n"));
+        // encoding, and without a locale (or on Windows) the byte 0xE1 it
+        // always was.
+        kanjiio::print_stdout(kanjimsg::tr_fixed("Használat: kanjiscan <input.sjs> <output.lst>\n"));
         return -1;
     }
     const std::string input = args[1];

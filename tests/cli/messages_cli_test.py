@@ -367,6 +367,9 @@ class MessagesCli(study_cli_test.StudyCase):
         if out is not None:
             out = tuple(text.replace("READINGS", readings_line(where, i)) for i, text in enumerate(out))
         expected_out = self.expand(out, lang, codec, reasons)
+        if cli_test.OPTS.windows and option in ("scan", "page") and status == 255:
+            # Their bytes are fixed on Windows, whose other messages are UTF-8.
+            expected_out = {"scan": cli_test.SCAN_USAGE, "page": cli_test.PAGE_USAGE}[option]
         expected_err = b"" if err is None else self.expected_err(err, lang, codec, reasons)
         self.assertEqual(result, (status, expected_out, expected_err))
         if lang == 1:
