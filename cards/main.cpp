@@ -15,6 +15,7 @@
 #include "readings.h"
 #include "scan.h"
 #include "sentence.h"
+#include "tagger.h"
 #include "messages.h"
 
 namespace {
@@ -90,12 +91,22 @@ int main(int argc, char** argv)
         kanjiio::report("kanjicards", "kanji.hun",
                         kanjimsg::tr("{1}; the cards hold the kanji alone", {reason}));
 
+    // Where kanjistudy finds them.
+    const kanjistudy::search_places places = kanjistudy::places_of_program();
+    kanjiwords::tagger words(places.words);
+    const std::vector<kanjicards::sentence_words> sentence_words =
+        kanjicards::words_by_position(words, positions, sentences);
+    if (words.tried() && words.place().empty())
+        kanjiio::report("kanjicards", places.words.empty() ? "mecab" : places.words,
+                        places.words.empty()
+                            ? kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out "
+                                           "(apt install mecab-ipadic-utf8)")
+                            : kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out"));
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
-                                     args.size() > 3 ? &sentences : nullptr};
+                                     args.size() > 3 ? &sentences : nullptr, args.size() > 3 ? &sentence_words : nullptr};
     std::string bytes;
     if (package) {
-        // Where kanjistudy finds it.
-        const std::string place = kanjistudy::places_of_program().readings;
+        const std::string& place = places.readings;
         const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(place);
         if (!kanjidic.warning.empty())
             kanjiio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);

@@ -25,6 +25,9 @@ std::vector<deck_note> deck_notes(const kanjicards::cards_input& cards, const ka
         const std::size_t first_line = 3u * card.position - 2;
         note.fields[meaning_field] = kanjicards::line_html(cards.dict, first_line + 2);
         note.fields[sentence_field] = card.sentence;
+        note.fields[word_field] = card.words.word;
+        note.fields[word_reading_field] = card.words.reading;
+        note.fields[furigana_field] = card.words.furigana;
         note.tags = cards.tags;
         if (kanjidic != nullptr) {
             const kanjidict::entry& e = kanjidic->entries[card.position - 1u];

@@ -18,6 +18,7 @@
 #include "report.h"
 #include "scan.h"
 #include "study.h"
+#include "tagger.h"
 #include "messages.h"
 
 namespace {
@@ -81,7 +82,10 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     if (!kanjidic.warning.empty())
         kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
 
-    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences};
+    kanjiwords::tagger words(places.words);
+    const std::vector<kanjicards::sentence_words> sentence_words =
+        kanjicards::words_by_position(words, positions, text.sentences);
+    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences, &sentence_words};
     const std::string cards = kanjicards::cards_text(cards_in, decoder);
     const std::vector<kanjideck::deck_note> notes =
         kanjideck::deck_notes(cards_in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
@@ -116,6 +120,9 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     facts.dictionary = found.used;
     facts.readings = kanjidic.path;
     facts.readings_place = places.readings;
+    facts.words_asked = words.tried();
+    facts.words = words.place();
+    facts.words_place = places.words;
     kanjiio::print_stdout(kanjistudy::report_text(facts));
     return 0;
 }

@@ -1,0 +1,238 @@
+#include "sentence_words.h"
+
+#include <vector>
+
+#include "kana.h"
+
+namespace kanjicards {
+
+namespace {
+
+constexpr std::size_t none = std::string_view::npos;
+
+// A card's sentence as plain UTF-8, for MeCab, with where its kanji is.
+struct plain_sentence {
+    std::string text;
+    std::size_t kanji_begin = none;
+    std::size_t kanji_end = none;
+};
+
+plain_sentence plain_of(std::string_view html)
+{
+    static constexpr std::pair<std::string_view, char> entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    plain_sentence out;
+    for (std::size_t at = 0; at < html.size();) {
+        const std::string_view rest = html.substr(at);
+        if (rest.starts_with("<b>")) {
+            out.kanji_begin = out.text.size();
+            at += 3;
+            continue;
+        }
+        if (rest.starts_with("</b>")) {
+            out.kanji_end = out.text.size();
+            at += 4;
+            continue;
+        }
+        bool entity = false;
+        for (const auto& [name, c] : entities) {
+            if (rest.starts_with(name)) {
+                out.text += c;
+                at += name.size();
+                entity = true;
+                break;
+            }
+        }
+        if (!entity)
+            out.text += html[at++];
+    }
+    return out;
+}
+
+// Text into an HTML field; with brackets, [ and ] too, for a field that
+// Anki's furigana filter reads.
+void append_escaped(std::string& out, std::string_view text, bool brackets)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '[': brackets ? out += "&#91;" : out += c; break;
+        case ']': brackets ? out += "&#93;" : out += c; break;
+        default: out += c;
+        }
+    }
+}
+
+bool all_kana(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const kanjiwords::utf8_char c = kanjiwords::char_at(text, at);
+        if (!kanjiwords::is_kana(c.unicode))
+            return false;
+        at += c.size;
+    }
+    return true;
+}
+
+bool has_kanji(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const kanjiwords::utf8_char c = kanjiwords::char_at(text, at);
+        if (kanjiwords::is_kanji(c.unicode))
+            return true;
+        at += c.size;
+    }
+    return false;
+}
+
+// The byte lengths of the kana that open and close a word (none where the
+// word is kana alone).
+std::pair<std::size_t, std::size_t> kana_ends(std::string_view word)
+{
+    std::vector<kanjiwords::utf8_char> chars;
+    for (std::size_t at = 0; at < word.size(); at += chars.back().size)
+        chars.push_back(kanjiwords::char_at(word, at));
+    std::size_t lead = 0;
+    std::size_t i = 0;
+    for (; i < chars.size() && kanjiwords::is_kana(chars[i].unicode); ++i)
+        lead += chars[i].size;
+    if (i == chars.size())
+        return {0, 0};
+    std::size_t trail = 0;
+    for (std::size_t j = chars.size(); j > i && kanjiwords::is_kana(chars[j - 1].unicode); --j)
+        trail += chars[j - 1].size;
+    return {lead, trail};
+}
+
+// A word of the sentence in furigana form; marked: it holds the card's
+// kanji, at [kanji_begin, kanji_end) of the word, which is marked alone
+// where the word shows no reading.
+void append_word(std::string& out, std::string_view surface, const std::string& reading, bool marked,
+                 std::size_t kanji_begin, std::size_t kanji_end)
+{
+    auto [lead, trail] = kana_ends(surface);
+    const std::string lead_kana = kanjiwords::hiragana(surface.substr(0, lead));
+    const std::string trail_kana = kanjiwords::hiragana(surface.substr(surface.size() - trail));
+    if (!std::string_view(reading).starts_with(lead_kana))
+        lead = 0;
+    if (!std::string_view(reading).ends_with(trail_kana))
+        trail = 0;
+    const std::size_t reading_lead = lead == 0 ? 0 : lead_kana.size();
+    const std::size_t reading_trail = trail == 0 ? 0 : trail_kana.size();
+    if (reading.empty() || reading == kanjiwords::hiragana(surface) ||
+        reading.size() <= reading_lead + reading_trail) {
+        // No reading to show: the text as it is, the card's kanji marked.
+        if (!marked) {
+            append_escaped(out, surface, true);
+            return;
+        }
+        append_escaped(out, surface.substr(0, kanji_begin), true);
+        out += "<b>";
+        append_escaped(out, surface.substr(kanji_begin, kanji_end - kanji_begin), true);
+        out += "</b>";
+        append_escaped(out, surface.substr(kanji_end), true);
+        return;
+    }
+    append_escaped(out, surface.substr(0, lead), true);
+    if (!out.empty() && out.back() != '>' && out.back() != ']')
+        out += ' ';
+    if (marked)
+        out += "<b>";
+    append_escaped(out, surface.substr(lead, surface.size() - lead - trail), true);
+    out += '[';
+    append_escaped(out, std::string_view(reading).substr(reading_lead, reading.size() - reading_lead - reading_trail),
+                   true);
+    out += ']';
+    if (marked)
+        out += "</b>";
+    append_escaped(out, surface.substr(surface.size() - trail), true);
+}
+
+} // namespace
+
+std::string base_reading(std::string_view surface, std::string_view reading, std::string_view base,
+                         std::string_view conjugation)
+{
+    // The irregular verbs, whose kanji is read otherwise as they inflect
+    // (来ない, こない; 来た, きた).
+    if (conjugation.starts_with("カ変") && base == "来る")
+        return "くる";
+    if (conjugation.starts_with("サ変") && base == "為る")
+        return "する";
+    std::size_t stem = 0;
+    while (stem < surface.size() && stem < base.size()) {
+        const kanjiwords::utf8_char a = kanjiwords::char_at(surface, stem);
+        const kanjiwords::utf8_char b = kanjiwords::char_at(base, stem);
+        if (a.unicode != b.unicode || a.size != b.size)
+            break;
+        stem += a.size;
+    }
+    const std::string_view surface_end = surface.substr(stem);
+    const std::string_view base_end = base.substr(stem);
+    if (stem == 0 || !all_kana(surface_end) || !all_kana(base_end))
+        return {};
+    const std::string read = kanjiwords::hiragana(reading);
+    const std::string end = kanjiwords::hiragana(surface_end);
+    if (!std::string_view(read).ends_with(end) || read.size() == end.size())
+        return {};
+    return read.substr(0, read.size() - end.size()) + kanjiwords::hiragana(base_end);
+}
+
+sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view sentence_html)
+{
+    sentence_words out;
+    if (sentence_html.empty())
+        return out;
+    const plain_sentence plain = plain_of(sentence_html);
+    const std::vector<kanjiwords::word> words = tagger.words(plain.text);
+    if (words.empty())
+        return out;
+    std::size_t at = 0;
+    for (const kanjiwords::word& w : words) {
+        const std::string_view surface = std::string_view(plain.text).substr(w.begin, w.end - w.begin);
+        // The spaces before the word, which MeCab passes over.
+        append_escaped(out.furigana, std::string_view(plain.text).substr(at, w.begin - at), true);
+        at = w.end;
+        const bool marked = plain.kanji_begin >= w.begin && plain.kanji_begin < w.end;
+        const std::string reading = kanjiwords::hiragana(w.reading);
+        if (has_kanji(surface))
+            append_word(out.furigana, surface, reading, marked, plain.kanji_begin - w.begin,
+                        std::min(plain.kanji_end, w.end) - w.begin);
+        else if (marked)
+            append_word(out.furigana, surface, {}, true, plain.kanji_begin - w.begin,
+                        std::min(plain.kanji_end, w.end) - w.begin);
+        else
+            append_escaped(out.furigana, surface, true);
+        if (!marked)
+            continue;
+        std::string word(surface);
+        std::string word_reading = reading;
+        if (!w.base.empty() && w.base != surface) {
+            if (std::string from_base = base_reading(surface, w.reading, w.base, w.conjugation);
+                !from_base.empty()) {
+                word = w.base;
+                word_reading = std::move(from_base);
+            }
+        }
+        append_escaped(out.word, word, false);
+        append_escaped(out.reading, word_reading, false);
+    }
+    append_escaped(out.furigana, std::string_view(plain.text).substr(at), true);
+    return out;
+}
+
+std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
+                                              const std::vector<std::uint16_t>& positions,
+                                              const std::vector<std::string>& sentences)
+{
+    std::vector<sentence_words> words(sentences.size());
+    for (const std::uint16_t p : positions)
+        if (p >= 1 && p <= sentences.size() && words[p - 1u].furigana.empty())
+            words[p - 1u] = words_of_sentence(tagger, sentences[p - 1u]);
+    return words;
+}
+
+} // namespace kanjicards
