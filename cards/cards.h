@@ -1,8 +1,8 @@
 // The cards of a list's kanji as a text file that Anki's File > Import reads
 // as it stands: UTF-8 without a byte order mark, LF line ends, three head
 // lines, then one note a line with three tab-separated fields (the kanji,
-// the back, the tags), five with a text (the word and its reading). No field holds a tab, a line end or a double quote,
-// so no field ever needs Anki's quoting.
+// the back, the tags), five with a text (the word and its reading). No field holds a tab, a line end or a
+// double quote, so no field ever needs Anki's quoting.
 //
 // The head names no columns and no note type: Anki then maps the columns to
 // the fields of the note type the user picks by position, and that type's

@@ -103,7 +103,8 @@ int main(int argc, char** argv)
                                            "(apt install mecab-ipadic-utf8)")
                             : kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out"));
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
-                                     args.size() > 3 ? &sentences : nullptr, args.size() > 3 ? &sentence_words : nullptr};
+                                     args.size() > 3 ? &sentences : nullptr,
+                                     args.size() > 3 ? &sentence_words : nullptr};
     std::string bytes;
     if (package) {
         const std::string& place = places.readings;

@@ -88,42 +88,104 @@ bool has_kanji(std::string_view text)
     return false;
 }
 
-// The byte lengths of the kana that open and close a word (none where the
-// word is kana alone).
-std::pair<std::size_t, std::size_t> kana_ends(std::string_view word)
+// A stretch of a word: kana alone, or none (kanji, and whatever else).
+struct run {
+    std::size_t begin;
+    std::size_t end;
+    bool kana;
+};
+
+std::vector<run> runs_of(std::string_view word)
 {
-    std::vector<kanjiwords::utf8_char> chars;
-    for (std::size_t at = 0; at < word.size(); at += chars.back().size)
-        chars.push_back(kanjiwords::char_at(word, at));
-    std::size_t lead = 0;
-    std::size_t i = 0;
-    for (; i < chars.size() && kanjiwords::is_kana(chars[i].unicode); ++i)
-        lead += chars[i].size;
-    if (i == chars.size())
-        return {0, 0};
-    std::size_t trail = 0;
-    for (std::size_t j = chars.size(); j > i && kanjiwords::is_kana(chars[j - 1].unicode); --j)
-        trail += chars[j - 1].size;
-    return {lead, trail};
+    std::vector<run> runs;
+    for (std::size_t at = 0; at < word.size();) {
+        const kanjiwords::utf8_char c = kanjiwords::char_at(word, at);
+        const bool kana = kanjiwords::is_kana(c.unicode);
+        if (runs.empty() || runs.back().kana != kana)
+            runs.push_back({at, at, kana});
+        at += c.size;
+        runs.back().end = at;
+    }
+    return runs;
 }
 
-// A word of the sentence in furigana form; marked: it holds the card's
-// kanji, at [kanji_begin, kanji_end) of the word, which is marked alone
-// where the word shows no reading.
+// Splits a reading among a word's runs: each kana run reads as itself, each
+// other run as one character or more. The split at reading[at] for runs[i]
+// on; counts the splits found, up to two, keeping the first in pieces.
+void split_reading(const std::vector<run>& runs, const std::vector<std::string>& kana, std::size_t i,
+                   std::string_view reading, std::size_t at, std::vector<std::size_t>& ends,
+                   std::vector<std::size_t>& pieces, int& found)
+{
+    if (found > 1)
+        return;
+    if (i == runs.size()) {
+        if (at == reading.size() && found++ == 0)
+            pieces = ends;
+        return;
+    }
+    if (runs[i].kana) {
+        if (reading.substr(at).starts_with(kana[i])) {
+            ends[i] = at + kana[i].size();
+            split_reading(runs, kana, i + 1, reading, ends[i], ends, pieces, found);
+        }
+        return;
+    }
+    for (std::size_t end = at; end < reading.size();) {
+        end += kanjiwords::char_at(reading, end).size;
+        ends[i] = end;
+        split_reading(runs, kana, i + 1, reading, end, ends, pieces, found);
+    }
+}
+
+// Where each run's reading ends, where the reading splits among the runs
+// in one way alone; else with the kana inside the word taken as kanji,
+// where it opens or ends with kana; else none.
+std::vector<std::size_t> reading_ends(std::string_view surface, std::vector<run>& runs,
+                                      std::string_view reading)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            // One run of what lies between the first and the last kana.
+            const std::size_t first = runs.front().kana ? 1 : 0;
+            const std::size_t last = runs.back().kana ? runs.size() - 1 : runs.size();
+            run middle{runs[first].begin, runs[last - 1].end, false};
+            std::vector<run> merged(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(first));
+            merged.push_back(middle);
+            merged.insert(merged.end(), runs.begin() + static_cast<std::ptrdiff_t>(last), runs.end());
+            if (merged.size() == runs.size())
+                break;
+            runs = std::move(merged);
+        }
+        std::vector<std::string> kana(runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (runs[i].kana)
+                kana[i] = kanjiwords::hiragana(surface.substr(runs[i].begin, runs[i].end - runs[i].begin));
+        std::vector<std::size_t> ends(runs.size());
+        std::vector<std::size_t> pieces;
+        int found = 0;
+        split_reading(runs, kana, 0, reading, 0, ends, pieces, found);
+        if (found == 1)
+            return pieces;
+    }
+    return {};
+}
+
+// A word of the sentence in furigana form. marked: it holds the card's
+// kanji, at [kanji_begin, kanji_end) of the word: the run of it that holds
+// the kanji is marked, or the kanji alone where the word shows no reading.
 void append_word(std::string& out, std::string_view surface, const std::string& reading, bool marked,
                  std::size_t kanji_begin, std::size_t kanji_end)
 {
-    auto [lead, trail] = kana_ends(surface);
-    const std::string lead_kana = kanjiwords::hiragana(surface.substr(0, lead));
-    const std::string trail_kana = kanjiwords::hiragana(surface.substr(surface.size() - trail));
-    if (!std::string_view(reading).starts_with(lead_kana))
-        lead = 0;
-    if (!std::string_view(reading).ends_with(trail_kana))
-        trail = 0;
-    const std::size_t reading_lead = lead == 0 ? 0 : lead_kana.size();
-    const std::size_t reading_trail = trail == 0 ? 0 : trail_kana.size();
-    if (reading.empty() || reading == kanjiwords::hiragana(surface) ||
-        reading.size() <= reading_lead + reading_trail) {
+    std::vector<run> runs = runs_of(surface);
+    std::vector<std::size_t> ends;
+    if (!reading.empty() && reading != kanjiwords::hiragana(surface))
+        ends = reading_ends(surface, runs, reading);
+    if (ends.empty() && !reading.empty() && reading != kanjiwords::hiragana(surface)) {
+        // A reading that the word's kana do not fit: over the whole word.
+        runs = {{0, surface.size(), false}};
+        ends = {reading.size()};
+    }
+    if (ends.empty()) {
         // No reading to show: the text as it is, the card's kanji marked.
         if (!marked) {
             append_escaped(out, surface, true);
@@ -136,19 +198,27 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
         append_escaped(out, surface.substr(kanji_end), true);
         return;
     }
-    append_escaped(out, surface.substr(0, lead), true);
-    if (!out.empty() && out.back() != '>' && out.back() != ']')
-        out += ' ';
-    if (marked)
-        out += "<b>";
-    append_escaped(out, surface.substr(lead, surface.size() - lead - trail), true);
-    out += '[';
-    append_escaped(out, std::string_view(reading).substr(reading_lead, reading.size() - reading_lead - reading_trail),
-                   true);
-    out += ']';
-    if (marked)
-        out += "</b>";
-    append_escaped(out, surface.substr(surface.size() - trail), true);
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::string_view text = surface.substr(runs[i].begin, runs[i].end - runs[i].begin);
+        const std::string_view piece = std::string_view(reading).substr(read, ends[i] - read);
+        read = ends[i];
+        if (runs[i].kana) {
+            append_escaped(out, text, true);
+            continue;
+        }
+        const bool bold = marked && kanji_begin >= runs[i].begin && kanji_begin < runs[i].end;
+        if (!out.empty() && out.back() != '>' && out.back() != ']')
+            out += ' ';
+        if (bold)
+            out += "<b>";
+        append_escaped(out, text, true);
+        out += '[';
+        append_escaped(out, piece, true);
+        out += ']';
+        if (bold)
+            out += "</b>";
+    }
 }
 
 } // namespace

@@ -85,7 +85,8 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     kanjiwords::tagger words(places.words);
     const std::vector<kanjicards::sentence_words> sentence_words =
         kanjicards::words_by_position(words, positions, text.sentences);
-    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences, &sentence_words};
+    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
+                                           &sentence_words};
     const std::string cards = kanjicards::cards_text(cards_in, decoder);
     const std::vector<kanjideck::deck_note> notes =
         kanjideck::deck_notes(cards_in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);

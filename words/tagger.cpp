@@ -17,8 +17,8 @@ std::vector<std::string_view> feature_fields(std::string_view feature)
         if (at < feature.size() && feature[at] == '"') {
             const std::size_t close = feature.find('"', at + 1);
             end = close == std::string_view::npos ? feature.size() : feature.find(',', close);
-            fields.push_back(feature.substr(at + 1, (close == std::string_view::npos ? feature.size() : close) -
-                                                        at - 1));
+            fields.push_back(
+                feature.substr(at + 1, (close == std::string_view::npos ? feature.size() : close) - at - 1));
         } else {
             end = feature.find(',', at);
             fields.push_back(feature.substr(at, end == std::string_view::npos ? end : end - at));
