@@ -96,12 +96,6 @@ int main(int argc, char** argv)
     kanjiwords::tagger words(places.words);
     const std::vector<kanjicards::sentence_words> sentence_words =
         kanjicards::words_by_position(words, positions, sentences);
-    if (words.tried() && words.place().empty())
-        kanjiio::report("kanjicards", places.words.empty() ? "mecab" : places.words,
-                        places.words.empty()
-                            ? kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out "
-                                           "(apt install mecab-ipadic-utf8)")
-                            : kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out"));
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
                                      args.size() > 3 ? &sentences : nullptr,
                                      args.size() > 3 ? &sentence_words : nullptr};
@@ -128,5 +122,12 @@ int main(int argc, char** argv)
         kanjiio::report("kanjicards", cards_path, reason);
         return 1;
     }
+    // Said once the cards are there, of the cards as they are.
+    if (words.tried() && words.place().empty())
+        kanjiio::report("kanjicards", places.words.empty() ? "mecab" : places.words,
+                        places.words.empty()
+                            ? kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out "
+                                           "(apt install mecab-ipadic-utf8)")
+                            : kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out"));
     return 0;
 }

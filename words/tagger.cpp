@@ -1,5 +1,7 @@
 #include "tagger.h"
 
+#include <cstdlib>
+
 #include <mecab.h>
 
 namespace kanjiwords {
@@ -82,7 +84,9 @@ bool tagger::open()
     std::string rc = dictionary_ + "/dicrc";
     std::string dic_option = "-d";
     std::vector<char*> argv{program.data()};
-    if (!dictionary_.empty()) {
+    // MECABRC, MeCab's own way to name its configuration, names it here
+    // too, over the folder.
+    if (!dictionary_.empty() && std::getenv("MECABRC") == nullptr) {
         argv.push_back(rc_option.data());
         argv.push_back(rc.data());
         argv.push_back(dic_option.data());

@@ -31,7 +31,9 @@ struct word {
 class tagger {
 public:
     // dictionary: the folder of MeCab's compiled dictionary, or empty for
-    // the one MeCab's own configuration names (Debian's /etc/mecabrc).
+    // the one MeCab's own configuration names: ~/.mecabrc, else the file
+    // that the variable MECABRC names, else Debian's /etc/mecabrc. Where
+    // MECABRC is set it is used in place of the folder as well.
     explicit tagger(std::string dictionary = {});
     ~tagger();
     tagger(const tagger&) = delete;

@@ -49,10 +49,22 @@ def study_report(page, kanji, cards, dictionary, new=None):
     note = "note" if cards[0] == "1" else "notes"
     return (lines[0] + f"{page}.cards.txt: {cards[0]} {card} for Anki\n" +
             f"{page}.apkg: {cards[0]} {note} in Anki's deck Kandzsi::{page} (open it with a double-click, or in Anki "
-            f"with File > Import)\ndictionary: {en}\nREADINGS\n",
+            f"with File > Import)\ndictionary: {en}\nREADINGS\n" + no_mecab_line(0, cards),
             lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Anki számára\n" +
             f"{page}.apkg: {cards[1]} jegyzet az Anki Kandzsi::{page} paklijában (nyissa meg dupla kattintással, "
-            f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n")
+            f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n" + no_mecab_line(1, cards))
+
+
+def no_mecab_line(lang, cards):
+    """The report's line on MeCab, which the tests' programs run without,
+    where there were cards to read the sentences of."""
+    if cards[0] == "0":
+        return ""
+    if cli_test.OPTS.windows:
+        return ("readings of words: no MeCab dictionary in PROGRAM\\mecab\n",
+                "szavak olvasata: nincs MeCab-szótár itt: PROGRAM\\mecab\n")[lang]
+    return ("readings of words: no MeCab dictionary (apt install mecab-ipadic-utf8)\n",
+            "szavak olvasata: nincs MeCab-szótár (telepítsd: apt install mecab-ipadic-utf8)\n")[lang]
 
 
 def readings_line(where, lang):
