@@ -56,10 +56,13 @@ def study_report(page, kanji, cards, dictionary, new=None):
 
 
 def no_mecab_line(lang, cards):
-    """The report's line on MeCab, which the tests' programs run without,
-    where there were cards to read the sentences of."""
-    if cards[0] == "0":
-        return ""
+    """The report's line on MeCab (WORDS, for words_line), where there were
+    cards to read the sentences of."""
+    return "" if cards[0] == "0" else "WORDS\n"
+
+
+def words_line(lang):
+    """The report's line on MeCab, which the tests' programs run without."""
     if cli_test.OPTS.windows:
         return ("readings of words: no MeCab dictionary in PROGRAM\\mecab\n",
                 "szavak olvasata: nincs MeCab-szótár itt: PROGRAM\\mecab\n")[lang]
@@ -336,7 +339,8 @@ class MessagesCli(study_cli_test.StudyCase):
         if option == "study":
             result = (result[0], study_cli_test.program_place(result[1]), result[2])
         if out not in (None, "fixed"):
-            out = tuple(text.replace("READINGS", readings_line(where, i)) for i, text in enumerate(out))
+            out = tuple(text.replace("READINGS", readings_line(where, i)).replace("WORDS\n", words_line(i))
+                        for i, text in enumerate(out))
         expected_out = FIXED_USAGE[option] if out == "fixed" else self.expand(out, lang, codec, reasons)
         expected_err = b"" if err is None else self.expected_err(err, lang, codec, reasons)
         self.assertEqual(result, (status, expected_out, expected_err))
