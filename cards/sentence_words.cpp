@@ -208,10 +208,11 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
             continue;
         }
         const bool bold = marked && kanji_begin >= runs[i].begin && kanji_begin < runs[i].end;
-        if (!out.empty() && out.back() != '>' && out.back() != ']')
-            out += ' ';
+        // The bold tag's ">" ends the filter's base as a space would.
         if (bold)
             out += "<b>";
+        else if (!out.empty() && out.back() != '>' && out.back() != ']')
+            out += ' ';
         append_escaped(out, text, true);
         out += '[';
         append_escaped(out, piece, true);
