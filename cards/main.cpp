@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     }
     // Said once the cards are there, of the cards as they are.
     if (words.tried() && words.place().empty())
-        kanjiio::report("kanjicards", places.words.empty() ? "mecab" : places.words,
+        kanjiio::report("kanjicards", "mecab",
                         places.words.empty()
                             ? kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out "
                                            "(apt install mecab-ipadic-utf8)")

@@ -99,11 +99,11 @@ def drain_terminal(fd):
 
 
 # What kanjicards says after cards with a text were written without MeCab
-# (program_env leaves it out); Windows' programs name the folder beside
-# them, the tests' PROGRAM\\mecab.
+# (program_env leaves it out); on Windows, where the programs carry MeCab's
+# dictionary beside them, with no word on installing it.
 def no_mecab_warning():
     if OPTS.windows:
-        return b"kanjicards: PROGRAM\\mecab: no MeCab dictionary; the words of the sentences are left out\n"
+        return b"kanjicards: mecab: no MeCab dictionary; the words of the sentences are left out\n"
     return (b"kanjicards: mecab: no MeCab dictionary; the words of the sentences are left out "
             b"(apt install mecab-ipadic-utf8)\n")
 
@@ -713,7 +713,7 @@ def start_wine(emulator, program):
     subprocess.run(emulator + [program], timeout=600, env=program_env(), **quiet)
 
 
-def main(programs=()):
+def main(programs=(), optional=()):
     """Runs the tests of the module run as a script, this one or another
     that imports it; programs names the options of the further programs
     that it runs."""
@@ -727,6 +727,8 @@ def main(programs=()):
     parser.add_argument("--windows", action="store_true")
     for name in programs:
         parser.add_argument("--" + name, required=True)
+    for name in optional:
+        parser.add_argument("--" + name.replace("_", "-"))
     OPTS, rest = parser.parse_known_args()
     if OPTS.emulator:
         start_wine(OPTS.emulator, OPTS.scan)

@@ -59,7 +59,7 @@ def program_place(out):
     if not cli_test.OPTS.windows:
         return out
     out = re.sub(rb"(\(no KANJIDIC at |\(nincs KANJIDIC itt: )[^\n]*\\kanjidic\)", rb"\1PROGRAM\\kanjidic)", out)
-    return re.sub(rb"(no MeCab dictionary in |nincs MeCab-sz\xc3\xb3t\xc3\xa1r itt: )[^\n]*\\mecab\n", rb"\1PROGRAM\\mecab\n",
+    return re.sub(rb"(no MeCab dictionary in |nincs MeCab-sz(?:\xc3\xb3t\xc3\xa1|\xf3t\xe1)r itt: )[^\n]*\\mecab\n", rb"\1PROGRAM\\mecab\n",
                   out)
 
 

@@ -72,10 +72,10 @@ class WordsCase(Case):
                 self.fail("the words need mecab and mecab-ipadic-utf8")
             self.skipTest("the words need mecab and mecab-ipadic-utf8")
 
-    def study(self, text):
+    def study(self, text, program=None):
         self.put("t.txt", text.encode())
         self.put("kanji.hun", b"")
-        rc, out, err = self.run_program(cli_test.OPTS.study, "t.txt", settings=WITH_MECAB)
+        rc, out, err = self.run_program(program or cli_test.OPTS.study, "t.txt", settings=WITH_MECAB)
         self.assertEqual((rc, err), (0, b""))
         return out, notes_by_kanji(read_package(self.get("t.apkg")))
 
@@ -121,7 +121,10 @@ class WordsCli(WordsCase):
                 "全てのファイルの変更が成功した場合は、終了状態 0 を返す。\n図書館の説明 [1] を読む。\n"
                 "お茶を飲み、来ない。\n")
         out, notes = self.study(text)
-        self.assertIn(b"\nreadings of words: MeCab, /var/lib/mecab/dic/debian\n", out)
+        if cli_test.OPTS.windows:
+            self.assertRegex(out, rb"\nreadings of words: MeCab, [^\n]*\\mecab\n")
+        else:
+            self.assertIn(b"\nreadings of words: MeCab, /var/lib/mecab/dic/debian\n", out)
         got = {n["Kandzsi"]: (n["Szó"], n["Szó olvasata"]) for n in notes}
         expected = {
             "毎": ("毎日", "まいにち"), "日": ("毎日", "まいにち"),  # a word's start and end
@@ -144,6 +147,36 @@ class WordsCli(WordsCase):
         self.assertEqual([(c[0], c[3], c[4]) for c in cards], [(n["Kandzsi"], n["Szó"], n["Szó olvasata"])
                                                               for n in notes])
 
+    def test_windows_notes_are_linux_notes(self):
+        """kanjistudy.exe, with the dictionary the archive carries, makes the
+        notes of the Linux build, field for field, the words included."""
+        if not cli_test.OPTS.windows:
+            self.skipTest("the Windows build's")
+        linux = cli_test.OPTS.linux_study
+        if not linux or not os.path.exists(linux):
+            if os.environ.get("CI"):
+                self.fail("the Linux build's kanjistudy is needed beside the Windows build")
+            self.skipTest("no Linux build's kanjistudy")
+        # As the archive holds them: the extract of KANJIDIC and MeCab's
+        # dictionary beside the program.
+        build = os.path.dirname(os.path.dirname(cli_test.OPTS.study))
+        os.makedirs(self.path("prog"))
+        shutil.copy(cli_test.OPTS.study, self.path("prog"))
+        shutil.copy(os.path.join(build, "dictionary", "kanjidic"), self.path("prog"))
+        shutil.copytree(os.path.join(build, "study", "mecab"), self.path("prog/mecab"))
+        program = os.path.join(self.path("prog"), os.path.basename(cli_test.OPTS.study))
+        with open(os.path.join(cli_test.OPTS.samples, "sample.sjs"), "rb") as f:
+            text = f.read().decode("cp932") + "本を返しました。図書館の説明 [1] を読む。来ない。\n"
+        _, notes = self.study(text, program)
+        self.assertTrue(notes[0]["On-olvasat"] and notes[0]["Szó"], notes[0])
+        os.remove(self.path("t.apkg"))
+        p = subprocess.run([linux, "t.txt"], cwd=self.dir, capture_output=True, env=cli_test.program_env(WITH_MECAB))
+        self.assertEqual(p.returncode, 0, p.stderr)
+        linux_notes = notes_by_kanji(read_package(self.get("t.apkg")))
+        self.assertEqual(len(notes), len(linux_notes))
+        for windows_note, linux_note in zip(notes, linux_notes):
+            self.assertEqual(windows_note, linux_note)
+
     def test_without_mecab(self):
         """No dictionary: the three fields empty, the report says so."""
         self.put("t.txt", "本を返しました。\n".encode())
@@ -163,4 +196,4 @@ class WordsCli(WordsCase):
 
 
 if __name__ == "__main__":
-    cli_test.main(programs=["study"])
+    cli_test.main(programs=["study"], optional=["linux_study"])
