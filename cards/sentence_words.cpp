@@ -17,6 +17,11 @@ struct plain_sentence {
     std::size_t kanji_end = none;
 };
 
+// The fields of the card whose kanji is at [kanji_begin, kanji_end) of a
+// sentence's text, from MeCab's words of it.
+sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
+                        const std::vector<kanjiwords::word>& words);
+
 plain_sentence plain_of(std::string_view html)
 {
     static constexpr std::pair<std::string_view, char> entities[] = {
@@ -254,27 +259,34 @@ std::string base_reading(std::string_view surface, std::string_view reading, std
 
 sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view sentence_html)
 {
-    sentence_words out;
     if (sentence_html.empty())
-        return out;
+        return {};
     const plain_sentence plain = plain_of(sentence_html);
-    const std::vector<kanjiwords::word> words = tagger.words(plain.text);
+    return words_of(plain.text, plain.kanji_begin, plain.kanji_end, tagger.words(plain.text));
+}
+
+namespace {
+
+sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
+                        const std::vector<kanjiwords::word>& words)
+{
+    sentence_words out;
     if (words.empty())
         return out;
     std::size_t at = 0;
     for (const kanjiwords::word& w : words) {
-        const std::string_view surface = std::string_view(plain.text).substr(w.begin, w.end - w.begin);
+        const std::string_view surface = text.substr(w.begin, w.end - w.begin);
         // The spaces before the word, which MeCab passes over.
-        append_escaped(out.furigana, std::string_view(plain.text).substr(at, w.begin - at), true);
+        append_escaped(out.furigana, text.substr(at, w.begin - at), true);
         at = w.end;
-        const bool marked = plain.kanji_begin >= w.begin && plain.kanji_begin < w.end;
+        const bool marked = kanji_begin >= w.begin && kanji_begin < w.end;
         const std::string reading = kanjiwords::hiragana(w.reading);
         if (has_kanji(surface))
-            append_word(out.furigana, surface, reading, marked, plain.kanji_begin - w.begin,
-                        std::min(plain.kanji_end, w.end) - w.begin);
+            append_word(out.furigana, surface, reading, marked, kanji_begin - w.begin,
+                        std::min(kanji_end, w.end) - w.begin);
         else if (marked)
-            append_word(out.furigana, surface, {}, true, plain.kanji_begin - w.begin,
-                        std::min(plain.kanji_end, w.end) - w.begin);
+            append_word(out.furigana, surface, {}, true, kanji_begin - w.begin,
+                        std::min(kanji_end, w.end) - w.begin);
         else
             append_escaped(out.furigana, surface, true);
         if (!marked)
@@ -291,18 +303,31 @@ sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view se
         append_escaped(out.word, word, false);
         append_escaped(out.reading, word_reading, false);
     }
-    append_escaped(out.furigana, std::string_view(plain.text).substr(at), true);
+    append_escaped(out.furigana, text.substr(at), true);
     return out;
 }
+
+} // namespace
 
 std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
                                               const std::vector<std::uint16_t>& positions,
                                               const std::vector<std::string>& sentences)
 {
     std::vector<sentence_words> words(sentences.size());
-    for (const std::uint16_t p : positions)
-        if (p >= 1 && p <= sentences.size() && words[p - 1u].furigana.empty())
-            words[p - 1u] = words_of_sentence(tagger, sentences[p - 1u]);
+    // Kanji met first in one sentence are listed one after another: their
+    // sentence is read once.
+    std::string last_text;
+    std::vector<kanjiwords::word> last_words;
+    for (const std::uint16_t p : positions) {
+        if (p < 1 || p > sentences.size() || !words[p - 1u].furigana.empty() || sentences[p - 1u].empty())
+            continue;
+        plain_sentence plain = plain_of(sentences[p - 1u]);
+        if (plain.text != last_text || last_words.empty()) {
+            last_words = tagger.words(plain.text);
+            last_text = std::move(plain.text);
+        }
+        words[p - 1u] = words_of(last_text, plain.kanji_begin, plain.kanji_end, last_words);
+    }
     return words;
 }
 

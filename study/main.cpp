@@ -2,6 +2,7 @@
 // in one step, beside the text, with the dictionary found on its own.
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     }
 
     const kanjistudy::search_places places = kanjistudy::places_of_program();
+    // MeCab reads the cards' sentences while the dictionaries are found and
+    // read: it takes as long as the rest of the run after the text.
+    kanjiwords::tagger words(places.words);
+    std::future<std::vector<kanjicards::sentence_words>> words_found = std::async(
+        std::launch::async, [&] { return kanjicards::words_by_position(words, positions, text.sentences); });
     kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanjiio::report(program, warning.path, warning.reason);
@@ -82,9 +88,7 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     if (!kanjidic.warning.empty())
         kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
 
-    kanjiwords::tagger words(places.words);
-    const std::vector<kanjicards::sentence_words> sentence_words =
-        kanjicards::words_by_position(words, positions, text.sentences);
+    const std::vector<kanjicards::sentence_words> sentence_words = words_found.get();
     const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
                                            &sentence_words};
     const std::string cards = kanjicards::cards_text(cards_in, decoder);
