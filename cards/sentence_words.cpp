@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kana.h"
+#include "sentence.h"
 
 namespace kanjicards {
 
@@ -309,25 +310,42 @@ sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::siz
 
 } // namespace
 
+sentence_words sentence_reader::read(std::string_view sentence_html)
+{
+    if (sentence_html.empty())
+        return {};
+    plain_sentence plain = plain_of(sentence_html);
+    if (plain.text != last_text_ || last_words_.empty()) {
+        last_words_ = tagger_.words(plain.text);
+        last_text_ = std::move(plain.text);
+    }
+    return words_of(last_text_, plain.kanji_begin, plain.kanji_end, last_words_);
+}
+
+std::vector<sentence_words> words_by_position(const std::vector<std::uint16_t>& recorded,
+                                              std::vector<sentence_words> by_sentence)
+{
+    std::vector<std::uint64_t> numbers(by_sentence.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = i;
+    const std::vector<std::uint64_t> first = first_offsets(recorded, numbers);
+    std::vector<sentence_words> by_position(first.size());
+    for (std::size_t p = 0; p < first.size(); ++p)
+        if (first[p] != not_in_text)
+            by_position[p] = by_sentence[static_cast<std::size_t>(first[p])];
+    return by_position;
+}
+
 std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
                                               const std::vector<std::uint16_t>& positions,
                                               const std::vector<std::string>& sentences)
 {
     std::vector<sentence_words> words(sentences.size());
-    // Kanji met first in one sentence are listed one after another: their
-    // sentence is read once.
-    std::string last_text;
-    std::vector<kanjiwords::word> last_words;
-    for (const std::uint16_t p : positions) {
-        if (p < 1 || p > sentences.size() || !words[p - 1u].furigana.empty() || sentences[p - 1u].empty())
-            continue;
-        plain_sentence plain = plain_of(sentences[p - 1u]);
-        if (plain.text != last_text || last_words.empty()) {
-            last_words = tagger.words(plain.text);
-            last_text = std::move(plain.text);
-        }
-        words[p - 1u] = words_of(last_text, plain.kanji_begin, plain.kanji_end, last_words);
-    }
+    // Kanji met first in one sentence are listed one after another.
+    sentence_reader reader(tagger);
+    for (const std::uint16_t p : positions)
+        if (p >= 1 && p <= sentences.size() && words[p - 1u].furigana.empty())
+            words[p - 1u] = reader.read(sentences[p - 1u]);
     return words;
 }
 

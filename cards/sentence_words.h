@@ -40,6 +40,26 @@ sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view se
 // The words of the listed positions' sentences, by position - 1 (as
 // sentences_by_position gives the sentences), the others empty: MeCab reads
 // the sentences of the cards alone, each once.
+// Reads the sentences of a text as they come, in the order of their kanji,
+// each once: a sentence the same as the one before (of kanji met first in
+// one sentence) reuses its words.
+class sentence_reader {
+public:
+    explicit sentence_reader(kanjiwords::tagger& tagger) : tagger_(tagger) {}
+    // The words of the next sentence, as the cards write it.
+    sentence_words read(std::string_view sentence_html);
+
+private:
+    kanjiwords::tagger& tagger_;
+    std::string last_text_;
+    std::vector<kanjiwords::word> last_words_;
+};
+
+// The words by position - 1, from a scan's record and the words of its
+// records' sentences in order (as sentences_by_position).
+std::vector<sentence_words> words_by_position(const std::vector<std::uint16_t>& recorded,
+                                              std::vector<sentence_words> by_sentence);
+
 std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
                                               const std::vector<std::uint16_t>& positions,
                                               const std::vector<std::string>& sentences);

@@ -2,7 +2,6 @@
 // in one step, beside the text, with the dictionary found on its own.
 #include <algorithm>
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +18,7 @@
 #include "report.h"
 #include "scan.h"
 #include "study.h"
-#include "tagger.h"
+#include "words_thread.h"
 #include "messages.h"
 
 namespace {
@@ -27,9 +26,10 @@ namespace {
 constexpr const char* program = "kanjistudy";
 
 // The text's kanji and kanjiprep's and kanjiscan's warnings on it.
-bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji)
+bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji,
+                kanjistudy::text_pass::sentence_taker ended = {})
 {
-    if (auto reason = kanjistudy::read_text(path, decoder, kanji)) {
+    if (auto reason = kanjistudy::read_text(path, decoder, kanji, std::move(ended))) {
         kanjiio::report(program, path, *reason);
         return false;
     }
@@ -64,8 +64,13 @@ int study(const std::vector<std::string>& args, std::string& page_path)
         kanjiio::report(program, names.cards, reason);
         return 1;
     }
+    // MeCab reads the sentences of first appearances as the text's pass
+    // finds them, and goes on while the dictionaries are read: it takes
+    // about as long as all the rest.
+    const kanjistudy::search_places places = kanjistudy::places_of_program();
+    kanjistudy::words_thread words(places.words);
     kanjistudy::text_kanji text;
-    if (!read_input(text_path, &decoder, text))
+    if (!read_input(text_path, &decoder, text, [&words](const std::string& s) { words.take(s); }))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
     if (known_path) {
@@ -75,12 +80,6 @@ int study(const std::vector<std::string>& args, std::string& page_path)
         positions = kanjinew::new_positions(text.positions, known.positions);
     }
 
-    const kanjistudy::search_places places = kanjistudy::places_of_program();
-    // MeCab reads the cards' sentences while the dictionaries are found and
-    // read: it takes as long as the rest of the run after the text.
-    kanjiwords::tagger words(places.words);
-    std::future<std::vector<kanjicards::sentence_words>> words_found = std::async(
-        std::launch::async, [&] { return kanjicards::words_by_position(words, positions, text.sentences); });
     kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanjiio::report(program, warning.path, warning.reason);
@@ -88,7 +87,8 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     if (!kanjidic.warning.empty())
         kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
 
-    const std::vector<kanjicards::sentence_words> sentence_words = words_found.get();
+    const std::vector<kanjicards::sentence_words> sentence_words =
+        kanjicards::words_by_position(text.positions, words.finish());
     const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
                                            &sentence_words};
     const std::string cards = kanjicards::cards_text(cards_in, decoder);
@@ -125,8 +125,8 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     facts.dictionary = found.used;
     facts.readings = kanjidic.path;
     facts.readings_place = places.readings;
-    facts.words_asked = words.tried();
-    facts.words = words.place();
+    facts.words_asked = words.tagger().tried();
+    facts.words = words.tagger().place();
     facts.words_place = places.words;
     kanjiio::print_stdout(kanjistudy::report_text(facts));
     return 0;

@@ -182,7 +182,10 @@ class WordsCli(WordsCase):
         self.put("t.txt", "本を返しました。\n".encode())
         rc, out, err = self.run_program(cli_test.OPTS.study, "t.txt")
         self.assertEqual((rc, err), (0, b""))
-        self.assertIn(b"\nreadings of words: no MeCab dictionary (apt install mecab-ipadic-utf8)\n", out)
+        if cli_test.OPTS.windows:
+            self.assertRegex(out, rb"\nreadings of words: no MeCab dictionary in [^\n]*\\mecab\n")
+        else:
+            self.assertIn(b"\nreadings of words: no MeCab dictionary (apt install mecab-ipadic-utf8)\n", out)
         for note in notes_by_kanji(read_package(self.get("t.apkg"))):
             self.assertEqual((note["Szó"], note["Szó olvasata"], note["Mondat olvasattal"]), ("", "", ""))
 
