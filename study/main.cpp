@@ -125,7 +125,7 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     facts.dictionary = found.used;
     facts.readings = kanjidic.path;
     facts.readings_place = places.readings;
-    facts.words_asked = words.tagger().tried();
+    facts.words_asked = words.tagger().tried() && !notes.empty();
     facts.words = words.tagger().place();
     facts.words_place = places.words;
     kanjiio::print_stdout(kanjistudy::report_text(facts));
