@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "cards.h"
+#include "deck_cards.h"
 #include "file_io.h"
 #include "hun.h"
 #include "list_reader.h"
-#include "dictionary_search.h"
 #include "package.h"
 #include "readings.h"
 #include "scan.h"
+#include "search_places.h"
 #include "sentence.h"
 #include "tagger.h"
 #include "messages.h"
@@ -87,12 +88,12 @@ int main(int argc, char** argv)
         }
     }
     kanjihun::dictionary dict;
-    if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
-        kanjiio::report("kanjicards", "kanji.hun",
+    if (auto reason = kanjihun::read_dictionary(kanjiplaces::kanji_hun, dict); !reason.empty())
+        kanjiio::report("kanjicards", kanjiplaces::kanji_hun,
                         kanjimsg::tr("{1}; the cards hold the kanji alone", {reason}));
 
     // Where kanjistudy finds them.
-    const kanjistudy::search_places places = kanjistudy::places_of_program();
+    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     kanjiwords::tagger words(places.words);
     const std::vector<kanjicards::sentence_words> sentence_words =
         kanjicards::words_by_position(words, positions, sentences);
@@ -106,10 +107,11 @@ int main(int argc, char** argv)
         if (!kanjidic.warning.empty())
             kanjiio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);
         if (!kanjidic.found)
-            kanjiio::report("kanjicards", place.empty() ? "kanjidic" : place,
+            kanjiio::report("kanjicards", place.empty() ? kanjiplaces::kanjidic_extract : place,
                             kanjimsg::tr("no KANJIDIC; the readings are kanji.hun's romanized lines"));
-        const auto notes = kanjideck::deck_notes(in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
-        const std::string deck = kanjideck::deck_name(kanjideck::text_name(in.tags));
+        const auto notes = kanjideck::deck_notes(kanjicards::deck_cards(in, decoder), in.tags,
+                                                 kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        const std::string deck = kanjideck::deck_name(kanjicards::text_tag(list_path));
         if (auto reason = kanjideck::package_bytes(notes, deck, kanjideck::now_seconds(), bytes);
             !reason.empty()) {
             kanjiio::report("kanjicards", cards_path, reason);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cards.h"
+#include "deck_cards.h"
 #include "console.h"
 #include "dictionary_search.h"
 #include "difference.h"
@@ -67,7 +68,7 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     // MeCab reads the sentences of first appearances as the text's pass
     // finds them, and goes on while the dictionaries are read: it takes
     // about as long as all the rest.
-    const kanjistudy::search_places places = kanjistudy::places_of_program();
+    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     kanjistudy::words_thread words(places.words);
     kanjistudy::text_kanji text;
     if (!read_input(text_path, &decoder, text, [&words](const std::string& s) { words.take(s); }))
@@ -93,7 +94,8 @@ int study(const std::vector<std::string>& args, std::string& page_path)
                                            &sentence_words};
     const std::string cards = kanjicards::cards_text(cards_in, decoder);
     const std::vector<kanjideck::deck_note> notes =
-        kanjideck::deck_notes(cards_in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        kanjideck::deck_notes(kanjicards::deck_cards(cards_in, decoder), cards_in.tags,
+                              kanjidic.found ? &kanjidic.dic : nullptr, decoder);
     std::string package;
     if (auto reason = kanjideck::package_bytes(notes, names.deck, kanjideck::now_seconds(), package);
         !reason.empty()) {
