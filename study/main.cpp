@@ -45,7 +45,9 @@ bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kan
 // page has been written.
 int study(const std::vector<std::string>& args, std::string& page_path)
 {
-    if (args.size() < 2) {
+    // An argument past the known text would be ignored: the user meant it
+    // for something (an encoding, as kanjiprep takes), so it is refused.
+    if (args.size() < 2 || args.size() > 3) {
         kanjiio::print_stdout(kanjimsg::tr("Használat: kanjistudy <text> [known text]\n"));
         return -1;
     }
