@@ -59,8 +59,8 @@ def study_report(page, kanji, cards, dictionary, new=None):
     return (lines[0] + f"{page}.cards.txt: {cards[0]} {card} for Anki\n" +
             f"{page}.apkg: {cards[0]} {note} in Anki's deck Kandzsi::{page} (open it with a double-click, or in Anki "
             f"with File > Import)\ndictionary: {en}\nREADINGS\n" + no_mecab_line(0, cards),
-            lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Anki számára\n" +
-            f"{page}.apkg: {cards[1]} jegyzet az Anki Kandzsi::{page} paklijában (nyissa meg dupla kattintással, "
+            lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Ankihoz\n" +
+            f"{page}.apkg: {cards[1]} jegyzet az Anki Kandzsi::{page} paklijában (nyisd meg dupla kattintással, "
             f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n" + no_mecab_line(1, cards))
 
 
