@@ -20,6 +20,7 @@
 #include "report.h"
 #include "scan.h"
 #include "study.h"
+#include "words_thread.h"
 #include "messages.h"
 
 namespace {
@@ -27,9 +28,10 @@ namespace {
 constexpr const char* program = "kanjistudy";
 
 // The text's kanji and kanjiprep's and kanjiscan's warnings on it.
-bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji)
+bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji,
+                kanjistudy::text_pass::sentence_taker ended = {})
 {
-    if (auto reason = kanjistudy::read_text(path, decoder, kanji)) {
+    if (auto reason = kanjistudy::read_text(path, decoder, kanji, std::move(ended))) {
         kanjiio::report(program, path, *reason);
         return false;
     }
@@ -66,8 +68,13 @@ int study(const std::vector<std::string>& args, std::string& page_path)
         kanjiio::report(program, names.cards, reason);
         return 1;
     }
+    // MeCab reads the sentences of first appearances as the text's pass
+    // finds them, and goes on while the dictionaries are read: it takes
+    // about as long as all the rest.
+    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
+    kanjistudy::words_thread words(places.words);
     kanjistudy::text_kanji text;
-    if (!read_input(text_path, &decoder, text))
+    if (!read_input(text_path, &decoder, text, [&words](const std::string& s) { words.take(s); }))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
     if (known_path) {
@@ -77,7 +84,6 @@ int study(const std::vector<std::string>& args, std::string& page_path)
         positions = kanjinew::new_positions(text.positions, known.positions);
     }
 
-    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanjiio::report(program, warning.path, warning.reason);
@@ -104,7 +110,10 @@ int study(const std::vector<std::string>& args, std::string& page_path)
                 kanjimsg::tr("holds none of the {1} kanji of the table: no cards and no deck were made",
                              {kanjimsg::count(kanji::kanji_count)}));
     }
-    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences};
+    const std::vector<kanjicards::sentence_words> sentence_words =
+        kanjicards::words_by_position(text.positions, words.finish());
+    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
+                                           &sentence_words};
     std::string cards;
     std::vector<kanjideck::deck_note> notes;
     std::string package;
@@ -159,6 +168,9 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     facts.dictionary = found.used;
     facts.readings = kanjidic.path;
     facts.readings_place = places.readings;
+    facts.words_asked = words.tagger().tried() && !notes.empty();
+    facts.words = words.tagger().place();
+    facts.words_place = places.words;
     kanjiio::print_stdout(kanjistudy::report_text(facts));
     return 0;
 }
