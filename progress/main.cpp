@@ -1,9 +1,11 @@
 // kanjiprogress: where the learner stands over the table's kanji, from
 // their Anki collection, as one page; with a text, how much of it they know.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "anki_collection.h"
+#include "anki_profiles.h"
 #include "console.h"
 #include "dictionary_search.h"
 #include "file_io.h"
@@ -45,9 +47,10 @@ int progress(const std::vector<std::string>& args, std::string& page_path)
 
     std::string collection = o.collection;
     if (collection.empty()) {
-        // TODO(anki profiles): found in the profile folders.
-        kanjiio::report(program, "--anki", kanjimsg::tr("no Anki profile found; name the collection file"));
-        return 1;
+        if (auto reason = kanjianki::find_anki_collection(o.profile, collection); !reason.empty()) {
+            kanjiio::report(program, "--anki", reason);
+            return 1;
+        }
     }
     for (const std::string& input : {collection, o.text}) {
         if (!input.empty() && kanjiio::same_regular_file(input, o.page)) {

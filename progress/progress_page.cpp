@@ -311,7 +311,7 @@ std::string page_text(const page_input& in, page_totals* totals)
     out += style;
     out += "</head>\n<body>\n<h1>" + escaped(title) + "</h1>\n";
     out += "<p class=\"sum\" id=\"sum\">" +
-           escaped(tr_utf8("Known: {1} kanji", {known_of(known, cells.size())})) + "</p>\n";
+           escaped(tr_utf8("You know {1} kanji", {known_of(known, cells.size())})) + "</p>\n";
     if (in.text != nullptr) {
         out += "<p class=\"sum\" id=\"text\"><span class=\"sw framed\"></span> " +
                escaped(tr_utf8("{1}: known {2} of the text's {3} kanji ({4})",
