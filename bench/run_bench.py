@@ -673,10 +673,78 @@ def bench_oneline(opts, work):
     return ok
 
 
+PROGRESS_RSS_LIMIT_KIB = 32 * 1024
+
+
+def progress_collection(path, notes, seed=5):
+    """A learner's collection of notes notes of the project's type (kanji
+    among the table's, the rest of each field ordinary text) and of another
+    type, two cards each in every state, made as the tests make theirs."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "model"))
+    import random
+    import anki_collection
+    rnd = random.Random(seed)
+    kanji = anki_collection.table_kanji()
+    states = [(0, 0, 0), (1, 1, 0), (2, 2, 5), (2, 2, 40), (3, 1, 3), (2, -1, 100)]
+    c = anki_collection.Collection(path, 18)
+    for n in range(notes):
+        cards = [rnd.choice(states), rnd.choice(states)]
+        if n % 2 == 0:
+            k = kanji[n % len(kanji)]
+            c.note("kanjitools:%04X:%d" % (ord(k), n), [k, "jelentés", "<b>ON</b>"], cards)
+        else:
+            c.note("other%d" % n, ["<div>%s%s の文</div>" % (rnd.choice(kanji), rnd.choice(kanji)), "back"], cards)
+    c.close()
+
+
+def bench_progress(opts, work):
+    """kanjiprogress on a 100,000-note collection and on an empty one (the
+    page alone, with KANJIDIC and the dictionary read), beside a plain
+    sqlite3 query over the same file's cards and notes."""
+    big, empty = os.path.join(work, "big.anki2"), os.path.join(work, "empty.anki2")
+    if not os.path.exists(big):
+        progress_collection(big, 100000)
+        progress_collection(empty, 0)
+    import sqlite3
+
+    def query():
+        start = time.perf_counter()
+        db = sqlite3.connect("file:%s?mode=ro" % big, uri=True)
+        rows = sum(1 for _ in db.execute("select n.guid, n.flds, c.type, c.ivl from cards c join notes n on n.id = c.nid"))
+        db.close()
+        assert rows == 200000, rows
+        return time.perf_counter() - start
+
+    runs = opts.runs
+    big_t, empty_t, query_t = [], [], []
+    for _ in range(runs):
+        big_t.append(run([opts.progress, big, "-o", "big.htm"], cwd=work))
+        empty_t.append(run([opts.progress, empty, "-o", "empty.htm"], cwd=work))
+        query_t.append(query())
+    _, big_rss = run_measured([opts.progress, big, "-o", "big.htm"], cwd=work)
+    big_m, empty_m, query_m = (statistics.median(t) for t in (big_t, empty_t, query_t))
+    print(f"progress: a collection of 100,000 notes and 200,000 cards, {runs} runs each, in turn")
+    print(f"  kanjiprogress, that collection  median {big_m * 1000:7.1f} ms, peak RSS {big_rss / 1024:.1f} MiB")
+    print(f"  kanjiprogress, empty collection median {empty_m * 1000:7.1f} ms (the page, KANJIDIC and the dictionary)")
+    print(f"  sqlite3 query of cards and notes median {query_m * 1000:7.1f} ms (in Python's process)")
+    print(f"  ratio the collection / the query: {big_m / query_m:.2f}; the collection's share {big_m - empty_m:.3f} s")
+    ok = True
+    if big_m > 0.6:
+        print("  FAIL: the page of that collection takes more than 0.6 s")
+        ok = False
+    if empty_m > 0.1:
+        print("  FAIL: the page alone takes more than 0.1 s")
+        ok = False
+    if big_rss > PROGRESS_RSS_LIMIT_KIB:
+        print(f"  FAIL: peak RSS above {PROGRESS_RSS_LIMIT_KIB // 1024} MiB")
+        ok = False
+    return ok
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", "progress", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
@@ -694,6 +762,7 @@ def main():
     opts.study = os.path.join(opts.build, "study", "kanjistudy")
     opts.cards = os.path.join(opts.build, "cards", "kanjicards")
     opts.dict = os.path.join(opts.build, "builder", "kanjidict")
+    opts.progress = os.path.join(opts.build, "progress", "kanjiprogress")
     opts.here = here
     what = opts.what or ["scan", "early", "page"]
     kernel_levels(opts)
@@ -701,7 +770,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
             ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "kernels": bench_kernels, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
-             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline}[name](opts, work)
+             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline, "progress": bench_progress}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

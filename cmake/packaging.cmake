@@ -6,7 +6,7 @@
 # Hungarian meanings, a ready kanji.hun and the extract of KANJIDIC that
 # Anki's package takes its readings from).
 set(KANJI_PACKAGE_NAME kanjitools)
-set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy)
+set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy kanjiprogress)
 # The guides keep the folder the READMEs' links name.
 set(kanji_guides docs/user-guide.md docs/user-guide.hu.md docs/developer-guide.md)
 

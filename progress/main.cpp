@@ -33,6 +33,32 @@ bool looks_like_collection_file(const std::string& path)
     return kanjianki::looks_like_collection(head);
 }
 
+// The meanings for the page: the user's kanji.hun as kanjistudy finds it,
+// else the installed Hungarian meanings read as they are, KANJIDIC's
+// English ones filling what they lack. Building a whole dictionary as
+// kanjistudy does would read KANJIDIC a second time for readings in romaji
+// that the page does not show.
+struct meanings {
+    kanjihun::dictionary dict;
+    std::vector<kanjistudy::search_warning> warnings;
+};
+
+meanings find_meanings(const kanjistudy::search_places& places)
+{
+    meanings found;
+    for (const std::string& path : {places.working, places.beside_program, places.meanings}) {
+        if (path.empty() || !kanjiio::path_exists(path))
+            continue;
+        if (auto reason = kanjihun::read_dictionary(path, found.dict); !reason.empty()) {
+            found.warnings.push_back({path, kanjimsg::tr("{1}; looking for another dictionary", {reason})});
+            continue;
+        }
+        return found;
+    }
+    found.dict = {};
+    return found;
+}
+
 // The run but for the console window's part; page_path is set once the
 // page has been written.
 int progress(const std::vector<std::string>& args, std::string& page_path)
@@ -81,9 +107,6 @@ int progress(const std::vector<std::string>& args, std::string& page_path)
         return 1;
     }
     const kanjistudy::search_places places = kanjistudy::places_of_program();
-    const kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
-    for (const auto& warning : found.warnings)
-        kanjiio::report(program, warning.path, warning.reason);
     const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(places.readings);
     if (!kanjidic.warning.empty())
         kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
@@ -92,6 +115,9 @@ int progress(const std::vector<std::string>& args, std::string& page_path)
                         kanjimsg::tr("no KANJIDIC: the page shows the kanji in the table's order, without "
                                      "school grades, JLPT levels and frequency ranks"));
     }
+    const meanings found = find_meanings(places);
+    for (const auto& warning : found.warnings)
+        kanjiio::report(program, warning.path, warning.reason);
 
     kanjiprogress::page_input in;
     in.progress = &learned;

@@ -1,7 +1,7 @@
 // The facts of each table kanji for the page: the kanji, its grade, old
 // JLPT level and frequency rank and its readings in kana from KANJIDIC,
 // its meaning from the dictionary (kanji.hun: Hungarian where it was built
-// with the Hungarian meanings). Without KANJIDIC the readings are the
+// with the Hungarian meanings), else KANJIDIC's English. Without KANJIDIC the readings are the
 // dictionary's romanized ones and there is nothing to group by.
 #pragma once
 
