@@ -61,18 +61,21 @@ meanings find_meanings(const kanjistudy::search_places& places)
 
 // The run but for the console window's part; page_path is set once the
 // page has been written.
-int progress(const std::vector<std::string>& args, std::string& page_path)
+int progress(std::vector<std::string> args, bool own_console, std::string& page_path)
 {
+    // A double-click gives no argument: the profile's collection, then.
+    if (args.size() == 1 && own_console)
+        args.push_back("--anki");
     const auto parsed = kanjiprogress::parse_arguments(args, looks_like_collection_file);
     if (!parsed) {
-        kanjiio::print_stdout(kanjimsg::tr(
-            "Usage: kanjiprogress [--anki NAME | COLLECTION] [TEXT] [-o PAGE] [--known-interval DAYS]\n"));
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjiprogress [--anki [NAME] | COLLECTION] [TEXT] [-o "
+                                           "PAGE] [--known-interval DAYS]\n"));
         return -1;
     }
     const kanjiprogress::options& o = *parsed;
 
     std::string collection = o.collection;
-    if (collection.empty()) {
+    if (o.anki) {
         if (auto reason = kanjianki::find_anki_collection(o.profile, collection); !reason.empty()) {
             kanjiio::report(program, "--anki", reason);
             return 1;
@@ -160,7 +163,7 @@ int main(int argc, char** argv)
     // is opened for the learner and the window waits for a key.
     const bool own_console = kanjistudy::own_console();
     std::string page;
-    const int status = progress(kanjiio::arguments(argc, argv), page);
+    const int status = progress(kanjiio::arguments(argc, argv), own_console, page);
     if (own_console) {
         if (!page.empty()) {
             if (auto reason = kanjistudy::open_in_browser(page); !reason.empty())

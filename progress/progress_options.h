@@ -1,8 +1,10 @@
 // kanjiprogress's command line:
-//   kanjiprogress [--anki NAME | COLLECTION] [TEXT] [-o PAGE] [--known-interval DAYS]
-// A lone argument is the collection where its bytes are an Anki
-// collection's, else the text; without a collection the profile is found
-// as --anki finds it (the only one, where there is one).
+//   kanjiprogress [--anki [NAME] | COLLECTION] [TEXT] [-o PAGE] [--known-interval DAYS]
+// --anki and --known-interval as kanjinew and kanjistudy take them (an
+// argument after --anki is its NAME only where a TEXT follows too, else
+// --anki=NAME). A lone argument is the collection where its bytes are an
+// Anki collection's, else the text, and the profile's collection is read as
+// --anki reads it: a text dropped on the program comes without options.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,11 @@ namespace kanjiprogress {
 inline constexpr const char* default_page = "progress.htm";
 
 struct options {
-    // --anki NAME: the profile's name; empty for the only profile.
+    // Whether the collection is the profile's, and the profile's name
+    // (empty for the only one).
+    bool anki = false;
     std::string profile;
-    // A collection given by its path; empty where the profile's is read.
+    // A collection given by its path.
     std::string collection;
     std::string text;
     std::string page = default_page;
@@ -29,7 +33,7 @@ struct options {
 using collection_test = bool (*)(const std::string& path);
 
 // args: the program's name first. None where the command line is not
-// valid (the usage text is then due).
-std::optional<options> parse_arguments(const std::vector<std::string>& args, collection_test is_collection);
+// valid, no argument at all included (the usage text is then due).
+std::optional<options> parse_arguments(std::vector<std::string> args, collection_test is_collection);
 
 } // namespace kanjiprogress

@@ -11,6 +11,7 @@
 #include "dictionary_search.h"
 #include "difference.h"
 #include "file_io.h"
+#include "known_source.h"
 #include "outputs.h"
 #include "package.h"
 #include "page_writer.h"
@@ -38,17 +39,51 @@ bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kan
     return true;
 }
 
+// The known kanji: those of a known text, or those the learner has reviewed
+// in Anki, from a collection (told from a text by its bytes) or the one
+// --anki finds; known_anki is set in the second case.
+bool read_known(const kanjianki::known_options& options, std::string path, std::vector<std::uint16_t>& known,
+                bool& known_anki)
+{
+    known_anki = options.anki;
+    if (!known_anki) {
+        if (auto reason = kanjianki::opens_as_collection(path, known_anki); !reason.empty()) {
+            kanjiio::report(program, path, reason);
+            return false;
+        }
+    }
+    if (known_anki) {
+        const kanjianki::known_failure failed = kanjianki::read_known(options, path, known);
+        if (!failed.reason.empty())
+            kanjiio::report(program, failed.path, failed.reason);
+        return failed.reason.empty();
+    }
+    if (options.interval_given) {
+        kanjiio::report(program, path, kanjimsg::tr("--known-interval needs an Anki collection"));
+        return false;
+    }
+    kanjistudy::text_kanji text;
+    if (!read_input(path, nullptr, text))
+        return false;
+    known = std::move(text.positions);
+    return true;
+}
+
 // The run but for the console window's part; page_path is set once the
 // page has been written.
-int study(const std::vector<std::string>& args, std::string& page_path)
+int study(std::vector<std::string> args, std::string& page_path)
 {
-    if (args.size() < 2) {
-        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjistudy <text> [known text]\n"));
+    kanjianki::known_options anki;
+    if (!kanjianki::take_known_options(args, 1, anki) || args.size() < 2) {
+        kanjiio::print_stdout(
+            kanjimsg::tr("Használat: kanjistudy <text> [known text | collection.anki2] "
+                         "[--known-interval DAYS]\n"
+                         "       kanjistudy --anki [profile] <text> [--known-interval DAYS]\n"));
         return -1;
     }
     const std::string text_path = args[1];
     const std::optional<std::string> known_path =
-        args.size() > 2 ? std::optional<std::string>(args[2]) : std::nullopt;
+        args.size() > 2 && !anki.anki ? std::optional<std::string>(args[2]) : std::nullopt;
 
     std::vector<std::string> inputs{text_path};
     if (known_path)
@@ -66,11 +101,12 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     if (!read_input(text_path, &decoder, text))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
-    if (known_path) {
-        kanjistudy::text_kanji known;
-        if (!read_input(*known_path, nullptr, known))
+    bool known_anki = false;
+    if (known_path || anki.anki) {
+        std::vector<std::uint16_t> known;
+        if (!read_known(anki, known_path.value_or(""), known, known_anki))
             return 1;
-        positions = kanjinew::new_positions(text.positions, known.positions);
+        positions = kanjinew::new_positions(text.positions, known);
     }
 
     const kanjistudy::search_places places = kanjistudy::places_of_program();
@@ -102,8 +138,9 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     facts.page = names.page;
     facts.cards = names.cards;
     facts.text_kanji = text.positions.size();
-    if (known_path)
+    if (known_path || anki.anki)
         facts.new_kanji = positions.size();
+    facts.known_from_anki = known_anki;
     // One card a line below the head (no field holds a line end), one a
     // character: 暦's two positions make one.
     const auto lines_in = [](std::string_view bytes) {

@@ -276,24 +276,36 @@ TEST(ProgressOptions, CommandLines)
         std::vector<std::string> args;
         bool collection_bytes;
         bool valid;
+        bool anki;
         std::string profile, collection, text, page;
         std::uint32_t days;
     };
     const std::vector<row> rows = {
-        {{}, false, true, "", "", "", "progress.htm", 0},
-        {{"c.anki2"}, true, true, "", "c.anki2", "", "progress.htm", 0},
-        {{"story.txt"}, false, true, "", "", "story.txt", "progress.htm", 0},
-        {{"c", "story.txt", "-o", "p.htm"}, false, true, "", "c", "story.txt", "p.htm", 0},
-        {{"--anki", "Főprofil", "story.txt"}, true, true, "Főprofil", "", "story.txt", "progress.htm", 0},
-        {{"--known-interval", "21", "c"}, true, true, "", "c", "", "progress.htm", 21},
-        {{"--", "-o"}, false, true, "", "", "-o", "progress.htm", 0},
-        {{"a", "b", "c"}, false, false, "", "", "", "", 0},
-        {{"--anki", "P", "c", "t"}, false, false, "", "", "", "", 0},
-        {{"--anki"}, false, false, "", "", "", "", 0},
-        {{"-o"}, false, false, "", "", "", "", 0},
-        {{"--known-interval", "3d"}, false, false, "", "", "", "", 0},
-        {{"--known-interval", ""}, false, false, "", "", "", "", 0},
-        {{"-x"}, false, false, "", "", "", "", 0},
+        {{"c.anki2"}, true, true, false, "", "c.anki2", "", "progress.htm", 0},
+        // A lone text: dropped on the program, with the profile's collection.
+        {{"story.txt"}, false, true, true, "", "", "story.txt", "progress.htm", 0},
+        {{"c", "story.txt", "-o", "p.htm"}, false, true, false, "", "c", "story.txt", "p.htm", 0},
+        {{"--anki"}, false, true, true, "", "", "", "progress.htm", 0},
+        {{"--anki", "story.txt"}, true, true, true, "", "", "story.txt", "progress.htm", 0},
+        {{"--anki", "Főprofil", "story.txt"},
+         true,
+         true,
+         true,
+         "Főprofil",
+         "",
+         "story.txt",
+         "progress.htm",
+         0},
+        {{"--anki=Főprofil", "-o", "x.htm"}, false, true, true, "Főprofil", "", "", "x.htm", 0},
+        {{"--known-interval", "21", "c"}, true, true, false, "", "c", "", "progress.htm", 21},
+        {{}, false, false, false, "", "", "", "", 0},
+        {{"-o", "p.htm"}, false, false, false, "", "", "", "", 0},
+        {{"a", "b", "c"}, false, false, false, "", "", "", "", 0},
+        {{"--anki", "P", "c", "t"}, false, false, false, "", "", "", "", 0},
+        {{"c", "-o"}, false, false, false, "", "", "", "", 0},
+        {{"c", "-o", ""}, false, false, false, "", "", "", "", 0},
+        {{"c", "--known-interval", "3d"}, false, false, false, "", "", "", "", 0},
+        {{"c", "-x"}, false, false, false, "", "", "", "", 0},
     };
     for (const row& r : rows) {
         std::vector<std::string> args{"kanjiprogress"};
@@ -302,6 +314,7 @@ TEST(ProgressOptions, CommandLines)
         ASSERT_EQ(o.has_value(), r.valid) << ::testing::PrintToString(r.args);
         if (!o)
             continue;
+        EXPECT_EQ(o->anki, r.anki);
         EXPECT_EQ(o->profile, r.profile);
         EXPECT_EQ(o->collection, r.collection);
         EXPECT_EQ(o->text, r.text);

@@ -7,7 +7,8 @@ import os
 import cli_test
 from cli_test import BAD_LISTS, Case, list_bytes
 
-NEW_USAGE = b"Haszn\xe1lat: kanjinew <text.lst> <known.lst> <new.lst>\n"
+NEW_USAGE = (b"Haszn\xe1lat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst> [--known-interval DAYS]\n"
+             b"       kanjinew --anki [profile] <text.lst> <new.lst> [--known-interval DAYS]\n")
 
 class NewCase(Case):
     def new(self, *args):

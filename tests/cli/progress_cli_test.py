@@ -15,7 +15,7 @@ import anki_collection  # noqa: E402
 import progress_model  # noqa: E402
 
 KANJIDIC = "/usr/share/edict/kanjidic"
-USAGE = b"Usage: kanjiprogress [--anki NAME | COLLECTION] [TEXT] [-o PAGE] [--known-interval DAYS]\n"
+USAGE = b"Haszn\xe1lat: kanjiprogress [--anki [NAME] | COLLECTION] [TEXT] [-o PAGE] [--known-interval DAYS]\n"
 
 
 class ProgressCase(Case):
@@ -32,6 +32,7 @@ class ProgressCase(Case):
 
     def collection(self, name, schema):
         path = self.path(name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         anki_collection.make_table_collection(path, schema)
         kanji = anki_collection.table_kanji()
         states = anki_collection.model_progress(path, kanji)
@@ -46,7 +47,8 @@ class ProgressCase(Case):
 
 class ProgressCli(ProgressCase):
     def test_usage(self):
-        for args in [("-x",), ("a", "b", "c"), ("-o",), ("--known-interval", "x", "c"), ("--anki", "P", "c", "t")]:
+        for args in [(), ("-x",), ("a", "b", "c"), ("c", "-o"), ("--known-interval", "x", "c"),
+                     ("--anki", "P", "c", "t")]:
             with self.subTest(args):
                 self.assertEqual(self.progress(*args), (255, USAGE, b""))
         self.assertEqual(sorted(os.listdir(self.dir)), [])
@@ -112,6 +114,28 @@ class ProgressCli(ProgressCase):
         rc, out, err = self.progress("story.sjs")
         self.assertEqual(rc, 1)
         self.assertTrue(err.startswith(b"kanjiprogress: "), err)
+
+    def test_the_profiles_collection(self):
+        """A lone text or --anki take the only profile's collection; with
+        two, --anki=NAME picks one, and none named is status 1, nothing
+        written."""
+        self.need_kanjidic()
+        self.sample_text()
+        self.collection("home/data/Anki2/Anna/collection.anki2", 18)
+        for args in [("story.sjs",), ("--anki",), ("--anki", "story.sjs"), ("--anki=Anna",)]:
+            with self.subTest(args):
+                rc, out, err = self.progress(*args)
+                self.assertEqual((rc, err), (0, b""))
+                self.assertTrue(out.startswith(b"progress.htm: known "), out)
+                os.remove(self.path("progress.htm"))
+        self.collection("home/data/Anki2/Béla/collection.anki2", 11)
+        rc, out, err = self.progress("--anki", "Béla", "story.sjs", "-o", "b.htm")
+        self.assertEqual((rc, err), (0, b""))
+        rc, out, err = self.progress("story.sjs")
+        self.assertEqual((rc, out), (1, b""))
+        self.assertIn(b"Anna", err)
+        self.assertIn("Béla".encode(), err)
+        self.assertFalse(os.path.exists(self.path("progress.htm")))
 
     def test_hungarian_page(self):
         self.need_kanjidic()

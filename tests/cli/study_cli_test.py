@@ -12,7 +12,8 @@ import subprocess
 import cli_test
 from cli_test import HEAD, TAIL, Case, numbered_dictionary, row
 
-STUDY_USAGE = b"Haszn\xe1lat: kanjistudy <text> [known text]\n"
+STUDY_USAGE = (b"Haszn\xe1lat: kanjistudy <text> [known text | collection.anki2] [--known-interval DAYS]\n"
+               b"       kanjistudy --anki [profile] <text> [--known-interval DAYS]\n")
 CARDS_HEAD = b"#separator:tab\n#html:true\n#tags column:3\n"
 HITO = "人".encode("shift_jis")
 KANJIDIC = "/usr/share/edict/kanjidic"

@@ -28,6 +28,7 @@ import random
 import re
 import sqlite3
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TABLE_FILE = os.path.join(HERE, "..", "data", "kanji_table.txt")
@@ -148,6 +149,21 @@ class Collection:
     def close(self):
         self.db.commit()
         self.db.close()
+
+
+def collection_bytes(schema, notes=(), journal="delete"):
+    """The bytes of a collection of the schema that holds notes, each
+    (guid, fields, cards); in WAL mode with journal="wal", as Anki leaves
+    its collection once closed."""
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "collection.anki2")
+        c = Collection(path, schema, journal)
+        for guid, fields, cards in notes:
+            c.note(guid, fields, cards)
+        c.close()
+        assert os.listdir(d) == ["collection.anki2"]
+        with open(path, "rb") as f:
+            return f.read()
 
 
 def counted_text(guid, flds):
