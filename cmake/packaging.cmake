@@ -52,6 +52,16 @@ if(WIN32)
             DEPENDS kanjidic_extract ${KANJI_KANJIDIC} VERBATIM)
         list(APPEND kanji_man_outputs ${kanji_extract})
         install(FILES ${kanji_extract} data/kanjidic.txt DESTINATION .)
+        # Both beside the build tree's kanjiprogress.exe too, whose page
+        # groups the kanji by the extract's facts.
+        foreach(made ${kanji_hun} ${kanji_extract})
+            cmake_path(GET made FILENAME name)
+            set(copy ${CMAKE_BINARY_DIR}/progress/${name})
+            add_custom_command(OUTPUT ${copy}
+                COMMAND ${CMAKE_COMMAND} -E copy ${made} ${copy}
+                DEPENDS ${made} VERBATIM)
+            list(APPEND kanji_man_outputs ${copy})
+        endforeach()
     else()
         message(WARNING "${KANJI_KANJIDIC} not found (apt-get install kanjidic): the archive will hold no ready kanji.hun")
     endif()

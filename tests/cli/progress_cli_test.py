@@ -20,7 +20,9 @@ USAGE = b"Haszn\xe1lat: kanjiprogress [--anki [NAME] | COLLECTION] [TEXT] [-o PA
 
 class ProgressCase(Case):
     def progress(self, *args, **kw):
-        settings = {"HOME": self.path("home"), "XDG_DATA_HOME": self.path("home/data"), "APPDATA": ""}
+        # Anki's profiles in the test's folder; Wine keeps its own home,
+        # whose %APPDATA% holds no Anki2.
+        settings = {} if cli_test.OPTS.emulator else {"HOME": self.path("home"), "XDG_DATA_HOME": self.path("home/data")}
         settings.update(kw.pop("settings", {}))
         return self.run_program(cli_test.OPTS.progress, *args, settings=settings, **kw)
 
@@ -120,6 +122,8 @@ class ProgressCli(ProgressCase):
         two, --anki=NAME picks one, and none named is status 1, nothing
         written."""
         self.need_kanjidic()
+        if cli_test.OPTS.emulator:
+            self.skipTest("Wine's %APPDATA% is its own")
         self.sample_text()
         self.collection("home/data/Anki2/Anna/collection.anki2", 18)
         for args in [("story.sjs",), ("--anki",), ("--anki", "story.sjs"), ("--anki=Anna",)]:
