@@ -43,7 +43,7 @@ struct meanings {
     std::vector<kanjistudy::search_warning> warnings;
 };
 
-meanings find_meanings(const kanjistudy::search_places& places)
+meanings find_meanings(const kanjiplaces::search_places& places)
 {
     meanings found;
     for (const std::string& path : {places.working, places.beside_program, places.meanings}) {
@@ -109,7 +109,7 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
         kanjiio::report(program, o.page, reason);
         return 1;
     }
-    const kanjistudy::search_places places = kanjistudy::places_of_program();
+    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(places.readings);
     if (!kanjidic.warning.empty())
         kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
