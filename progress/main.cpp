@@ -2,19 +2,22 @@
 // their Anki collection, as one page; with a text, how much of it they know.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "anki_collection.h"
 #include "anki_profiles.h"
-#include "console.h"
-#include "dictionary_search.h"
+#include "explorer.h"
+#include "hun.h"
 #include "file_io.h"
 #include "messages.h"
 #include "progress_facts.h"
 #include "progress_options.h"
 #include "progress_page.h"
 #include "readings.h"
-#include "study.h"
+#include "scan.h"
+#include "search_places.h"
+#include "text_pass.h"
 
 namespace {
 
@@ -40,7 +43,8 @@ bool looks_like_collection_file(const std::string& path)
 // that the page does not show.
 struct meanings {
     kanjihun::dictionary dict;
-    std::vector<kanjistudy::search_warning> warnings;
+    // A file that could not be read, and why; the search went on.
+    std::vector<std::pair<std::string, std::string>> warnings;
 };
 
 meanings find_meanings(const kanjiplaces::search_places& places)
@@ -94,14 +98,16 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
         kanjiio::report(program, collection, reason);
         return 1;
     }
-    kanjistudy::text_kanji text;
+    kanjitext::text_kanji text;
     if (!o.text.empty()) {
-        if (auto reason = kanjistudy::read_text(o.text, nullptr, text)) {
+        if (auto reason = kanjitext::read_text(o.text, nullptr, text)) {
             kanjiio::report(program, o.text, *reason);
             return 1;
         }
         for (const std::string& line : text.warnings)
             kanjiio::report(program, o.text, line);
+        if (text.odd_byte != 0)
+            kanjiio::report(program, o.text, kanjiscan::odd_pair_warning(text.odd_byte));
     }
 
     kanjiprep::system_decoder decoder;
@@ -119,8 +125,8 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
                                      "school grades, JLPT levels and frequency ranks"));
     }
     const meanings found = find_meanings(places);
-    for (const auto& warning : found.warnings)
-        kanjiio::report(program, warning.path, warning.reason);
+    for (const auto& [path, reason] : found.warnings)
+        kanjiio::report(program, path, reason);
 
     kanjiprogress::page_input in;
     in.progress = &learned;
@@ -161,15 +167,15 @@ int main(int argc, char** argv)
     kanjiio::binary_stdio();
     // Started from Explorer, the window closes with the program: the page
     // is opened for the learner and the window waits for a key.
-    const bool own_console = kanjistudy::own_console();
+    const bool own_console = kanjiio::own_console();
     std::string page;
     const int status = progress(kanjiio::arguments(argc, argv), own_console, page);
     if (own_console) {
         if (!page.empty()) {
-            if (auto reason = kanjistudy::open_in_browser(page); !reason.empty())
+            if (auto reason = kanjiio::open_in_browser(page); !reason.empty())
                 kanjiio::report(program, page, reason);
         }
-        kanjistudy::wait_for_key();
+        kanjiio::wait_for_key();
     }
     return status;
 }

@@ -8,7 +8,7 @@
 
 #include "cards.h"
 #include "deck_cards.h"
-#include "console.h"
+#include "explorer.h"
 #include "dictionary_search.h"
 #include "difference.h"
 #include "file_io.h"
@@ -19,7 +19,7 @@
 #include "readings.h"
 #include "report.h"
 #include "scan.h"
-#include "study.h"
+#include "text_pass.h"
 #include "messages.h"
 
 namespace {
@@ -27,9 +27,9 @@ namespace {
 constexpr const char* program = "kanjistudy";
 
 // The text's kanji and kanjiprep's and kanjiscan's warnings on it.
-bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji)
+bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjitext::text_kanji& kanji)
 {
-    if (auto reason = kanjistudy::read_text(path, decoder, kanji)) {
+    if (auto reason = kanjitext::read_text(path, decoder, kanji)) {
         kanjiio::report(program, path, *reason);
         return false;
     }
@@ -63,7 +63,7 @@ bool read_known(const kanjianki::known_options& options, std::string path, std::
         kanjiio::report(program, path, kanjimsg::tr("--known-interval needs an Anki collection"));
         return false;
     }
-    kanjistudy::text_kanji text;
+    kanjitext::text_kanji text;
     if (!read_input(path, nullptr, text))
         return false;
     known = std::move(text.positions);
@@ -98,7 +98,7 @@ int study(std::vector<std::string> args, std::string& page_path)
         kanjiio::report(program, names.cards, reason);
         return 1;
     }
-    kanjistudy::text_kanji text;
+    kanjitext::text_kanji text;
     if (!read_input(text_path, &decoder, text))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
@@ -166,15 +166,15 @@ int main(int argc, char** argv)
     kanjiio::binary_stdio();
     // A window made for this run closes with it: the learner must first
     // see the page and what was printed.
-    const bool own_console = kanjistudy::own_console();
+    const bool own_console = kanjiio::own_console();
     std::string page;
     const int status = study(kanjiio::arguments(argc, argv), page);
     if (own_console) {
         if (!page.empty()) {
-            if (auto reason = kanjistudy::open_in_browser(page); !reason.empty())
+            if (auto reason = kanjiio::open_in_browser(page); !reason.empty())
                 kanjiio::report(program, page, reason);
         }
-        kanjistudy::wait_for_key();
+        kanjiio::wait_for_key();
     }
     return status;
 }
