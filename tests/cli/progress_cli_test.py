@@ -6,6 +6,8 @@ every file left as it was."""
 
 import os
 import sys
+import time
+import urllib.parse
 
 import cli_test
 from cli_test import Case
@@ -153,6 +155,41 @@ class ProgressCli(ProgressCase):
             self.assertIn(word, page)
 
 
+class ProgressWindow(ProgressCase):
+    def test_double_click(self):
+        """No argument in a console window of its own, as a double-click in
+        Explorer starts it: the only profile's page written and opened in
+        the browser (under Wine one in the PATH that notes what it was
+        given), then a key awaited. Elsewhere no argument is the usage."""
+        if not cli_test.OPTS.emulator:
+            self.assertEqual(self.progress()[0], 255)
+            return
+        import names_cli_test
+        self.need_kanjidic()
+        self.collection("Anki2/Anna/collection.anki2", 18)
+        browser = self.path("browser")
+        os.makedirs(browser)
+        with open(os.path.join(browser, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' % browser)
+        os.chmod(os.path.join(browser, "xdg-open"), 0o755)
+        env = cli_test.program_env()
+        env["PATH"] = browser + os.pathsep + env["PATH"]
+        # Anki's own setting for its folder, as a Windows path through
+        # Wine's drive Z:.
+        env["ANKI_BASE"] = "Z:" + os.path.realpath(self.path("Anki2")).replace("/", "\\")
+        rc, shown = names_cli_test.ConsoleCli.on_terminal(self, cli_test.OPTS.progress, own_window=True, env=env)
+        self.assertEqual(rc, 0, shown)
+        self.assertTrue(shown.startswith(b"progress.htm: known "), shown)
+        self.assertIn(b"Press a key to close this window.\n", shown)
+        opened = os.path.join(browser, "opened")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(opened) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        with open(opened, "rb") as f:
+            page = urllib.parse.quote(os.path.join(os.path.realpath(self.dir), "progress.htm"))
+            self.assertEqual(f.read(), b"file://" + page.encode() + b"\n")
+
+
 class ProgressBadInput(ProgressCase):
     def test_not_a_collection_and_cut_collections(self):
         """Status 1, one line, no page written, the old page and the inputs
@@ -192,4 +229,4 @@ class ProgressBadInput(ProgressCase):
 
 
 if __name__ == "__main__":
-    cli_test.main(["progress"])
+    cli_test.main(["progress", "study", "prep", "new", "cards"])
