@@ -116,6 +116,14 @@ class AnkiKnown(AnkiCase):
         self.put("known.lst", list_bytes([1]))
         self.assert_failure(self.new("text.lst", "known.lst", "new.lst", "--known-interval", "21"), "kanjinew",
                             "known.lst", "--known-interval needs an Anki collection")
+        # The collection as the output too: refused, as it is only read.
+        collection = "home/.local/share/Anki2/Anna/collection.anki2"
+        for args in (["text.lst", collection, collection], ["--anki", "text.lst", collection],
+                     ["text.lst", collection, "home/.local/share/Anki2/Anna/../Anna/collection.anki2"]):
+            with self.subTest(args=args):
+                self.assert_failure(self.new(*args, settings=env), "kanjinew", args[-1],
+                                    "this is the Anki collection, which is only read")
+                self.assertEqual(self.get(collection), data)
 
     def test_markup_and_other_note_types(self):
         """Another note type's kanji in any field, but not in its markup; the
