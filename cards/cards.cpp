@@ -35,26 +35,29 @@ void append_line_html(std::string& out, std::string_view line)
 
 } // namespace
 
-std::string card_tags(std::string_view list_path)
+std::string text_tag(std::string_view list_path)
 {
     // The path is UTF-8 on every system, as the tags need it.
     const std::string_view name = kanjiio::file_name(kanjiio::without_extension(list_path));
-    std::string tags = "kanji";
-    if (name.empty())
-        return tags;
-    tags += ' ';
+    std::string tag;
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t n = utf8_length(name, i);
         const auto b = static_cast<unsigned char>(name[i]);
         if (n == 0 || b <= 0x20 || b == 0x7F || b == '"') {
-            tags += '_';
+            tag += '_';
             i += n == 0 ? 1 : n;
         } else {
-            tags.append(name, i, n);
+            tag.append(name, i, n);
             i += n;
         }
     }
-    return tags;
+    return tag;
+}
+
+std::string card_tags(std::string_view list_path)
+{
+    const std::string tag = text_tag(list_path);
+    return tag.empty() ? "kanji" : "kanji " + tag;
 }
 
 std::string line_html(const kanjihun::dictionary& dict, std::size_t line)

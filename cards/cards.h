@@ -26,6 +26,8 @@ inline constexpr std::string_view cards_head = "#separator:tab\n#html:true\n#tag
 // extension, every space, control character or double quote made "_", and
 // bytes that are not UTF-8 too, so that a tag is one word of UTF-8.
 std::string card_tags(std::string_view list_path);
+// That NAME alone, empty where the path names no file: the deck's name too.
+std::string text_tag(std::string_view list_path);
 
 // The back's lines of a record, in UTF-8 for an HTML field: each line cut
 // as a page cell is (at its first CR, the spaces before it removed), but

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "cards.h"
+#include "deck_cards.h"
 #include "file_io.h"
 #include "hun.h"
 #include "list_reader.h"
-#include "dictionary_search.h"
 #include "package.h"
 #include "readings.h"
 #include "scan.h"
+#include "search_places.h"
 #include "sentence.h"
 #include "messages.h"
 
@@ -86,8 +87,8 @@ int main(int argc, char** argv)
         }
     }
     kanjihun::dictionary dict;
-    if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
-        kanjiio::report("kanjicards", "kanji.hun",
+    if (auto reason = kanjihun::read_dictionary(kanjiplaces::kanji_hun, dict); !reason.empty())
+        kanjiio::report("kanjicards", kanjiplaces::kanji_hun,
                         kanjimsg::tr("{1}; the cards hold the kanji alone", {reason}));
 
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
@@ -95,15 +96,16 @@ int main(int argc, char** argv)
     std::string bytes;
     if (package) {
         // Where kanjistudy finds it.
-        const std::string place = kanjistudy::places_of_program().readings;
+        const std::string place = kanjiplaces::places_of_program().readings;
         const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(place);
         if (!kanjidic.warning.empty())
             kanjiio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);
         if (!kanjidic.found)
-            kanjiio::report("kanjicards", place.empty() ? "kanjidic" : place,
+            kanjiio::report("kanjicards", place.empty() ? kanjiplaces::kanjidic_extract : place,
                             kanjimsg::tr("no KANJIDIC; the readings are kanji.hun's romanized lines"));
-        const auto notes = kanjideck::deck_notes(in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
-        const std::string deck = kanjideck::deck_name(kanjideck::text_name(in.tags));
+        const auto notes = kanjideck::deck_notes(kanjicards::deck_cards(in, decoder), in.tags,
+                                                 kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        const std::string deck = kanjideck::deck_name(kanjicards::text_tag(list_path));
         if (auto reason = kanjideck::package_bytes(notes, deck, kanjideck::now_seconds(), bytes);
             !reason.empty()) {
             kanjiio::report("kanjicards", cards_path, reason);

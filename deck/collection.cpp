@@ -42,10 +42,23 @@ create index ix_revlog_cid on revlog (cid);
 create index ix_notes_csum on notes (csum);
 )";
 
-// The decks' ids within the package; Anki's importer matches decks by name
-// and gives them ids of the learner's collection.
+// The parent deck's id within the package; Anki's importer matches decks by
+// name and gives them ids of the learner's collection, but other clients
+// keep the package's.
 constexpr std::int64_t parent_deck_id = 1765432100201;
-constexpr std::int64_t text_deck_id = 1765432100202;
+
+// A kanji's ids: twice its code point in milliseconds past 2023-11-14, the
+// note's even and the card's odd. All of Unicode spans 37 minutes from
+// there, clear of the package's fixed ids and before any package's day.
+constexpr std::int64_t kanji_id_base = 1700000000000;
+
+// A text's deck id: the name's digest in 10^11 milliseconds from
+// 2014-05-13, clear of the kanji's ids, Anki's default deck (1) and the
+// parent deck.
+constexpr std::int64_t text_deck_base = 1400000000000;
+constexpr std::uint64_t text_deck_span = 100000000000;
+static_assert(text_deck_base + static_cast<std::int64_t>(text_deck_span) <= kanji_id_base);
+static_assert(kanji_id_base + 2 * 0x110000 < parent_deck_id && kanji_id_base + 2 * 0x110000 < note_type_id);
 
 std::string deck_json(std::int64_t id, std::string_view name, std::int64_t now)
 {
@@ -73,7 +86,7 @@ std::string decks_json(const std::string& deck, std::int64_t now)
         out += deck_json(parent_deck_id, parent_deck, now);
     }
     out += ',';
-    out += deck_json(text_deck_id, deck, now);
+    out += deck_json(deck_id(deck), deck, now);
     out += '}';
     return out;
 }
@@ -200,6 +213,7 @@ std::int64_t field_checksum(std::string_view text)
 
 bool write_rows(writer& w, const collection_input& in)
 {
+    const std::int64_t deck = deck_id(in.deck);
     const std::int64_t now_ms = in.now * 1000;
     statement col;
     if (!w.prepare("insert into col values (1,?,?,?,11,0,0,0,?,?,?,?,'{}')", col))
@@ -226,7 +240,7 @@ bool write_rows(writer& w, const collection_input& in)
             flds += f;
         }
         const std::string& sort = n.fields[kanji_field];
-        const std::int64_t id = now_ms + at;
+        const std::int64_t id = note_id(n.unicode);
         ++at;
         if (!w.bind(note.get(), 1, id) || !w.bind(note.get(), 2, n.guid) ||
             !w.bind(note.get(), 3, note_type_id) || !w.bind(note.get(), 4, in.now) ||
@@ -234,9 +248,9 @@ bool write_rows(writer& w, const collection_input& in)
             !w.bind(note.get(), 7, sort) || !w.bind(note.get(), 8, field_checksum(sort)) ||
             !w.step(note.get()))
             return false;
-        if (!w.bind(card.get(), 1, id) || !w.bind(card.get(), 2, id) ||
-            !w.bind(card.get(), 3, text_deck_id) || !w.bind(card.get(), 4, in.now) ||
-            !w.bind(card.get(), 5, at) || !w.step(card.get()))
+        if (!w.bind(card.get(), 1, card_id(n.unicode)) || !w.bind(card.get(), 2, id) ||
+            !w.bind(card.get(), 3, deck) || !w.bind(card.get(), 4, in.now) || !w.bind(card.get(), 5, at) ||
+            !w.step(card.get()))
             return false;
     }
     return true;
@@ -258,6 +272,27 @@ const std::string& empty_collection()
 }
 
 } // namespace
+
+std::int64_t note_id(std::uint32_t unicode)
+{
+    return kanji_id_base + 2 * std::int64_t{unicode};
+}
+
+std::int64_t card_id(std::uint32_t unicode)
+{
+    return note_id(unicode) + 1;
+}
+
+std::int64_t deck_id(std::string_view deck)
+{
+    if (deck == parent_deck)
+        return parent_deck_id;
+    const auto d = sha1(deck);
+    std::uint64_t h = 0;
+    for (int i = 0; i < 8; ++i)
+        h = h << 8 | d[static_cast<std::size_t>(i)];
+    return text_deck_base + static_cast<std::int64_t>(h % text_deck_span);
+}
 
 std::string collection_bytes(const collection_input& in, std::string& out)
 {

@@ -14,18 +14,19 @@ std::string note_guid(std::uint32_t unicode)
     return "kanjitools:" + digits;
 }
 
-std::vector<deck_note> deck_notes(const kanjicards::cards_input& cards, const kanjidict::kanjidic* kanjidic,
-                                  kanjiprep::system_decoder& decoder)
+std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::string_view tags,
+                                  const kanjidict::kanjidic* kanjidic, kanjiprep::system_decoder& decoder)
 {
     std::vector<deck_note> notes;
-    kanjicards::each_note(cards, decoder, [&](const kanjicards::card_note& card) {
+    notes.reserve(cards.size());
+    for (const kanji_card& card : cards) {
         deck_note note;
+        note.unicode = card.unicode;
         note.guid = note_guid(card.unicode);
         kanjiprep::append_utf8(note.fields[kanji_field], card.unicode);
-        const std::size_t first_line = 3u * card.position - 2;
-        note.fields[meaning_field] = kanjicards::line_html(cards.dict, first_line + 2);
+        note.fields[meaning_field] = card.meaning;
         note.fields[sentence_field] = card.sentence;
-        note.tags = cards.tags;
+        note.tags = tags;
         if (kanjidic != nullptr) {
             const kanjidict::entry& e = kanjidic->entries[card.position - 1u];
             note.fields[on_field] = readings_text(e.on, decoder);
@@ -39,11 +40,11 @@ std::vector<deck_note> deck_notes(const kanjicards::cards_input& cards, const ka
             if (!e.jlpt.empty())
                 note.tags += " JLPT_" + e.jlpt;
         } else {
-            note.fields[on_field] = kanjicards::line_html(cards.dict, first_line);
-            note.fields[kun_field] = kanjicards::line_html(cards.dict, first_line + 1);
+            note.fields[on_field] = card.on_line;
+            note.fields[kun_field] = card.kun_line;
         }
         notes.push_back(std::move(note));
-    });
+    }
     return notes;
 }
 

@@ -1,14 +1,14 @@
-// The notes of a list's kanji for the deck, the same kanji in the same
-// order as the cards file (one note a character, 暦 once), with the same
-// meaning line and sentence.
+// The notes of a list's kanji for the deck, from the cards' own notes: the
+// same kanji in the same order as the cards file (one note a character, 暦
+// once), with the same meaning line and sentence.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cards.h"
 #include "kanjidic.h"
 #include "note_type.h"
 #include "system_code.h"
@@ -16,6 +16,8 @@
 namespace kanjideck {
 
 struct deck_note {
+    // The kanji's code point, from which the note's and its card's ids come.
+    std::uint32_t unicode = 0;
     // From the kanji alone, so that the next text's package updates the note.
     std::string guid;
     std::array<std::string, field_count> fields;
@@ -24,12 +26,24 @@ struct deck_note {
     std::string tags;
 };
 
+// A kanji of the cards, as the deck takes it: its first position in the
+// list, its character, its dictionary record's lines as the cards' HTML
+// (kanji.hun's romanized readings and its meaning line) and its sentence.
+struct kanji_card {
+    std::uint16_t position = 0;
+    std::uint32_t unicode = 0;
+    std::string on_line;
+    std::string kun_line;
+    std::string meaning;
+    std::string sentence;
+};
+
 // The guid of a kanji's note.
 std::string note_guid(std::uint32_t unicode);
 
-// Without KANJIDIC (kanjidic null) the reading fields hold kanji.hun's
-// romanized lines, and the facts stay empty.
-std::vector<deck_note> deck_notes(const kanjicards::cards_input& cards, const kanjidict::kanjidic* kanjidic,
-                                  kanjiprep::system_decoder& decoder);
+// Every note tagged tags. Without KANJIDIC (kanjidic null) the reading
+// fields hold kanji.hun's romanized lines, and the facts stay empty.
+std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::string_view tags,
+                                  const kanjidict::kanjidic* kanjidic, kanjiprep::system_decoder& decoder);
 
 } // namespace kanjideck

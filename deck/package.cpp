@@ -39,12 +39,6 @@ bool is_backup_name(std::string_view path)
     return is_collection_name(path) || (name.starts_with("backup-") && name.ends_with(".apkg"));
 }
 
-std::string_view text_name(std::string_view tags)
-{
-    const std::size_t space = tags.find(' ');
-    return space == std::string_view::npos ? std::string_view() : tags.substr(space + 1);
-}
-
 std::string deck_name(std::string_view text_name)
 {
     std::string name(parent_deck);

@@ -23,9 +23,6 @@ bool is_backup_name(std::string_view path);
 // The first of the two: collection.apkg alone.
 bool is_collection_name(std::string_view path);
 
-// The text's name in the cards' tags ("kanji NAME"): NAME, or nothing.
-std::string_view text_name(std::string_view tags);
-
 // The deck's full name for a text's name: Kandzsi::NAME, or Kandzsi.
 std::string deck_name(std::string_view text_name);
 

@@ -2,7 +2,6 @@
 
 #include "decode.h"
 #include "file_io.h"
-#include "jis_code.h"
 
 namespace kanjideck {
 
@@ -10,18 +9,10 @@ std::string reading_text(std::string_view euc, kanjiprep::system_decoder& decode
 {
     std::string out;
     bool okurigana = false;
-    for (std::size_t i = 0; i < euc.size(); ++i) {
-        const auto b = static_cast<unsigned char>(euc[i]);
-        if (b >= 0xA1 && b <= 0xFE && i + 1 < euc.size()) {
-            const auto t = static_cast<unsigned char>(euc[i + 1]);
-            ++i;
-            if (t < 0xA1 || t == 0xFF)
-                continue;
-            const std::uint32_t sjs =
-                kanji::jis_to_sjis(static_cast<std::uint32_t>(b & 0x7F) << 8 | (t & 0x7F));
-            if (const std::uint16_t u = sjs == 0 ? 0 : decoder.unicode_of(static_cast<std::uint16_t>(sjs)))
-                kanjiprep::append_utf8(out, u);
-        } else if (b == '.' && !okurigana) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(euc.data());
+    for (std::size_t i = 0; i < euc.size();) {
+        const unsigned char b = bytes[i];
+        if (b == '.' && !okurigana) {
             out += '(';
             okurigana = true;
         } else if (b == '-') {
@@ -31,6 +22,19 @@ std::string reading_text(std::string_view euc, kanjiprep::system_decoder& decode
             }
             out += '-';
         }
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const kanjiprep::step s = kanjiprep::decode_step(
+            kanjiprep::encoding::euc_jp, kanjiprep::iso_mode::ascii, bytes + i, euc.size() - i);
+        if (s.kind == kanjiprep::step::unit &&
+            kanjiprep::unit::is_code(static_cast<std::uint16_t>(s.value))) {
+            if (const std::uint16_t u = decoder.unicode_of(static_cast<std::uint16_t>(s.value)))
+                kanjiprep::append_utf8(out, u);
+        }
+        // A character cut short at the reading's end is dropped with it.
+        i += s.kind == kanjiprep::step::more ? euc.size() - i : s.used;
     }
     if (okurigana)
         out += ')';

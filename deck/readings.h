@@ -21,11 +21,6 @@ std::string reading_text(std::string_view euc, kanjiprep::system_decoder& decode
 // Readings joined by "、".
 std::string readings_text(const std::vector<std::string>& readings, kanjiprep::system_decoder& decoder);
 
-// The name of the extract of KANJIDIC that the Windows archive ships beside
-// the programs, made when it is built: KANJIDIC's lines of the table's
-// kanji, each cut to the fields the deck shows, in KANJIDIC's format.
-inline constexpr const char* kanjidic_extract = "kanjidic";
-
 // The deck's KANJIDIC at path, where there is one (an empty path names
 // none): read whole, or a failure's warning.
 struct found_kanjidic {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cards.h"
+#include "deck_cards.h"
 #include "deck_notes.h"
 #include "hun.h"
 #include "model/whole_text_sentence.h"
@@ -163,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(fields[2].starts_with("kanji") && fields[2].find_first_of("\t\r\n") == std::string_view::npos);
     }
 
-    const std::vector<kanjideck::deck_note> notes = kanjideck::deck_notes(in, nullptr, decoder);
+    const std::vector<kanjideck::deck_note> notes =
+        kanjideck::deck_notes(kanjicards::deck_cards(in, decoder), in.tags, nullptr, decoder);
     check(notes.size() == static_cast<std::size_t>(std::count(cards.begin(), cards.end(), '\n')) - 3);
     for (const kanjideck::deck_note& note : notes) {
         for (const std::string& field : note.fields) {
@@ -173,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::string package;
-    check(kanjideck::package_bytes(notes, kanjideck::deck_name(kanjideck::text_name(in.tags)), 1765929600,
-                                   package)
+    check(kanjideck::package_bytes(notes, kanjideck::deck_name(kanjicards::text_tag(text.substr(0, 20))),
+                                   1765929600, package)
               .empty());
     check(package.starts_with("PK\x03\x04") && package.size() > 22 &&
           package.compare(package.size() - 22, 4, "PK\x05\x06") == 0);

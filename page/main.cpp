@@ -7,6 +7,7 @@
 #include "hun.h"
 #include "list_reader.h"
 #include "page_writer.h"
+#include "search_places.h"
 #include "messages.h"
 
 int main(int argc, char** argv)
@@ -32,8 +33,9 @@ int main(int argc, char** argv)
         return 1;
     }
     kanjihun::dictionary dict;
-    if (auto reason = kanjihun::read_dictionary("kanji.hun", dict); !reason.empty())
-        kanjiio::report("kanjipage", "kanji.hun", kanjimsg::tr("{1}; the text cells stay empty", {reason}));
+    if (auto reason = kanjihun::read_dictionary(kanjiplaces::kanji_hun, dict); !reason.empty())
+        kanjiio::report("kanjipage", kanjiplaces::kanji_hun,
+                        kanjimsg::tr("{1}; the text cells stay empty", {reason}));
 
     kanjiio::output_file page;
     std::string reason = page.open(page_path);

@@ -3,31 +3,9 @@
 #include "build.h"
 #include "file_io.h"
 #include "messages.h"
-#include "program_path.h"
-#include "readings.h"
 #include "records.h"
 
 namespace kanjistudy {
-
-search_places places_of_program()
-{
-    search_places places;
-    places.working = "kanji.hun";
-    const std::string folder = program_folder();
-    if (!folder.empty())
-        places.beside_program = folder_path(folder, "kanji.hun");
-#ifdef _WIN32
-    if (!folder.empty())
-        places.readings = folder_path(folder, kanjideck::kanjidic_extract);
-#else
-    places.readings = debian_kanjidic;
-    // Windows has no place where KANJIDIC is installed; its archive ships
-    // a kanji.hun beside the programs instead.
-    places.kanjidic = debian_kanjidic;
-    places.meanings = data_path("hungarian.hun");
-#endif
-    return places;
-}
 
 namespace {
 
@@ -47,7 +25,7 @@ bool read_hun(const std::string& path, dictionary_facts::source from, found_dict
 
 // The dictionary kanjidict builds from KANJIDIC and the Hungarian meanings,
 // or from KANJIDIC alone where the meanings are missing or unreadable.
-bool build_from_kanjidic(const search_places& places, found_dictionary& found)
+bool build_from_kanjidic(const kanjiplaces::search_places& places, found_dictionary& found)
 {
     if (places.kanjidic.empty() || !kanjiio::path_exists(places.kanjidic))
         return false;
@@ -75,7 +53,7 @@ bool build_from_kanjidic(const search_places& places, found_dictionary& found)
 
 } // namespace
 
-found_dictionary find_dictionary(const search_places& places)
+found_dictionary find_dictionary(const kanjiplaces::search_places& places)
 {
     found_dictionary found;
     if (read_hun(places.working, dictionary_facts::source::working, found) ||
@@ -92,7 +70,7 @@ found_dictionary find_dictionary(const search_places& places)
             : kanjimsg::tr("not in the working directory nor beside the program, and no KANJIDIC at {1}; the "
                            "page's text cells and the cards' backs stay empty",
                            {places.kanjidic});
-    found.warnings.push_back({"kanji.hun", reason});
+    found.warnings.push_back({kanjiplaces::kanji_hun, reason});
     return found;
 }
 

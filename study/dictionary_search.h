@@ -11,27 +11,9 @@
 
 #include "hun.h"
 #include "report.h"
+#include "search_places.h"
 
 namespace kanjistudy {
-
-// The places searched, in order; an empty one is left out.
-struct search_places {
-    std::string working;
-    std::string beside_program;
-    std::string kanjidic;
-    std::string meanings;
-    // The KANJIDIC of the package's readings and facts: Debian's, or on
-    // Windows the extract beside the program.
-    std::string readings;
-};
-
-// KANJIDIC's path: where Debian's kanjidic package installs it.
-inline constexpr const char* debian_kanjidic = "/usr/share/edict/kanjidic";
-
-// The places of this program: kanji.hun in the working directory and in
-// the program's folder, and on other systems than Windows KANJIDIC and the
-// Hungarian meanings below the program's prefix.
-search_places places_of_program();
 
 // A warning: the file it concerns and why.
 struct search_warning {
@@ -48,6 +30,6 @@ struct found_dictionary {
 
 // Reads the first dictionary found. A file there that cannot be read is a
 // warning, and the search goes on.
-found_dictionary find_dictionary(const search_places& places);
+found_dictionary find_dictionary(const kanjiplaces::search_places& places);
 
 } // namespace kanjistudy

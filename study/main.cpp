@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cards.h"
+#include "deck_cards.h"
 #include "console.h"
 #include "dictionary_search.h"
 #include "difference.h"
@@ -109,7 +110,7 @@ int study(std::vector<std::string> args, std::string& page_path)
         positions = kanjinew::new_positions(text.positions, known);
     }
 
-    const kanjistudy::search_places places = kanjistudy::places_of_program();
+    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanjiio::report(program, warning.path, warning.reason);
@@ -120,7 +121,8 @@ int study(std::vector<std::string> args, std::string& page_path)
     const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences};
     const std::string cards = kanjicards::cards_text(cards_in, decoder);
     const std::vector<kanjideck::deck_note> notes =
-        kanjideck::deck_notes(cards_in, kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        kanjideck::deck_notes(kanjicards::deck_cards(cards_in, decoder), cards_in.tags,
+                              kanjidic.found ? &kanjidic.dic : nullptr, decoder);
     std::string package;
     if (auto reason = kanjideck::package_bytes(notes, names.deck, kanjideck::now_seconds(), package);
         !reason.empty()) {

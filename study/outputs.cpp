@@ -41,7 +41,7 @@ output_names outputs_of(const std::string& text, const std::vector<std::string>&
     }
     names.title = kanjiio::argument_bytes(kanjiio::file_name(text));
     names.tags = kanjicards::card_tags(stem + ".lst");
-    names.deck = kanjideck::deck_name(kanjideck::text_name(names.tags));
+    names.deck = kanjideck::deck_name(kanjicards::text_tag(stem + ".lst"));
     return names;
 }
 

@@ -1,12 +1,19 @@
 // The parts of Anki's package that the package's reader in tests/model
 // does not see on its own: KANJIDIC's facts as the parser keeps them, the
-// readings' okurigana and affix marks, and the checksum's digest against
-// the standard's test vectors.
+// readings' okurigana and affix marks, the checksum's digest against the
+// standard's test vectors, and the ids of packages made in the same second.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include "collection.h"
 #include "kanjidic.h"
 #include "readings.h"
 #include "sha1.h"
@@ -46,6 +53,8 @@ TEST(DeckReadings, OkuriganaInParenthesesAffixMarksKept)
     };
     for (const auto& [reading, shown] : cases)
         EXPECT_EQ(kanjideck::reading_text(euc(reading), decoder), shown) << reading;
+    // A character cut short at the reading's end is dropped alone.
+    EXPECT_EQ(kanjideck::reading_text(euc("ひと") + "\xA4", decoder), "ひと");
     EXPECT_EQ(kanjideck::readings_text({euc("イチ"), euc("イツ")}, decoder), "イチ、イツ");
     EXPECT_EQ(kanjideck::readings_text({}, decoder), "");
 }
@@ -86,6 +95,93 @@ TEST(DeckChecksum, Sha1TestVectors)
     EXPECT_EQ(hex(kanjideck::sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
               "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
     EXPECT_EQ(hex(kanjideck::sha1(std::string(1000000, 'a'))), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+}
+
+// The ids of a collection's rows, read back with SQLite.
+struct collection_ids {
+    // By kanji: the note's id, its card's id and the card's deck.
+    std::map<std::string, std::array<std::int64_t, 3>> by_kanji;
+};
+
+collection_ids ids_of(const std::vector<std::uint32_t>& kanji, const std::string& deck, std::int64_t now)
+{
+    std::vector<kanjideck::kanji_card> cards;
+    for (const std::uint32_t u : kanji)
+        cards.push_back({1, u, "on", "kun", "meaning", ""});
+    kanjiprep::system_decoder decoder;
+    const auto notes = kanjideck::deck_notes(cards, "kanji", nullptr, decoder);
+    std::string bytes;
+    EXPECT_EQ(kanjideck::collection_bytes({notes, deck, now}, bytes), "");
+
+    collection_ids ids;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    std::memcpy(copy, bytes.data(), bytes.size());
+    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    EXPECT_EQ(sqlite3_deserialize(db, "main", copy, size, size, SQLITE_DESERIALIZE_FREEONCLOSE), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db,
+                                 "select n.flds, n.id, c.id, c.did from notes n join cards c on c.nid = n.id",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const std::string flds = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        ids.by_kanji[flds.substr(0, flds.find('\x1f'))] = {
+            sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3)};
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    EXPECT_EQ(ids.by_kanji.size(), kanji.size());
+    return ids;
+}
+
+TEST(DeckIds, AKanjisIdsAreItsOwnInEveryPackage)
+{
+    // Two texts' packages made in the same second, sharing 本; a third of
+    // the first text's name, later, with other kanji.
+    const std::int64_t now = 1765929600;
+    const auto a = ids_of({0x65E5, 0x672C, 0x66A6}, "Kandzsi::a", now);
+    const auto b = ids_of({0x672C, 0x4EBA, 0x5C71, 0x4E00}, "Kandzsi::b", now);
+    const auto a_again = ids_of({0x5C71, 0x4E00}, "Kandzsi::a", now + 86400);
+    const auto parent = ids_of({0x4E00}, "Kandzsi", now);
+
+    // Every id, note's or card's, of one kanji alone, and the same kanji's
+    // the same in every package.
+    std::map<std::int64_t, std::string> kanji_of_id;
+    for (const auto* ids : {&a, &b, &a_again, &parent}) {
+        for (const auto& [kanji, id] : ids->by_kanji) {
+            for (const std::int64_t i : {id[0], id[1]}) {
+                const auto [at, added] = kanji_of_id.emplace(i, kanji);
+                EXPECT_EQ(at->second, kanji) << i;
+            }
+            EXPECT_NE(id[0], id[1]);
+        }
+    }
+    EXPECT_EQ(kanji_of_id.size(), 2 * 6u);
+    EXPECT_EQ(a.by_kanji.at("本")[0], b.by_kanji.at("本")[0]);
+    EXPECT_EQ(a.by_kanji.at("本")[1], b.by_kanji.at("本")[1]);
+    // Milliseconds past any collection's creation, before the package's day.
+    for (const auto& [id, kanji] : kanji_of_id)
+        EXPECT_TRUE(id > 1262304000000 && id < now * 1000) << kanji;
+
+    // A text's deck by its name: one for each text, the same in each of its
+    // packages, neither Anki's default deck (1) nor the parent deck.
+    const auto deck_of = [](const collection_ids& ids) {
+        std::set<std::int64_t> decks;
+        for (const auto& [kanji, id] : ids.by_kanji)
+            decks.insert(id[2]);
+        EXPECT_EQ(decks.size(), 1u);
+        return *decks.begin();
+    };
+    EXPECT_NE(deck_of(a), deck_of(b));
+    EXPECT_EQ(deck_of(a), deck_of(a_again));
+    EXPECT_EQ(deck_of(parent), 1765432100201);
+    for (const std::int64_t deck : {deck_of(a), deck_of(b)}) {
+        EXPECT_NE(deck, 1);
+        EXPECT_NE(deck, 1765432100201);
+        EXPECT_GT(deck, 0);
+    }
 }
 
 } // namespace

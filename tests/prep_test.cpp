@@ -78,7 +78,7 @@ struct source_line {
 
 std::vector<source_line> table_lines(const std::string& array_name)
 {
-    std::ifstream in(KANJI_SOURCE_DIR "/prep/forms.cpp", std::ios::binary);
+    std::ifstream in(KANJI_SOURCE_DIR "/encoding/forms.cpp", std::ios::binary);
     EXPECT_TRUE(in) << "cannot open the table's source";
     std::vector<source_line> lines;
     std::string line;

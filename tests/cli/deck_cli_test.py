@@ -145,6 +145,16 @@ class DeckCli(DeckCase):
         self.assertEqual(b[0]["Mondat"], "<b>日</b>の出。")
         self.assertEqual(a[1]["guid"], b[0]["guid"])
         self.assertNotEqual(a[0]["guid"], a[1]["guid"])
+        # So do its note's and card's ids; the two texts' decks differ.
+        ids = {}
+        for p in (self.package("a.apkg"), self.package("b.APKG")):
+            card = {c["nid"]: c for c in p["cards"]}
+            for n in p["notes"]:
+                ids.setdefault(n["guid"], set()).add((n["id"], card[n["id"]]["id"]))
+        self.assertEqual([len(v) for v in ids.values()], [1, 1])
+        self.assertEqual(len({i for v in ids.values() for pair in v for i in pair}), 4)
+        self.assertNotEqual({c["did"] for c in self.package("a.apkg")["cards"]},
+                            {c["did"] for c in self.package("b.APKG")["cards"]})
         self.assertEqual(self.cards("a.lst", "again.apkg")[0], 0)
         self.assertEqual([n["guid"] for n in notes_by_kanji(self.package("again.apkg"))], [n["guid"] for n in a])
         for p in (self.package("a.apkg"), self.package("b.APKG")):

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace kanjistudy {
+namespace kanjiplaces {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string data_path(std::string_view name)
     return folder_path(folder, std::string(KANJI_DATA_FROM_PROGRAM) + "/" + std::string(name));
 }
 
-} // namespace kanjistudy
+} // namespace kanjiplaces
