@@ -89,7 +89,7 @@ std::string opens_as_collection(const std::string& path, bool& is_collection)
 known_failure read_known(const known_options& options, std::string& path, std::vector<std::uint16_t>& known)
 {
     if (options.anki) {
-        if (auto reason = find_anki_collection(options.profile, path); !reason.empty())
+        if (auto reason = kanjiplaces::find_anki_collection(options.profile, path); !reason.empty())
             return {std::string(anki_option), reason};
     }
     collection_progress progress;

@@ -64,6 +64,12 @@ int main(int argc, char** argv)
             kanjiio::report(program, failed.path, failed.reason);
             return 1;
         }
+        // A list may take a known list's place, never the learner's collection's.
+        if (new_path == known_path || kanjiio::same_regular_file(new_path, known_path)) {
+            kanjiio::report(program, new_path,
+                            kanjimsg::tr("this is the Anki collection, which is only read"));
+            return 1;
+        }
     } else if (options.interval_given) {
         kanjiio::report(program, known_path, kanjimsg::tr("--known-interval needs an Anki collection"));
         return 1;

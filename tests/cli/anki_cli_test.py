@@ -23,6 +23,11 @@ HITO, ICHI, NI = "人", "一", "二"  # positions 1, 2, 3
 IN_USE = "Anki has the collection open: close Anki, then run again"
 
 
+def windows_path(path):
+    """A path of this machine as Wine's programs see it."""
+    return "Z:" + path.replace("/", "\\")
+
+
 def own_note(kanji, cards):
     return ("kanjitools:%04X" % ord(kanji), [kanji, "jelentés", "", "", "<b>%s</b>三" % kanji], cards)
 
@@ -48,8 +53,10 @@ class AnkiCase(study_cli_test.StudyCase):
         for name, data in profiles.items():
             self.put(os.path.join("home", where, name, "collection.anki2"), data)
         os.makedirs(self.path("home"), exist_ok=True)
-        return {"HOME": self.path("home"), "XDG_DATA_HOME": "", "ANKI_BASE": "",
-                "APPDATA": self.path("home/AppData/Roaming")}
+        if cli_test.OPTS.windows:
+            # Wine sets APPDATA to its own prefix's; Anki's own setting leads here.
+            return {"ANKI_BASE": windows_path(self.path(os.path.join("home", where))), "LC_MESSAGES": "en_US.UTF-8"}
+        return {"HOME": self.path("home"), "XDG_DATA_HOME": "", "ANKI_BASE": ""}
 
 
 class AnkiKnown(AnkiCase):
@@ -116,6 +123,14 @@ class AnkiKnown(AnkiCase):
         self.put("known.lst", list_bytes([1]))
         self.assert_failure(self.new("text.lst", "known.lst", "new.lst", "--known-interval", "21"), "kanjinew",
                             "known.lst", "--known-interval needs an Anki collection")
+        # The collection as the output too: refused, as it is only read.
+        collection = "home/.local/share/Anki2/Anna/collection.anki2"
+        for args in (["text.lst", collection, collection], ["--anki", "text.lst", collection],
+                     ["text.lst", collection, "home/.local/share/Anki2/Anna/../Anna/collection.anki2"]):
+            with self.subTest(args=args):
+                self.assert_failure(self.new(*args, settings=env), "kanjinew", args[-1],
+                                    "this is the Anki collection, which is only read")
+                self.assertEqual(self.get(collection), data)
 
     def test_markup_and_other_note_types(self):
         """Another note type's kanji in any field, but not in its markup; the
@@ -256,6 +271,8 @@ class AnkiProfiles(AnkiCase):
         """--anki in the folders Anki keeps its profiles in: the only one, or
         the one named; several and no name, or none: status 1, the names or
         the places in the message, nothing written."""
+        if cli_test.OPTS.windows:
+            self.skipTest("Linux's folders")
         one = model.collection_bytes(11, [own_note(HITO, [model.REVIEW(5)])])
         two = model.collection_bytes(18, [own_note(ICHI, [model.REVIEW(5)])])
         home = self.path("home")
@@ -305,6 +322,37 @@ class AnkiProfiles(AnkiCase):
                 else:
                     self.assert_failure(result, "kanjinew", "--anki", expected)
                     self.assertEqual(self.snapshot(), before)
+
+    def test_profile_search_on_windows(self):
+        """Under Wine: %APPDATA%\\Anki2 of Wine's own user, found through the
+        wide calls (a profile named in Hungarian), and ANKI_BASE."""
+        if not cli_test.OPTS.emulator:
+            self.skipTest("Windows: under Wine")
+        run = lambda *cmd: subprocess.run(cli_test.OPTS.emulator + list(cmd), capture_output=True, text=True,
+                                          env=cli_test.program_env(), timeout=120).stdout.strip()
+        appdata = run("cmd", "/c", "echo %APPDATA%")
+        unix = subprocess.run(["winepath", "-u", appdata], capture_output=True, text=True).stdout.strip()
+        anki2 = os.path.join(unix, "Anki2")
+        if not unix or os.path.exists(anki2):
+            self.skipTest(f"Wine's {appdata}\\Anki2 is not ours to make: {anki2}")
+        data = model.collection_bytes(18, [own_note(HITO, [model.REVIEW(5)])])
+        self.put("text.lst", list_bytes([1, 2]))
+        try:
+            for name in ("Béla", "User 1"):
+                os.makedirs(os.path.join(anki2, name))
+                with open(os.path.join(anki2, name, "collection.anki2"), "wb") as f:
+                    f.write(data)
+                self.assertEqual(self.new("--anki", "Béla", "text.lst", "new.lst"), (0, b"", b""))
+                self.assertEqual(self.get("new.lst"), list_bytes([2]))
+            self.assert_failure(self.new("--anki", "text.lst", "new.lst"), "kanjinew", "--anki",
+                                'several Anki profiles: "Béla", "User 1"; name one: --anki NAME')
+        finally:
+            shutil.rmtree(anki2, ignore_errors=True)
+        self.put("base/Anna/collection.anki2", data)
+        base = {"ANKI_BASE": windows_path(self.path("base")), "LC_MESSAGES": "en_US.UTF-8"}
+        self.assertEqual(self.new("--anki", "text.lst", "new.lst", settings=base), (0, b"", b""))
+        self.assert_failure(self.new("--anki", "text.lst", "new.lst"), "kanjinew", "--anki",
+                            "no Anki profile found in %s\\Anki2" % appdata)
 
 
 if __name__ == "__main__":

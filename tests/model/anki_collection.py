@@ -112,9 +112,10 @@ def unicase(a, b):
 class Collection:
     """A collection being made: notes, each with its cards as (type, queue, ivl)."""
 
-    def __init__(self, path, schema, journal="delete"):
+    def __init__(self, path, schema, journal="delete", page_size=4096):
         self.db = sqlite3.connect(path)
         self.db.create_collation("unicase", unicase)
+        self.db.execute("pragma page_size=%d" % page_size)
         self.db.execute("pragma journal_mode=%s" % journal)
         self.db.execute("pragma synchronous=off")
         self.db.executescript(SCHEMA_11)
@@ -151,13 +152,13 @@ class Collection:
         self.db.close()
 
 
-def collection_bytes(schema, notes=(), journal="delete"):
+def collection_bytes(schema, notes=(), journal="delete", page_size=4096):
     """The bytes of a collection of the schema that holds notes, each
     (guid, fields, cards); in WAL mode with journal="wal", as Anki leaves
     its collection once closed."""
     with tempfile.TemporaryDirectory() as d:
         path = os.path.join(d, "collection.anki2")
-        c = Collection(path, schema, journal)
+        c = Collection(path, schema, journal, page_size)
         for guid, fields, cards in notes:
             c.note(guid, fields, cards)
         c.close()

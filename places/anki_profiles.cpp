@@ -12,7 +12,7 @@
 #include "file_io.h"
 #include "messages.h"
 
-namespace kanjianki {
+namespace kanjiplaces {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::string find_anki_collection(std::string_view name, std::string& collection)
                         {name, places_of(paths)});
 }
 
-} // namespace kanjianki
+} // namespace kanjiplaces
