@@ -70,7 +70,8 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
     // A double-click gives no argument: the profile's collection, then.
     if (args.size() == 1 && own_console)
         args.push_back("--anki");
-    const auto parsed = kanjiprogress::parse_arguments(args, looks_like_collection_file);
+    const auto parsed =
+        kanjiprogress::parse_arguments(args, looks_like_collection_file, kanjiio::path_exists);
     if (!parsed) {
         kanjiio::print_stdout(kanjimsg::tr("Használat: kanjiprogress [--anki [NAME] | COLLECTION] [TEXT] [-o "
                                            "PAGE] [--known-interval DAYS]\n"));
@@ -80,7 +81,7 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
 
     std::string collection = o.collection;
     if (o.anki) {
-        if (auto reason = kanjianki::find_anki_collection(o.profile, collection); !reason.empty()) {
+        if (auto reason = kanjiplaces::find_anki_collection(o.profile, collection); !reason.empty()) {
             kanjiio::report(program, "--anki", reason);
             return 1;
         }

@@ -4,7 +4,8 @@
 
 namespace kanjiprogress {
 
-std::optional<options> parse_arguments(std::vector<std::string> args, collection_test is_collection)
+std::optional<options> parse_arguments(std::vector<std::string> args, collection_test is_collection,
+                                       existence_test exists)
 {
     options o;
     std::vector<std::string> rest;
@@ -17,9 +18,20 @@ std::optional<options> parse_arguments(std::vector<std::string> args, collection
             rest.push_back(args[i]);
         }
     }
+    // What directly follows a bare --anki, for a NAME without a TEXT.
+    std::string after_anki;
+    for (std::size_t i = 1; i + 1 < rest.size(); ++i) {
+        if (rest[i] == "--anki")
+            after_anki = rest[i + 1];
+    }
     kanjianki::known_options known;
     if (!kanjianki::take_known_options(rest, 1, known))
         return std::nullopt;
+    if (known.anki && known.profile.empty() && rest.size() == 2 && rest[1] == after_anki &&
+        !exists(after_anki)) {
+        known.profile = after_anki;
+        rest.pop_back();
+    }
     o.anki = known.anki;
     o.profile = known.profile;
     o.min_interval = known.min_interval;

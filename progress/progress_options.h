@@ -1,9 +1,9 @@
 // kanjiprogress's command line:
 //   kanjiprogress [--anki [NAME] | COLLECTION] [TEXT] [-o PAGE] [--known-interval DAYS]
-// --anki and --known-interval as kanjinew and kanjistudy take them (an
-// argument after --anki is its NAME only where a TEXT follows too, else
-// --anki=NAME). A lone argument is the collection where its bytes are an
-// Anki collection's, else the text, and the profile's collection is read as
+// --anki and --known-interval as kanjinew and kanjistudy take them: an
+// argument after --anki is its NAME where a TEXT follows too, or, alone,
+// where it names no file (--anki=NAME always names one). A lone argument is the collection where its bytes
+// are an Anki collection's, else the text, and the profile's collection is read as
 // --anki reads it: a text dropped on the program comes without options.
 #pragma once
 
@@ -31,9 +31,12 @@ struct options {
 // Tells a lone argument apart: true where the file's first bytes are a
 // collection's.
 using collection_test = bool (*)(const std::string& path);
+// Whether a file of that name exists.
+using existence_test = bool (*)(const std::string& path);
 
 // args: the program's name first. None where the command line is not
 // valid, no argument at all included (the usage text is then due).
-std::optional<options> parse_arguments(std::vector<std::string> args, collection_test is_collection);
+std::optional<options> parse_arguments(std::vector<std::string> args, collection_test is_collection,
+                                       existence_test exists);
 
 } // namespace kanjiprogress

@@ -279,6 +279,7 @@ TEST(ProgressOptions, CommandLines)
         bool anki;
         std::string profile, collection, text, page;
         std::uint32_t days;
+        bool file_exists = true;
     };
     const std::vector<row> rows = {
         {{"c.anki2"}, true, true, false, "", "c.anki2", "", "progress.htm", 0},
@@ -287,6 +288,10 @@ TEST(ProgressOptions, CommandLines)
         {{"c", "story.txt", "-o", "p.htm"}, false, true, false, "", "c", "story.txt", "p.htm", 0},
         {{"--anki"}, false, true, true, "", "", "", "progress.htm", 0},
         {{"--anki", "story.txt"}, true, true, true, "", "", "story.txt", "progress.htm", 0},
+        // A lone argument after --anki that names no file is the profile.
+        {{"--anki", "Anna"}, false, true, true, "Anna", "", "", "progress.htm", 0, false},
+        {{"-o", "p.htm", "--anki", "Anna"}, false, true, true, "Anna", "", "", "p.htm", 0, false},
+        {{"Anna", "--anki"}, false, true, true, "", "", "Anna", "progress.htm", 0, false},
         {{"--anki", "Főprofil", "story.txt"},
          true,
          true,
@@ -310,7 +315,8 @@ TEST(ProgressOptions, CommandLines)
     for (const row& r : rows) {
         std::vector<std::string> args{"kanjiprogress"};
         args.insert(args.end(), r.args.begin(), r.args.end());
-        const auto o = kanjiprogress::parse_arguments(args, r.collection_bytes ? always : never);
+        const auto o = kanjiprogress::parse_arguments(args, r.collection_bytes ? always : never,
+                                                      r.file_exists ? always : never);
         ASSERT_EQ(o.has_value(), r.valid) << ::testing::PrintToString(r.args);
         if (!o)
             continue;

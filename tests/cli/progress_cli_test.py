@@ -135,8 +135,10 @@ class ProgressCli(ProgressCase):
                 self.assertTrue(out.startswith(b"progress.htm: known "), out)
                 os.remove(self.path("progress.htm"))
         self.collection("home/data/Anki2/Béla/collection.anki2", 11)
-        rc, out, err = self.progress("--anki", "Béla", "story.sjs", "-o", "b.htm")
-        self.assertEqual((rc, err), (0, b""))
+        for args in [("--anki", "Béla", "story.sjs", "-o", "b.htm"), ("--anki", "Béla", "-o", "b.htm")]:
+            with self.subTest(args):
+                rc, out, err = self.progress(*args)
+                self.assertEqual((rc, err), (0, b""))
         rc, out, err = self.progress("story.sjs")
         self.assertEqual((rc, out), (1, b""))
         self.assertIn(b"Anna", err)
