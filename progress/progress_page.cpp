@@ -304,7 +304,8 @@ std::string page_text(const page_input& in, page_totals* totals)
     const std::string title = tr_utf8("Where you stand");
     std::string out;
     out.reserve(groupings.size() * cells.size() * 160 + 8192);
-    out += "<!DOCTYPE html>\n<html lang=\"" + tr_utf8("en") +
+    // The page is Hungarian where its words are.
+    out += "<!DOCTYPE html>\n<html lang=\"" + std::string(title == "Where you stand" ? "en" : "hu") +
            "\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
            escaped(title) + "</title>\n";
