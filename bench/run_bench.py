@@ -45,6 +45,19 @@ than the plain kernel (within 5%).
          sqlite3 shell running the reader's query over the same file (its rows
          to /dev/null, and a count over the same join); bounds 0.5 s and a
          peak RSS of 32 MiB
+  align  a read loop of 128 KiB blocks over the kana text into a buffer on a
+         64-byte boundary and into one at 16 mod 64, in turn in one process:
+         their ratio, with the processor's name (well above 1 where the system
+         copies slowly off the boundary, as on AMD Zen 3)
+  cores  align first; then kanjiscan on the kana, real and corpus texts and
+         kanjiprep on the prep text, pinned (taskset) to one, two and all
+         processors, the kernel capped (--kernel, avx2), beside cat and the
+         one-thread floor (one process reading the file once into an aligned
+         buffer), and the baselines where given; kanjiprep into a file in
+         processor time and time off the processor (its sync, the disk's)
+         apart; bounds to cat on a processor with AVX2 and no AVX-512: one
+         processor kana 1.45x, real 2.0x; two kana 1.0x, real 1.4x, corpus
+         1.5x; all kana 0.5x, real 0.6x
 """
 
 import argparse
@@ -765,10 +778,165 @@ def bench_anki(opts, work):
     return ok
 
 
+def processor_name():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                key, _, value = line.partition(":")
+                if key.strip() == "model name":
+                    return value.strip()
+    except OSError:
+        pass
+    return "unknown"
+
+
+def spread(values):
+    return f"{min(values):.2f} to {max(values):.2f}"
+
+
+def bench_align(opts, work):
+    """A read loop of 128 KiB blocks over the text into a buffer on a 64-byte
+    boundary and into one at 16 mod 64, in turn in one process; prints the
+    medians and their ratio with the processor's name: where it is well
+    above 1, every buffer a read fills must lie on the boundary."""
+    text = make_text(opts, work, "kana")
+    rounds = max(opts.runs, 9)
+    out = subprocess.run([os.path.join(opts.build, "bench", "kanji_read_alignment"), text, str(rounds), "0", "16"],
+                         check=True, capture_output=True, text=True).stdout
+    loops = {0: [], 16: []}
+    for line in out.split("\n"):
+        if line:
+            offset, ns = line.split()
+            loops[int(offset)].append(int(ns) / 1e6)
+    ratios = [b / a for a, b in zip(loops[0], loops[16])]
+    aligned, misaligned = statistics.median(loops[0]), statistics.median(loops[16])
+    ratio = statistics.median(ratios)
+    print(f"align: {processor_name()}; a read loop of 128 KiB blocks over {os.path.getsize(text) >> 20} MiB, "
+          f"{rounds} rounds in turn: aligned {aligned:.1f} ms, at 16 mod 64 {misaligned:.1f} ms (medians); "
+          f"misaligned / aligned {ratio:.2f} (rounds {spread(ratios)})"
+          f"{': this processor copies slowly off the boundary' if ratio > 1.2 else ''}")
+    return True
+
+
+def processor_sets():
+    """The processors to pin to: one, two and all that this process may use."""
+    cpus = sorted(os.sched_getaffinity(0))
+    sets = [("1 processor", cpus[:1])]
+    if len(cpus) >= 2:
+        sets.append(("2 processors", cpus[:2]))
+    if len(cpus) > 2:
+        sets.append((f"all {len(cpus)} processors", cpus))
+    return [(label, ",".join(map(str, s))) for label, s in sets]
+
+
+# kanjiscan's bounds to cat per text and processor count, with the AVX2 kernels.
+CORE_BOUNDS = {"1 processor": {"kana": 1.45, "real": 2.0},
+               "2 processors": {"kana": 1.0, "real": 1.4, "corpus": 1.5},
+               "all": {"kana": 0.5, "real": 0.6}}
+
+
+def rounds_in_turn(programs, runs):
+    """As time_in_turn, keeping every round's (seconds, processor seconds)."""
+    results = {name: [] for name, _ in programs}
+    for r in range(runs):
+        shift = r % len(programs)
+        for name, program in programs[shift:] + programs[:shift]:
+            results[name].append(program())
+    return results
+
+
+def bench_cores(opts, work):
+    """The aligned/misaligned ratio first; then kanjiscan on the kana, real
+    and corpus texts and kanjiprep on the UTF-8 text, pinned by taskset to
+    one, two and all processors, the kernel capped (--kernel), each beside
+    cat and beside the one-thread floor (one process reading the file once
+    into an aligned buffer), and the baselines where given. Ratios are taken
+    round by round, medians and their spread printed. kanjiprep into a file
+    ends with its sync: its processor time and its time off the processor
+    (the disk's) apart."""
+    bench_align(opts, work)
+    kernel = ["env", f"KANJI_KERNEL={opts.kernel}"]
+    floor_program = os.path.join(opts.build, "bench", "kanji_read_alignment")
+    texts = [("kana", make_text(opts, work, "kana")), ("corpus", make_text(opts, work, "clean"))]
+    real = real_text(opts, work)
+    if real is not None:
+        texts.insert(1, ("real", real))
+    prep, _ = prep_text(opts, work)
+    prep_out = os.path.join(work, "prep.sjs")
+    null = open(os.devnull, "wb")
+    quiet = {"stderr": subprocess.DEVNULL}
+    ok = True
+    # The bounds are those of a processor with AVX2 and no AVX-512, the kind
+    # most learners have; elsewhere the table is printed, not judged.
+    judged = opts.processor == "avx2" and opts.kernel == "avx2"
+    print(f"cores: kernel {opts.kernel}, {opts.runs} rounds, each program once a round in turn; "
+          f"ratios round by round, medians (spread); bounds {'judged' if judged else 'not judged here'}")
+    for label, cpus in processor_sets():
+        pin = ["taskset", "-c", cpus]
+        bounds = CORE_BOUNDS.get(label, CORE_BOUNDS["all"] if label.startswith("all") else {})
+        print(f"  {label} (taskset -c {cpus})")
+        for kind, text in texts:
+            lst = text + ".lst"
+            programs = [("cat", lambda: run_with_cpu(pin + ["cat", text], stdout=null)),
+                        ("floor", lambda: run_with_cpu(pin + [floor_program, text, "0"])),
+                        ("kanjiscan", lambda: run_with_cpu(pin + kernel + [opts.scan, text, lst], **quiet))]
+            if opts.baseline:
+                programs.append(("baseline", lambda: run_with_cpu(pin + kernel + [opts.baseline, text, lst], **quiet)))
+            results = rounds_in_turn(programs, opts.runs)
+            med = {name: statistics.median(t for t, _ in r) for name, r in results.items()}
+            line = f"    {kind:<7} cat {med['cat'] * 1000:6.1f} ms, floor {med['floor'] * 1000:6.1f} ms"
+            for name in [n for n, _ in programs[2:]]:
+                to_cat = [a[0] / c[0] for a, c in zip(results[name], results["cat"])]
+                to_floor = [a[0] / f[0] for a, f in zip(results[name], results["floor"])]
+                cpu = statistics.median(c for _, c in results[name])
+                line += (f"; {name} {med[name] * 1000:6.1f} ms, processor {cpu * 1000:6.1f} ms, "
+                         f"/ cat {statistics.median(to_cat):.2f} ({spread(to_cat)}), "
+                         f"/ floor {statistics.median(to_floor):.2f}")
+                if name == "kanjiscan" and kind in bounds:
+                    good = statistics.median(to_cat) <= bounds[kind]
+                    if judged:
+                        line += f" [{'within' if good else 'ABOVE'} {bounds[kind]}]"
+                        ok &= good
+                    else:
+                        line += f" [{bounds[kind]} on AVX2 alone]"
+            if opts.baseline:
+                to_base = [a[0] / b[0] for a, b in zip(results["kanjiscan"], results["baseline"])]
+                line += f"; kanjiscan / baseline {statistics.median(to_base):.2f} ({spread(to_base)})"
+            print(line)
+        programs = [("cat", lambda: run_with_cpu(pin + ["cat", prep], stdout=null)),
+                    ("iconv", lambda: run_with_cpu(pin + ["iconv", "-c", "-f", "UTF-8", "-t", "CP932", prep],
+                                                   stdout=null, good=(0, 1), **quiet)),
+                    ("to file", lambda: run_with_cpu(pin + kernel + [opts.prep, prep, prep_out], **quiet)),
+                    ("to null", lambda: run_with_cpu(pin + kernel + [opts.prep, prep, os.devnull], **quiet))]
+        if opts.prep_baseline:
+            programs += [("base to file", lambda: run_with_cpu(pin + kernel + [opts.prep_baseline, prep, prep_out],
+                                                               **quiet)),
+                         ("base to null", lambda: run_with_cpu(pin + kernel + [opts.prep_baseline, prep, os.devnull],
+                                                               **quiet))]
+        results = rounds_in_turn(programs, opts.runs)
+        line = f"    prep    {os.path.getsize(prep) >> 20} MiB of UTF-8:"
+        for name, r in results.items():
+            wall = statistics.median(t for t, _ in r)
+            cpu = statistics.median(c for _, c in r)
+            line += f" {name} {wall * 1000:.1f} ms, processor {cpu * 1000:.1f} ms"
+            if name.endswith("to file"):
+                line += f", off the processor (the sync) {statistics.median(t - c for t, c in r) * 1000:.1f} ms"
+            line += ";"
+        to_iconv = [a[1] / i[1] for a, i in zip(results["to null"], results["iconv"])]
+        line += f" processor time / iconv's {statistics.median(to_iconv):.2f} ({spread(to_iconv)})"
+        if opts.prep_baseline:
+            to_base = [a[1] / b[1] for a, b in zip(results["to file"], results["base to file"])]
+            line += f", to file / baseline's in processor time {statistics.median(to_base):.2f} ({spread(to_base)})"
+        print(line)
+    if os.path.exists(prep_out):
+        os.remove(prep_out)
+    return ok
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", "anki", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", "anki", "align", "cores", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
@@ -777,6 +945,7 @@ def main():
     parser.add_argument("--prep-mib", type=int, default=64)
     parser.add_argument("--prep-baseline", help="another kanjiprep to time beside this one in prep")
     parser.add_argument("--oneline-mib", type=int, default=1024)
+    parser.add_argument("--kernel", default="avx2", help="the kernel level cores caps the programs at")
     opts = parser.parse_args()
     if not os.path.exists(TIME):
         sys.exit(f"{TIME} is missing: apt-get install time")
@@ -794,7 +963,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
             ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "kernels": bench_kernels, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
-             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline, "anki": bench_anki}[name](opts, work)
+             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline, "anki": bench_anki, "align": bench_align,
+             "cores": bench_cores}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "aligned_block.h"
+
 namespace kanjiio {
 
 // Receives one block of the file; returns false once it needs no more.
@@ -132,7 +134,8 @@ private:
     std::string flush();
 
     int fd_ = -1;
-    std::string buffer_;
+    aligned_block buffer_; // made on the first write
+    std::size_t used_ = 0;
     std::string target_; // the file the output replaces
     std::string temp_;   // the new file beside it until it is renamed, or empty
     std::string failed_; // the reason of a failed write, which every later step returns

@@ -1,7 +1,9 @@
 // The output that replaces a file whole or not at all.
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform.h"
 
@@ -55,7 +57,6 @@ std::string output_file::open_in_place(const std::string& path)
 
 std::string output_file::open(const std::string& path, bool in_place)
 {
-    buffer_.reserve(write_size);
     target_ = platform::target_of(path);
     if (is_special_path(target_))
         return open_in_place(path);
@@ -100,14 +101,27 @@ std::string output_file::open(const std::string& path, bool in_place)
 
 std::string output_file::write(std::string_view bytes)
 {
-    if (buffer_.size() + bytes.size() > write_size) {
+    if (used_ + bytes.size() > write_size) {
         if (auto reason = flush(); !reason.empty())
             return reason;
     }
-    // A large piece goes out from where it is, without a copy in the buffer.
-    if (bytes.size() >= write_size)
+    // A large piece goes out from where it lies, without a copy, only where
+    // the system copies from there at full speed: elsewhere the copy through
+    // the buffer costs less than the system's slow one.
+    if (bytes.size() >= write_size && aligned_block::aligned(bytes.data()))
         return write_through(bytes);
-    buffer_.append(bytes);
+    if (buffer_.size() == 0)
+        buffer_ = aligned_block(write_size);
+    while (!bytes.empty()) {
+        if (used_ == write_size) {
+            if (auto reason = flush(); !reason.empty())
+                return reason;
+        }
+        const std::size_t take = std::min(bytes.size(), write_size - used_);
+        std::memcpy(buffer_.data() + used_, bytes.data(), take);
+        used_ += take;
+        bytes.remove_prefix(take);
+    }
     return {};
 }
 
@@ -133,8 +147,9 @@ std::string output_file::write_through(std::string_view bytes)
 
 std::string output_file::flush()
 {
-    std::string reason = write_through(buffer_);
-    buffer_.clear();
+    std::string reason =
+        write_through(std::string_view(reinterpret_cast<const char*>(buffer_.data()), used_));
+    used_ = 0;
     return reason;
 }
 

@@ -2,8 +2,8 @@
 #include "file_io.h"
 
 #include <cerrno>
-#include <memory>
 
+#include "aligned_block.h"
 #include "platform.h"
 
 namespace kanjiio {
@@ -25,12 +25,12 @@ std::string read_blocks(const std::string& path, const block_sink& sink, after_s
         return platform::error_text(errno);
     // Left uninitialised: read() fills what is used, and a short input
     // should not pay for clearing 128 KiB it never needs.
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[block_size]);
+    aligned_block buffer(block_size);
     std::string reason;
     bool wanted = true;
     std::size_t ask = first_block_size;
     for (;;) {
-        const auto got = kio_read(fd, buffer.get(), static_cast<kio_size>(ask));
+        const auto got = kio_read(fd, buffer.data(), static_cast<kio_size>(ask));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -40,7 +40,7 @@ std::string read_blocks(const std::string& path, const block_sink& sink, after_s
         if (got == 0)
             break;
         ask = block_size;
-        if (wanted && !sink(buffer.get(), static_cast<std::size_t>(got))) {
+        if (wanted && !sink(buffer.data(), static_cast<std::size_t>(got))) {
             wanted = false;
             if (rest == after_stop::close || platform::is_regular(fd))
                 break;

@@ -314,11 +314,10 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string_vi
     // into a buffer of its own, left uninitialised: growing a string would
     // first clear every byte that the pairs then fill.
     const std::size_t room = 2 * size + 2 * pending_.size() + 4;
-    if (scratch_size_ < room) {
-        scratch_.reset(new char[room]);
-        scratch_size_ = room;
-    }
-    writer o{scratch_.get(), scratch_.get()};
+    if (scratch_.size() < room)
+        scratch_ = kanjiio::aligned_block(room);
+    char* const start = reinterpret_cast<char*>(scratch_.data());
+    writer o{start, start};
     if (kana_ != 0) {
         emit(kana_, o.w);
         kana_ = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "aligned_block.h"
 #include "decode.h"
 #include "kernels.h"
 #include "system_code.h"
@@ -100,9 +101,9 @@ private:
     std::optional<kanji::cpu::level> level_;
     kernel_choice kernels_;
     std::unique_ptr<system_code> system_;
-    // Where a block's pairs are written before they join the output.
-    std::unique_ptr<char[]> scratch_;
-    std::size_t scratch_size_ = 0;
+    // Where a block's pairs are written before they join the output: aligned,
+    // so that the output's write takes them from here at the copy's full speed.
+    kanjiio::aligned_block scratch_;
     std::string error_;
 };
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "aligned_block.h"
+
 #ifndef _WIN32
 #include <pthread.h>
 #endif
@@ -271,8 +273,8 @@ struct worker {
 void* thread_main(void* arg)
 {
     const auto& w = *static_cast<worker*>(arg);
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[w.r->block]);
-    take_chunks(*w.r, buffer.get(), w.index);
+    kanjiio::aligned_block buffer(w.r->block);
+    take_chunks(*w.r, buffer.data(), w.index);
     return nullptr;
 }
 #endif
@@ -327,9 +329,9 @@ std::string scan_between(scanner& sc, const std::vector<std::uint64_t>& cuts, co
     }
     chunks[0].sc = &sc;
     run r(chunks, read, block, kernel);
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[block]);
-    if (first_block(r, buffer.get()))
-        take(r, buffer.get());
+    kanjiio::aligned_block buffer(block);
+    if (first_block(r, buffer.data()))
+        take(r, buffer.data());
     for (const chunk& c : chunks) {
         if (!c.reason.empty())
             return c.reason;

@@ -1,12 +1,20 @@
 // The UTF-8 and UTF-16 of names and messages, as the Windows calls take
 // them: against the compiler's own literals, and back and forth on every
-// kind of unit a Windows name can hold.
+// kind of unit a Windows name can hold. The buffers that reads fill and
+// writes empty: where they lie, and the bytes of files of every size around
+// theirs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "aligned_block.h"
 #include "file_io.h"
 
 namespace {
@@ -94,3 +102,139 @@ TEST(Utf16, EveryWindowsNameComesBackWhole)
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::size_t kib = 1024;
+
+bool on_boundary(const void* p, std::size_t boundary)
+{
+    return reinterpret_cast<std::uintptr_t>(p) % boundary == 0;
+}
+
+std::string random_bytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(rng());
+    return bytes;
+}
+
+// A folder of its own below the system's temporary folder, removed with
+// what it holds.
+class scratch_folder {
+public:
+    scratch_folder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("kanji-fileio-" + std::to_string(std::random_device{}())))
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~scratch_folder() { std::filesystem::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string get(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(AlignedBlock, LiesOnALineOrAPage)
+{
+    for (const std::size_t size : {std::size_t{1}, std::size_t{63}, std::size_t{64}, 4 * kib - 1, 4 * kib,
+                                   4 * kib + 1, 128 * kib, 256 * kib + 4}) {
+        const std::size_t boundary = size >= 4 * kib ? 4 * kib : 64;
+        kanjiio::aligned_block b(size);
+        ASSERT_EQ(b.size(), size);
+        EXPECT_TRUE(on_boundary(b.data(), boundary)) << size;
+        std::memset(b.data(), 0xA5, size); // every byte its own (the sanitizers see)
+        // Moving hands the block over whole; the block moved over is freed.
+        unsigned char* const at = b.data();
+        kanjiio::aligned_block taken(std::move(b));
+        EXPECT_EQ(taken.data(), at);
+        EXPECT_EQ(taken.size(), size);
+        EXPECT_EQ(b.data(), nullptr);
+        EXPECT_EQ(b.size(), 0u);
+        kanjiio::aligned_block other(2 * size);
+        other = std::move(taken);
+        EXPECT_EQ(other.data(), at);
+    }
+    EXPECT_EQ(kanjiio::aligned_block(0).data(), nullptr);
+}
+
+// Every block handed on lies on a 64-byte boundary, and together they are
+// the file's bytes, at every size around the first read (16 KiB) and the
+// later ones (128 KiB).
+TEST(ReadBlocks, EverySizeAroundTheBlocksGivesTheFilesBytesFromAnAlignedBuffer)
+{
+    const scratch_folder folder;
+    const std::string path = folder.file("in");
+    std::vector<std::size_t> sizes{0, 1};
+    for (const std::size_t edge : {16 * kib, 128 * kib, 144 * kib, 256 * kib, 272 * kib}) {
+        for (const std::size_t size : {edge - 1, edge, edge + 1})
+            sizes.push_back(size);
+    }
+    for (const std::size_t size : sizes) {
+        const std::string bytes = random_bytes(size, static_cast<unsigned>(size));
+        put(path, bytes);
+        std::string read;
+        bool aligned = true;
+        const std::string reason =
+            kanjiio::read_blocks(path, [&](const unsigned char* data, std::size_t got) {
+                aligned &= on_boundary(data, 64);
+                read.append(reinterpret_cast<const char*>(data), got);
+                return true;
+            });
+        EXPECT_EQ(reason, "") << size;
+        EXPECT_TRUE(aligned) << size;
+        EXPECT_TRUE(read == bytes) << size;
+    }
+}
+
+// Pieces of every size around the buffer's (64 KiB), from addresses on a
+// 64-byte boundary, which a large piece leaves from directly, and off it,
+// which it leaves through the buffer; after what the buffer holds already
+// or with it empty: the file is their bytes in order.
+TEST(OutputFile, PiecesOfEverySizeFromAnyAddressComeOutInOrder)
+{
+    const scratch_folder folder;
+    const std::string path = folder.file("out");
+    const std::string source = random_bytes(4 * 64 * kib, 7);
+    kanjiio::aligned_block from(source.size() + 64);
+    const std::size_t sizes[] = {1,         64 * kib - 1,    64 * kib, 64 * kib + 1, 128 * kib - 1,
+                                 128 * kib, 3 * 64 * kib + 7};
+    for (const std::size_t offset : {std::size_t{0}, std::size_t{16}, std::size_t{1}}) {
+        std::memcpy(from.data() + offset, source.data(), source.size());
+        const std::string_view piece_source(reinterpret_cast<const char*>(from.data()) + offset,
+                                            source.size());
+        for (const std::size_t held : {std::size_t{0}, std::size_t{5}, 64 * kib - 3}) {
+            for (const std::size_t size : sizes) {
+                kanjiio::output_file out;
+                ASSERT_EQ(out.open(path), "");
+                std::string expected(held, 'h');
+                EXPECT_EQ(out.write(expected), "");
+                for (int twice = 0; twice < 2; ++twice) {
+                    EXPECT_EQ(out.write(piece_source.substr(0, size)), "");
+                    expected.append(source, 0, size);
+                }
+                EXPECT_EQ(out.write("end"), "");
+                expected += "end";
+                ASSERT_EQ(out.close(), "");
+                EXPECT_TRUE(get(path) == expected)
+                    << "offset " << offset << ", held " << held << ", size " << size;
+            }
+        }
+    }
+}

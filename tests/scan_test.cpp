@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -514,6 +516,31 @@ TEST(Chunks, AFailedReadInTheProbeIsReported)
             },
             2);
         EXPECT_EQ(reason, "Input/output error") << failing;
+    }
+}
+
+// Every chunk, the probe's included, is read into a buffer on a 64-byte
+// boundary, on which the system copies a file's pages at full speed.
+TEST(Chunks, ReadsFillAlignedBuffers)
+{
+    for (const bool probed : {false, true}) {
+        std::atomic<bool> aligned{true};
+        std::atomic<int> reads{0};
+        const kanjiscan::range_reader read = [&](std::uint64_t, unsigned char* data, std::size_t size,
+                                                 std::size_t& got) {
+            aligned = aligned && reinterpret_cast<std::uintptr_t>(data) % 64 == 0;
+            ++reads;
+            got = size;
+            std::memset(data, 0x82, size);
+            return std::string();
+        };
+        auto sc = std::make_unique<kanjiscan::scanner>();
+        const std::vector<std::uint64_t> cuts{0, 1000, 2000, 3000, 4000, 5000};
+        const std::string reason = probed ? kanjiscan::scan_chunks_probed(*sc, cuts, read, 3)
+                                          : kanjiscan::scan_chunks(*sc, cuts, read, 3);
+        EXPECT_EQ(reason, "");
+        EXPECT_GE(reads.load(), 5) << probed;
+        EXPECT_TRUE(aligned.load()) << probed;
     }
 }
 

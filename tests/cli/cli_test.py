@@ -268,6 +268,25 @@ class ScanCli(Case):
                 self.assertEqual(self.scan("in.sjs", "out.lst"), (0, b"", err))
                 self.assertEqual(self.get("out.lst"), expected)
 
+    def test_kanji_at_the_edges_of_the_reads(self):
+        """Texts of every size around the reads (16 KiB first, then 128 KiB),
+        a kanji in the last pair before each read's end and in the first
+        after it, and one in the file's last pair: each is listed, in order."""
+        kib = 1024
+        edges = [16 * kib, 144 * kib, 272 * kib]
+        for size in [0, 1, 2] + [e + d for e in edges for d in (-1, 0, 1, 2)]:
+            with self.subTest(size=size):
+                text = bytearray(b"\x82\xa0" * (size // 2) + b"\x82" * (size % 2))
+                positions, next_position = [], 1
+                for at in [a for e in edges for a in (e - 2, e) if a + 2 <= size] + [size - size % 2 - 2]:
+                    if 0 <= at and next_position not in positions and text[at:at + 2] == b"\x82\xa0":
+                        text[at:at + 2] = TABLE_SJIS[2 * next_position - 2:2 * next_position]
+                        positions.append(next_position)
+                        next_position += 1
+                self.put("in.sjs", bytes(text))
+                self.assertEqual(self.scan("in.sjs", "out.lst"), (0, b"", b""))
+                self.assertEqual(self.get("out.lst"), list_bytes(positions))
+
     def put_large_text(self, name, mib_in_all, kanji_at, odd_at):
         """Hiragana of mib_in_all MiB with 日, 暦, 本 and 暦 again at the MiB
         offsets kanji_at, and a letter in place of a lead byte at MiB odd_at,

@@ -226,6 +226,21 @@ class PrepCli(PrepCase):
         self.assertEqual(self.get("in.lst"), b"5\r\n1\r\n5\r\n25\r\n480\r\n1534\r\n")
 
 
+    def test_every_size_around_the_reads_and_writes(self):
+        """ASCII texts of every size around the reads (16 KiB, then 128 KiB)
+        and around the output's buffer (64 KiB, from 32 KiB of input): the
+        output is every character's full-width pair, and CR LF for LF."""
+        kib = 1024
+        line = "Text, 0123~\n"
+        for size in [0, 1] + [e + d for e in (16 * kib, 32 * kib, 128 * kib, 144 * kib, 272 * kib) for d in (-1, 0, 1)]:
+            with self.subTest(size=size):
+                text = (line * (size // len(line) + 1))[:size]
+                expected = b"".join(CRLF if ch == "\n" else sj(chr(ord(ch) + 0xFEE0)) if ch != " " else sj("\u3000")
+                                    for ch in text)
+                self.put("in", text.encode())
+                self.assertEqual(self.prep("in", "out.sjs"), (0, b"", b""))
+                self.assertEqual(self.get("out.sjs"), expected)
+
     def test_every_kernel_level_gives_the_same(self):
         """A text long enough for the block kernels, in UTF-8 and UTF-16, at
         every kernel level (KANJI_KERNEL: the program takes at most what the
