@@ -20,10 +20,9 @@ constexpr const char* program = "kanjinew";
 int usage()
 {
     kanjiio::print_stdout(
-        kanjimsg::tr("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst> "
-                     "[--known-interval DAYS]\n"
-                     "       kanjinew --anki [profile] <text.lst> <new.lst> "
-                     "[--known-interval DAYS]\n"));
+        kanjimsg::tr("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
+                     "       kanjinew --anki [profile] <text.lst> <new.lst>\n"
+                     "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
     return -1;
 }
 

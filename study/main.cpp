@@ -80,9 +80,9 @@ int study(std::vector<std::string> args, std::string& page_path)
     if (!kanjianki::take_known_options(args, 1, anki) || args.size() < 2 ||
         args.size() > (anki.anki ? 2u : 3u)) {
         kanjiio::print_stdout(
-            kanjimsg::tr("Használat: kanjistudy <text> [known text | collection.anki2] "
-                         "[--known-interval DAYS]\n"
-                         "       kanjistudy --anki [profile] <text> [--known-interval DAYS]\n"));
+            kanjimsg::tr("Használat: kanjistudy <text> [known text | collection.anki2]\n"
+                         "       kanjistudy --anki [profile] <text>\n"
+                         "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
         return -1;
     }
     const std::string text_path = args[1];

@@ -179,6 +179,31 @@ class AnkiKnown(AnkiCase):
                 if known == 2:
                     self.assertEqual([self.get(f) for f in ("story.htm", "story.cards.txt")], expected)
 
+    def test_a_package_of_kanjistudy_once_imported(self):
+        """The collection inside kanjistudy's own package, as Anki holds its
+        notes once imported: its new cards know nothing; once reviewed, every
+        kanji of the text is known by the notes' kanji field alone, not by the
+        sentences' other kanji."""
+        import zipfile
+        self.put("story.txt", "人は一日".encode())
+        self.put("kanji.hun", b"")
+        self.assertEqual(self.study("story.txt")[0], 0)
+        with zipfile.ZipFile(self.path("story.apkg")) as z:
+            self.put("c.anki2", z.read("collection.anki2"))
+        self.put("table.lst", list_bytes(list(range(1, 1946))))
+        self.assertEqual(self.new("table.lst", "c.anki2", "new.lst"), (0, b"", b""))
+        self.assertEqual(self.get("new.lst"), list_bytes(list(range(1, 1946))))
+        db = sqlite3.connect(self.path("c.anki2"))
+        guids = sorted(g for (g,) in db.execute("select guid from notes"))
+        self.assertEqual(guids, ["kanjitools:4E00", "kanjitools:4EBA", "kanjitools:65E5"])
+        # Only the note of 日 reviewed: its sentence holds 人 and 一, which stay unknown.
+        db.execute("update cards set type = 2, queue = 2, ivl = 30 where nid = "
+                   "(select id from notes where guid = 'kanjitools:65E5')")
+        db.commit()
+        db.close()
+        self.assertEqual(self.new("table.lst", "c.anki2", "new.lst"), (0, b"", b""))
+        self.assertEqual(self.get("new.lst"), list_bytes([p for p in range(1, 1946) if p != 5]))
+
     def test_hungarian_report(self):
         """The report's line and a failure in Hungarian (Windows: code page
         1250, redirected)."""

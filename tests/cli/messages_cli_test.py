@@ -130,18 +130,22 @@ CASES = [
      both("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n",
           "Használat: kanjicards <bemenet.lst> <kimenet.txt> [szöveg.sjs]\n"), None),
     ("kanjinew usage", "new", [], {}, 255,
-     both("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst> [--known-interval DAYS]\n"
-          "       kanjinew --anki [profile] <text.lst> <new.lst> [--known-interval DAYS]\n",
-          "Használat: kanjinew <szöveg.lst> <ismert.lst | collection.anki2> <új.lst> [--known-interval NAP]\n"
-          "       kanjinew --anki [profil] <szöveg.lst> <új.lst> [--known-interval NAP]\n"), None),
+     both("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
+          "       kanjinew --anki [profile] <text.lst> <new.lst>\n"
+          "       --known-interval DAYS: known once a card's interval reaches DAYS days\n",
+          "Használat: kanjinew <szöveg.lst> <ismert.lst | collection.anki2> <új.lst>\n"
+          "       kanjinew --anki [profil] <szöveg.lst> <új.lst>\n"
+          "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"), None),
     ("kanjiprep usage", "prep", [], {}, 255,
      both(f"Használat: kanjiprep <input> <output.sjs> {ENCODINGS}\n",
           f"Használat: kanjiprep <bemenet> <kimenet.sjs> {ENCODINGS}\n"), None),
     ("kanjistudy usage", "study", [], {}, 255,
-     both("Használat: kanjistudy <text> [known text | collection.anki2] [--known-interval DAYS]\n"
-          "       kanjistudy --anki [profile] <text> [--known-interval DAYS]\n",
-          "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2] [--known-interval NAP]\n"
-          "       kanjistudy --anki [profil] <szöveg> [--known-interval NAP]\n"), None),
+     both("Használat: kanjistudy <text> [known text | collection.anki2]\n"
+          "       kanjistudy --anki [profile] <text>\n"
+          "       --known-interval DAYS: known once a card's interval reaches DAYS days\n",
+          "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
+          "       kanjistudy --anki [profil] <szöveg>\n"
+          "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"), None),
 
     ("a text that is not there", "study", ["nosuch.txt"], {}, 1, None, line("kanjistudy", "nosuch.txt", "ENOENT")),
     ("the page and the cards", "study", ["t.txt"], {"t.txt": "人一".encode(), "kanji.hun": b""}, 0,
@@ -342,9 +346,9 @@ class MessagesCli(study_cli_test.StudyCase):
         self.put("a.lst", b"x\r\n")
         settings = {"LANG": "hu_HU.UTF-8"}
         cases = [
-            (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2] "
-                                      "[--known-interval NAP]\n       kanjistudy --anki [profil] <szöveg> "
-                                      "[--known-interval NAP]\n"),
+            (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
+                                      "       kanjistudy --anki [profil] <szöveg>\n"
+                                      "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"),
             (cli_test.OPTS.scan, [], "Használat: kanjiscan <input.sjs> <output.lst>\n"),
             (cli_test.OPTS.new, ["a.lst", "a.lst", "b.lst"], "kanjinew: a.lst: a lista darabszáma nem szám\n"),
         ]
