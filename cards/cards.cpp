@@ -57,7 +57,7 @@ std::string text_tag(std::string_view list_path)
 std::string card_tags(std::string_view list_path)
 {
     const std::string tag = text_tag(list_path);
-    return tag.empty() ? "kanji" : "kanji " + tag;
+    return tag.empty() ? "kandzsi" : "kandzsi " + tag;
 }
 
 std::string line_html(const kanjihun::dictionary& dict, std::size_t line)

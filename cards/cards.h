@@ -22,7 +22,7 @@ namespace kanjicards {
 
 inline constexpr std::string_view cards_head = "#separator:tab\n#html:true\n#tags column:3\n";
 
-// The cards' tags: "kanji" and the list file's name without its folder and
+// The cards' tags: "kandzsi" and the list file's name without its folder and
 // extension, every space, control character or double quote made "_", and
 // bytes that are not UTF-8 too, so that a tag is one word of UTF-8.
 std::string card_tags(std::string_view list_path);

@@ -14,6 +14,20 @@ std::string note_guid(std::uint32_t unicode)
     return "kanjitools:" + digits;
 }
 
+std::string grade_text(std::string_view grade)
+{
+    // KANJIDIC's G1 to G6 are the years of elementary school, G8 the kanji
+    // of secondary school, G9 and G10 the kanji for names: a bare number
+    // would read as a class of a Hungarian school.
+    if (grade.size() == 1 && grade[0] >= '1' && grade[0] <= '6')
+        return "általános iskola " + std::string(grade) + ". osztály";
+    if (grade == "8")
+        return "középiskola";
+    if (grade == "9" || grade == "10")
+        return "névkandzsi";
+    return std::string(grade);
+}
+
 std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::string_view tags,
                                   const kanjidict::kanjidic* kanjidic, kanjiprep::system_decoder& decoder)
 {
@@ -32,7 +46,7 @@ std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::str
             note.fields[on_field] = readings_text(e.on, decoder);
             note.fields[kun_field] = readings_text(e.kun, decoder);
             note.fields[strokes_field] = e.strokes;
-            note.fields[grade_field] = e.grade;
+            note.fields[grade_field] = grade_text(e.grade);
             note.fields[jlpt_field] = e.jlpt;
             note.fields[frequency_field] = e.frequency;
             if (!e.grade.empty())

@@ -26,6 +26,10 @@ struct deck_note {
     std::string tags;
 };
 
+// KANJIDIC's school grade (G) in the words of the card: "általános iskola
+// 3. osztály", "középiskola", "névkandzsi"; another value as it is.
+std::string grade_text(std::string_view grade);
+
 // A kanji of the cards, as the deck takes it: its first position in the
 // list, its character, its dictionary record's lines as the cards' HTML
 // (kanji.hun's romanized readings and its meaning line) and its sentence.

@@ -12,7 +12,7 @@ const std::string_view back_template = R"({{FrontSide}}
 {{#Kun-olvasat}}<tr><th>kun-olvasat</th><td lang="ja">{{Kun-olvasat}}</td></tr>{{/Kun-olvasat}}
 </table>
 {{#Mondat}}<div class="sentence" lang="ja">{{Mondat}}</div>{{/Mondat}}
-<div class="facts">{{#Vonásszám}}<span>{{Vonásszám}} vonás</span>{{/Vonásszám}} {{#Évfolyam}}<span>évfolyam: {{Évfolyam}}</span>{{/Évfolyam}} {{#JLPT}}<span>régi JLPT {{JLPT}}</span>{{/JLPT}} {{#Gyakoriság}}<span>gyakoriság: {{Gyakoriság}}.</span>{{/Gyakoriság}}</div>)";
+<div class="facts">{{#Vonásszám}}<span>{{Vonásszám}} vonás</span>{{/Vonásszám}} {{#Évfolyam}}<span>{{Évfolyam}}</span>{{/Évfolyam}} {{#JLPT}}<span>régi JLPT {{JLPT}}</span>{{/JLPT}} {{#Gyakoriság}}<span>gyakorisági hely: {{Gyakoriság}}.</span>{{/Gyakoriság}}</div>)";
 
 // The kanji in a textbook or serif face where the system has one (Windows
 // 10 and later, macOS, Linux with Noto or IPA fonts), else a Japanese

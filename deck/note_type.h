@@ -17,7 +17,7 @@ namespace kanjideck {
 inline constexpr std::int64_t note_type_id = 1765432100001;
 inline constexpr std::int64_t template_id = 1765432100101;
 // When the note type last changed, in seconds.
-inline constexpr std::int64_t note_type_mod = 1765929600;
+inline constexpr std::int64_t note_type_mod = 1797465600;
 inline constexpr std::string_view note_type_name = "Kandzsi";
 inline constexpr std::string_view template_name = "Kandzsi";
 // The parent deck of every text's deck: Kandzsi::NAME.

@@ -58,8 +58,5 @@ encoding detect(std::string_view stretch);
 std::optional<encoding> encoding_named(std::string_view name);
 // The name of an encoding in messages.
 std::string_view name_of(encoding e);
-// The names encoding_named knows, for the message that refuses another.
-inline constexpr std::string_view known_names = "UTF-8, UTF-16 (or UTF-16LE, UTF-16BE), SHIFT_JIS (or CP932, "
-                                                "SJIS), EUC-JP (or EUCJP), ISO-2022-JP";
 
 } // namespace kanjiprep

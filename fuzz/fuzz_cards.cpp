@@ -161,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(lines.size() == (with_text ? 4u : 3u));
         for (std::size_t i = 0; i < lines.size(); ++i)
             check_markup(lines[i], i == 3);
-        check(fields[2].starts_with("kanji") && fields[2].find_first_of("\t\r\n") == std::string_view::npos);
+        check(fields[2].starts_with("kandzsi") &&
+              fields[2].find_first_of("\t\r\n") == std::string_view::npos);
     }
 
     const std::vector<kanjideck::deck_note> notes =

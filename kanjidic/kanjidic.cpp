@@ -194,8 +194,9 @@ void kanjidic_reader::finish()
 
 std::string lacking_reason(int lacking)
 {
-    return kanjimsg::tr("not KANJIDIC, or not all of it: no entry for {1} of the {2} table positions",
-                        {std::to_string(lacking), std::to_string(kanji::kanji_count)});
+    return kanjimsg::tr(
+        "not KANJIDIC, or not all of it: no entry for {1} of the {2} table positions",
+        {kanjimsg::number(static_cast<std::uint64_t>(lacking)), kanjimsg::number(kanji::kanji_count)});
 }
 
 kanjidic parse_kanjidic(std::string_view bytes)

@@ -27,7 +27,7 @@ constexpr long long value_cap = 1LL << 40;
 
 std::string list_reader::what_is_read() const
 {
-    return have_count_ ? kanjimsg::tr("position {1}", {std::to_string(positions.size() + 1)})
+    return have_count_ ? kanjimsg::tr("position {1}", {kanjimsg::number(positions.size() + 1)})
                        : kanjimsg::tr("the count");
 }
 
@@ -52,7 +52,7 @@ bool list_reader::take_number()
     }
     if (overflow_ || v < 1 || v > kanji::kanji_count) {
         reason_ = kanjimsg::tr("{1} is out of range 1 to {2}",
-                               {what_is_read(), std::to_string(kanji::kanji_count)});
+                               {what_is_read(), kanjimsg::number(kanji::kanji_count)});
         return false;
     }
     positions.push_back(static_cast<std::uint16_t>(v));
@@ -104,7 +104,8 @@ std::string list_reader::finish()
     if (!have_count_)
         reason_ = kanjimsg::tr("the count is missing");
     else
-        reason_ = kanjimsg::tr("{1} of {2} is missing", {what_is_read(), std::to_string(count_)});
+        reason_ = kanjimsg::tr("{1} of {2} is missing",
+                               {what_is_read(), kanjimsg::number(static_cast<std::uint64_t>(count_))});
     return reason_;
 }
 

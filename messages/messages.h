@@ -46,6 +46,16 @@ std::string tr(std::string_view english, std::initializer_list<std::string_view>
 std::string tr_n(std::string_view one, std::string_view many, std::uint64_t n,
                  std::initializer_list<std::string_view> args = {});
 
+// A number as the message's language writes it. Hungarian writes four
+// digits plain and groups five or more by threes with a no-break space
+// ("1945", "12 345"), which no line break splits; English here stays plain,
+// as diagnostics write counts, positions and byte offsets.
+std::string number(std::uint64_t n);
+
+// A count in running prose: in Hungarian as number(); in English grouped by
+// commas from four digits ("1,945").
+std::string count(std::uint64_t n);
+
 // The system's reason for errno value err, in the user's language where the
 // system has it (glibc's translations), else English.
 std::string system_reason(int err);

@@ -15,7 +15,9 @@ int main(int argc, char** argv)
     kanjiio::binary_stdio();
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n");
+        // As kanjiscan's: the same words in every language.
+        kanjiio::print_stdout(
+            kanjimsg::tr("Használat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n"));
         return -1;
     }
     const std::string list_path = args[1];

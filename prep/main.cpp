@@ -25,8 +25,10 @@ int main(int argc, char** argv)
     if (args.size() > 3) {
         given = kanjiprep::encoding_named(args[3]);
         if (!given) {
+            // The names that encoding_named() takes, in the message's words.
             kanjiio::report("kanjiprep", args[3],
-                            kanjimsg::tr("unknown encoding; known are {1}", {kanjiprep::known_names}));
+                            kanjimsg::tr("unknown encoding; known are UTF-8, UTF-16 (or UTF-16LE, UTF-16BE), "
+                                         "SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP"));
             return 1;
         }
     }

@@ -222,12 +222,12 @@ bool error_shows_characters()
 #endif
 }
 
-std::vector<std::string> warnings(const preparer& p)
+std::vector<std::string> warnings(const preparer& p, encoding_advice advice)
 {
-    return warnings(p, error_shows_characters());
+    return warnings(p, error_shows_characters(), advice);
 }
 
-std::vector<std::string> warnings(const preparer& p, bool show_characters)
+std::vector<std::string> warnings(const preparer& p, bool show_characters, encoding_advice advice)
 {
     std::vector<std::string> lines;
     const converter& c = p.conversion();
@@ -236,19 +236,24 @@ std::vector<std::string> warnings(const preparer& p, bool show_characters)
         std::string line = kanjimsg::tr_n(
             "1 character not valid in {4} was left out, at byte {1} ({2})",
             "{3} characters not valid in {4} were left out, the first at byte {1} ({2})", t.count,
-            {std::to_string(t.first), what_of(t, show_characters), std::to_string(t.count), name});
-        if (!p.was_given())
+            {kanjimsg::number(t.first), what_of(t, show_characters), kanjimsg::number(t.count), name});
+        if (!p.was_given() && advice == encoding_advice::third_argument)
             line += kanjimsg::tr(
                 " (the text was read as {1}, which its bytes suggested; name its encoding as the "
                 "third argument if it is another)",
                 {name});
+        else if (!p.was_given())
+            line += kanjimsg::tr(" (the text was read as {1}, which its bytes suggested; if it is another, "
+                                 "convert it first with kanjiprep, its encoding the third argument, and "
+                                 "give kanjistudy what kanjiprep wrote)",
+                                 {name});
         lines.push_back(line);
     }
     if (const tally& t = c.unholdable; t.count > 0)
         lines.push_back(kanjimsg::tr_n(
             "1 character that Shift_JIS cannot hold was left out, at byte {1} ({2})",
             "{3} characters that Shift_JIS cannot hold were left out, the first at byte {1} ({2})", t.count,
-            {std::to_string(t.first), what_of(t, show_characters), std::to_string(t.count)}));
+            {kanjimsg::number(t.first), what_of(t, show_characters), kanjimsg::number(t.count)}));
     return lines;
 }
 

@@ -62,13 +62,20 @@ private:
     converter converter_;
 };
 
+// What a warning on a decided encoding tells the user to do when it was
+// wrong: kanjiprep takes the encoding as its third argument; kanjistudy
+// takes none, so its text is to be converted by kanjiprep first.
+enum class encoding_advice { third_argument, kanjiprep_first };
+
 // The warnings for what a finished conversion left out, one line each;
 // show_characters: the first character left out is shown as itself too, in
 // UTF-8, where it shows as a character.
-std::vector<std::string> warnings(const preparer& p, bool show_characters);
+std::vector<std::string> warnings(const preparer& p, bool show_characters,
+                                  encoding_advice advice = encoding_advice::third_argument);
 // The same for standard error, as kanjiprep and kanjistudy write them: the
 // character shown where standard error is a terminal that shows it.
-std::vector<std::string> warnings(const preparer& p);
+std::vector<std::string> warnings(const preparer& p,
+                                  encoding_advice advice = encoding_advice::third_argument);
 // Whether standard error is a terminal that shows UTF-8 characters.
 bool error_shows_characters();
 

@@ -6,6 +6,7 @@
 
 #include "file_io.h"
 #include "list_writer.h"
+#include "messages.h"
 #include "scan.h"
 
 #ifdef __GLIBC__
@@ -23,7 +24,9 @@ int main(int argc, char** argv)
     kanjiio::binary_stdio();
     const std::vector<std::string> args = kanjiio::arguments(argc, argv);
     if (args.size() < 3) {
-        kanjiio::print_stdout("Haszn\xE1lat: kanjiscan <input.sjs> <output.lst>\n");
+        // The same words in every language; their á in the terminal's
+        // encoding, and without a locale the byte 0xE1 it always was.
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjiscan <input.sjs> <output.lst>\n"));
         return -1;
     }
     const std::string input = args[1];

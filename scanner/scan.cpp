@@ -328,7 +328,7 @@ std::string odd_pair_warning(std::uint64_t odd_byte)
         "byte {1} starts a pair that is neither a double-byte character nor CR LF: single-byte "
         "characters shift the pairs after them, so the list may miss kanji or hold wrong ones "
         "(make the text the scanner's input with kanjiprep first; see kanjiprep(1))",
-        {std::to_string(odd_byte)});
+        {kanjimsg::number(odd_byte)});
 }
 
 std::string scan_stream(const std::string& path, scanner& sc)

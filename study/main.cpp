@@ -75,7 +75,10 @@ bool read_known(const kanjianki::known_options& options, std::string path, std::
 int study(std::vector<std::string> args, std::string& page_path)
 {
     kanjianki::known_options anki;
-    if (!kanjianki::take_known_options(args, 1, anki) || args.size() < 2) {
+    // An argument past the known text would be ignored: the user meant it
+    // for something (an encoding, as kanjiprep takes), so it is refused.
+    if (!kanjianki::take_known_options(args, 1, anki) || args.size() < 2 ||
+        args.size() > (anki.anki ? 2u : 3u)) {
         kanjiio::print_stdout(
             kanjimsg::tr("Használat: kanjistudy <text> [known text | collection.anki2]\n"
                          "       kanjistudy --anki [profile] <text>\n"

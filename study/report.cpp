@@ -4,16 +4,6 @@
 
 namespace kanjistudy {
 
-std::string grouped(std::size_t n)
-{
-    std::string digits = std::to_string(n);
-    // TRANSLATORS: what stands between the thousands of a number, as in 1,945.
-    const std::string separator = kanjimsg::tr(",");
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, separator);
-    return digits;
-}
-
 namespace {
 
 // The dictionary's lines; with KANJIDIC's English meanings a line that
@@ -35,14 +25,15 @@ std::string dictionary_text(const dictionary_facts& d)
     if (d.meanings.empty())
         return out +
                kanjimsg::tr("English meanings: the program's folder is unknown, so its Hungarian meanings "
-                            "were not looked for (for Hungarian ones, make a kanji.hun in the working "
-                            "directory: kanjidict {1} kanji.hun hungarian.hun)\n",
+                            "were not looked for (for Hungarian ones, copy hungarian.hun from the source "
+                            "tree's data folder into the working directory and make a kanji.hun of it "
+                            "there: kanjidict {1} kanji.hun hungarian.hun)\n",
                             {d.path});
     return out +
-           kanjimsg::tr("English meanings: the Hungarian ones were not read from {1} (they come with the "
-                        "programs: install them, or put hungarian.hun there from the source's data folder; "
-                        "or make a kanji.hun in the working directory: kanjidict {2} kanji.hun "
-                        "hungarian.hun)\n",
+           kanjimsg::tr("English meanings: no Hungarian ones could be read from {1} (they come with the "
+                        "programs: install them again, or copy hungarian.hun there from the source tree's "
+                        "data folder; or copy it into the working directory and make a kanji.hun of it "
+                        "there: kanjidict {2} kanji.hun hungarian.hun)\n",
                         {d.meanings, d.path});
 }
 
@@ -50,25 +41,25 @@ std::string dictionary_text(const dictionary_facts& d)
 
 std::string report_text(const report_facts& facts)
 {
-    const std::string kanji = grouped(facts.text_kanji);
+    const std::string kanji = kanjimsg::count(facts.text_kanji);
     std::string out = facts.new_kanji
                           ? kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n",
-                                         {facts.page, grouped(*facts.new_kanji), kanji})
+                                         {facts.page, kanjimsg::count(*facts.new_kanji), kanji})
                           : kanjimsg::tr("{1}: the page of the text's {2} kanji\n", {facts.page, kanji});
     if (facts.known_from_anki && facts.new_kanji && facts.text_kanji > 0) {
         const std::size_t known = facts.text_kanji - *facts.new_kanji;
         // Rounded down, so that 100% means every one.
         out += kanjimsg::tr("known: {1} of {2} kanji of the text ({3}%)\n",
-                            {grouped(known), kanji, std::to_string(known * 100 / facts.text_kanji)});
+                            {kanjimsg::count(known), kanji, std::to_string(known * 100 / facts.text_kanji)});
     }
     out += kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", facts.cards_count,
-                          {facts.cards, grouped(facts.cards_count)});
+                          {facts.cards, kanjimsg::count(facts.cards_count)});
     out += kanjimsg::tr_n(
         "{1}: {2} note in Anki's deck {3} (open it with a double-click, or in Anki with File > "
         "Import)\n",
         "{1}: {2} notes in Anki's deck {3} (open it with a double-click, or in Anki with File > "
         "Import)\n",
-        facts.notes_count, {facts.package, grouped(facts.notes_count), facts.deck});
+        facts.notes_count, {facts.package, kanjimsg::count(facts.notes_count), facts.deck});
     out += dictionary_text(facts.dictionary);
     if (!facts.readings.empty())
         out += kanjimsg::tr("readings: KANJIDIC, {1}\n", {facts.readings});

@@ -9,9 +9,6 @@
 
 namespace kanjistudy {
 
-// 1076 as "1,076".
-std::string grouped(std::size_t n);
-
 // Which dictionary was used.
 struct dictionary_facts {
     enum class source { working, beside_program, kanjidic, none };

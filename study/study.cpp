@@ -69,7 +69,7 @@ std::optional<std::string> read_text(const std::string& path, kanjiprep::system_
     out.positions = pass.scan().recorded;
     out.sentences = pass.sentences();
     out.odd_byte = pass.scan().odd_byte;
-    out.warnings = kanjiprep::warnings(pass.preparation());
+    out.warnings = kanjiprep::warnings(pass.preparation(), kanjiprep::encoding_advice::kanjiprep_first);
     return std::nullopt;
 }
 

@@ -64,7 +64,7 @@ TEST_F(MessagesIn, LanguageAndPlaceholders)
         kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n", {"a.htm", "619", "647"}),
         "a.htm: a szöveg 647 kandzsija közül 619 új kandzsi oldala\n");
     EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 1, {"c.txt", "1"}),
-              "c.txt: 1 kártya az Anki számára\n");
+              "c.txt: 1 kártya az Ankihoz\n");
     // A message the catalogue lacks stays English, never empty.
     EXPECT_EQ(kanjimsg::tr("not in the catalogue {1}", {"x"}), "not in the catalogue x");
 
@@ -111,9 +111,55 @@ TEST_F(MessagesIn, Encodings)
     }
     use(language::hungarian, "ISO-8859-1");
     EXPECT_EQ(kanjimsg::tr("{1}; looking for another dictionary", {"x"}),
-              "x; m\xE1sik sz\xF3t\xE1r keres\xE9se");
+              "x; a program m\xE1sik sz\xF3t\xE1rt keres");
     // ő is in Latin-2 but not in Latin-1: there the English stands in.
     EXPECT_EQ(kanjimsg::tr("cannot name the page to the browser"), "cannot name the page to the browser");
+}
+
+// Numbers as each language writes them: Hungarian groups from five digits
+// with a no-break space, in the messages' codeset; English counts take
+// commas from four, and other numbers stay plain.
+TEST_F(MessagesIn, Numbers)
+{
+    struct row {
+        language lang;
+        const char* codeset;
+        std::uint64_t n;
+        const char* number;
+        const char* count;
+    };
+    const row rows[] = {
+        {language::hungarian, "UTF-8", 0, "0", "0"},
+        {language::hungarian, "UTF-8", 1945, "1945", "1945"},
+        {language::hungarian, "UTF-8", 9999, "9999", "9999"},
+        {language::hungarian, "UTF-8", 10000,
+         "10\xC2\xA0"
+         "000",
+         "10\xC2\xA0"
+         "000"},
+        {language::hungarian, "UTF-8", 1234567,
+         "1\xC2\xA0"
+         "234\xC2\xA0"
+         "567",
+         "1\xC2\xA0"
+         "234\xC2\xA0"
+         "567"},
+        {language::hungarian, "ISO-8859-2", 12345,
+         "12\xA0"
+         "345",
+         "12\xA0"
+         "345"},
+        // A codeset without the no-break space: a plain one.
+        {language::hungarian, "ANSI_X3.4-1968", 12345, "12 345", "12 345"},
+        {language::english, "UTF-8", 999, "999", "999"},
+        {language::english, "UTF-8", 1945, "1945", "1,945"},
+        {language::english, "ISO-8859-2", 1234567, "1234567", "1,234,567"},
+    };
+    for (const row& r : rows) {
+        use(r.lang, r.codeset);
+        EXPECT_EQ(kanjimsg::number(r.n), r.number) << r.n << " " << r.codeset;
+        EXPECT_EQ(kanjimsg::count(r.n), r.count) << r.n << " " << r.codeset;
+    }
 }
 
 std::string file_bytes(const std::string& path)
@@ -132,7 +178,7 @@ TEST(Catalogue, LookUp)
         EXPECT_EQ(kanjimsg::look_up(mo, "dictionary: none\n").value_or("?"), "szótár: nincs\n") << name;
         EXPECT_EQ(kanjimsg::look_up(mo, "the count").value_or("?"), "a lista darabszáma") << name;
         EXPECT_EQ(kanjimsg::look_up(mo, "{1}: {2} card for Anki\n", 2).value_or("?"),
-                  "{1}: {2} kártya az Anki számára\n")
+                  "{1}: {2} kártya az Ankihoz\n")
             << name;
         EXPECT_FALSE(kanjimsg::look_up(mo, "nonexistent"));
         EXPECT_FALSE(kanjimsg::look_up(mo, ""));                // the header is no message

@@ -27,23 +27,23 @@ TEST(StudyOutputs, NamesBesideTheText)
         std::string page, cards, title, tags;
     };
     const std::vector<row> rows = {
-        {"story.txt", {}, "story.htm", "story.cards.txt", "story.txt", "kanji story"},
-        {"dir/sub/story.txt", {}, "dir/sub/story.htm", "dir/sub/story.cards.txt", "story.txt", "kanji story"},
-        {"story", {}, "story.htm", "story.cards.txt", "story", "kanji story"},
-        {"a.b/story", {}, "a.b/story.htm", "a.b/story.cards.txt", "story", "kanji story"},
+        {"story.txt", {}, "story.htm", "story.cards.txt", "story.txt", "kandzsi story"},
+        {"dir/sub/story.txt", {}, "dir/sub/story.htm", "dir/sub/story.cards.txt", "story.txt", "kandzsi story"},
+        {"story", {}, "story.htm", "story.cards.txt", "story", "kandzsi story"},
+        {"a.b/story", {}, "a.b/story.htm", "a.b/story.cards.txt", "story", "kandzsi story"},
         {"archive.tar.gz",
          {},
          "archive.tar.htm",
          "archive.tar.cards.txt",
          "archive.tar.gz",
-         "kanji archive.tar"},
-        {".notes", {}, ".notes.htm", ".notes.cards.txt", ".notes", "kanji .notes"},
-        {"my story.txt", {}, "my story.htm", "my story.cards.txt", "my story.txt", "kanji my_story"},
+         "kandzsi archive.tar"},
+        {".notes", {}, ".notes.htm", ".notes.cards.txt", ".notes", "kandzsi .notes"},
+        {"my story.txt", {}, "my story.htm", "my story.cards.txt", "my story.txt", "kandzsi my_story"},
         // A saved web page: the page never takes the text's place.
-        {"article.htm", {}, "article.kanji.htm", "article.cards.txt", "article.htm", "kanji article"},
-        {"story.txt", {"story.cards.txt"}, "story.htm", "story.kanji.cards.txt", "story.txt", "kanji story"},
-        {"story.txt", {"story.htm"}, "story.kanji.htm", "story.cards.txt", "story.txt", "kanji story"},
-        {"a.htm", {"a.kanji.htm"}, "a.kanji.kanji.htm", "a.cards.txt", "a.htm", "kanji a"},
+        {"article.htm", {}, "article.kanji.htm", "article.cards.txt", "article.htm", "kandzsi article"},
+        {"story.txt", {"story.cards.txt"}, "story.htm", "story.kanji.cards.txt", "story.txt", "kandzsi story"},
+        {"story.txt", {"story.htm"}, "story.kanji.htm", "story.cards.txt", "story.txt", "kandzsi story"},
+        {"a.htm", {"a.kanji.htm"}, "a.kanji.kanji.htm", "a.cards.txt", "a.htm", "kandzsi a"},
     };
     for (const row& r : rows) {
         std::vector<std::string> inputs{r.text};
@@ -104,7 +104,7 @@ kanjiprep::system_decoder& decoder()
 std::string cards_of(const std::vector<std::uint16_t>& positions, const std::vector<std::string>& sentences)
 {
     static const kanjihun::dictionary dict = kanjihun::parse_dictionary("KA\r\nki\r\nmeaning\r\n");
-    return kanjicards::cards_text({positions, dict, "kanji t", &sentences}, decoder());
+    return kanjicards::cards_text({positions, dict, "kandzsi t", &sentences}, decoder());
 }
 
 result separate_steps(const std::string& text)

@@ -43,7 +43,7 @@ BACKS = {
 }
 
 
-def card(kanji, back, tags="kanji cards"):
+def card(kanji, back, tags="kandzsi cards"):
     return ("%s\t%s\t%s\n" % (kanji, back, tags)).encode("utf-8")
 
 
@@ -86,21 +86,21 @@ class CardsCli(CardsCase):
                 check_cards_file(self, data)
 
     def test_tags(self):
-        """"kanji" and the list's name without folder and extension, one word
+        """"kandzsi" and the list's name without folder and extension, one word
         of UTF-8; names that Windows cannot hold only where it is not run."""
         self.put("kanji.hun", b"")
         cases = [
             # list path (bytes), tags, POSIX only
-            (b"my story.lst", "kanji my_story", False),
-            (b"sub/dir/text.v2.lst", "kanji text.v2", False),
-            (b"no extension", "kanji no_extension", False),
-            (b".lst", "kanji .lst", False),
-            ("történet.lst".encode(), "kanji történet", False),
+            (b"my story.lst", "kandzsi my_story", False),
+            (b"sub/dir/text.v2.lst", "kandzsi text.v2", False),
+            (b"no extension", "kandzsi no_extension", False),
+            (b".lst", "kandzsi .lst", False),
+            ("történet.lst".encode(), "kandzsi történet", False),
             # Outside Windows' ANSI code page (1250 under the tests' Wine).
-            ("日本.lst".encode(), "kanji 日本", False),
-            (b'a"b\tc.lst', "kanji a_b_c", True),
+            ("日本.lst".encode(), "kandzsi 日本", False),
+            (b'a"b\tc.lst', "kandzsi a_b_c", True),
             # Latin-1 bytes, not UTF-8: each one a "_".
-            (b"t\xf6rt\xe9net.lst", "kanji t_rt_net", True),
+            (b"t\xf6rt\xe9net.lst", "kandzsi t_rt_net", True),
         ]
         for path, tags, posix in cases:
             with self.subTest(path):
@@ -231,7 +231,7 @@ class CardsCli(CardsCase):
         self.assertEqual([n[0] for n in notes], [chars[p - 1] for p in cli_test.SAMPLE_POSITIONS])
         for note in notes:
             self.assertIn("<b>%s</b>" % note[0], note[1].split("<br>")[3])
-            self.assertEqual(note[2], "kanji sample")
+            self.assertEqual(note[2], "kandzsi sample")
 
 
 class CardsBadInput(CardsCase):

@@ -17,6 +17,9 @@ from anki_reader import read_anki_file  # noqa: E402
 from apkg_reader import notes_by_kanji, read_package  # noqa: E402
 
 KANJIDIC = "/usr/share/edict/kanjidic"
+# KANJIDIC's school grades as a Hungarian reader reads them on the card.
+GRADE_WORDS = {**{str(g): f"általános iskola {g}. osztály" for g in range(1, 7)}, "8": "középiskola",
+               "9": "névkandzsi", "10": "névkandzsi"}
 FIELDS = ["Kandzsi", "Jelentés", "On-olvasat", "Kun-olvasat", "Mondat", "Vonásszám", "Évfolyam", "JLPT",
           "Gyakoriság"]
 
@@ -117,8 +120,10 @@ class DeckCli(DeckCase):
             if with_kanjidic:
                 on, kun, facts = kanjidic_facts(note["Kandzsi"])
                 self.assertEqual((note["On-olvasat"], note["Kun-olvasat"]), (on, kun))
-                self.assertEqual([note[k] for k in FIELDS[5:]], [facts.get(k, "") for k in "SGJF"])
-                tags = ["kanji", "story"] + ["évfolyam_" + facts["G"]] * ("G" in facts) + \
+                expected = [facts.get(k, "") for k in "SGJF"]
+                expected[1] = GRADE_WORDS.get(expected[1], expected[1])
+                self.assertEqual([note[k] for k in FIELDS[5:]], expected)
+                tags = ["kandzsi", "story"] + ["évfolyam_" + facts["G"]] * ("G" in facts) + \
                        ["JLPT_" + facts["J"]] * ("J" in facts)
                 self.assertEqual(note["tags"], tags)
             else:
@@ -129,6 +134,8 @@ class DeckCli(DeckCase):
             # Known values, as a check of the model above.
             self.assertEqual((notes[0]["On-olvasat"], notes[0]["Kun-olvasat"]), ("ニチ、ジツ", "ひ、-び、-か"))
             self.assertEqual(notes[0]["Vonásszám"], "4")
+            self.assertEqual([n["Évfolyam"] for n in notes],
+                             ["általános iskola 1. osztály", "általános iskola 1. osztály", "középiskola"])
 
     def test_without_a_text_and_identities(self):
         """Without a text the sentence is empty; a note's guid comes from its

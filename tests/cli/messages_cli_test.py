@@ -14,6 +14,9 @@ import sys
 
 import cli_test
 import study_cli_test
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+import hungarian_words  # noqa: E402
 from cli_test import TABLE_CHARS
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
@@ -30,12 +33,18 @@ REASONS = {
 ODD_PAIR = ("byte 1 starts a pair that is neither a double-byte character nor CR LF: single-byte characters shift "
             "the pairs after them, so the list may miss kanji or hold wrong ones (make the text the scanner's input "
             "with kanjiprep first; see kanjiprep(1))",
-            "a szöveg 1. bájtjánál kezdődő bájtpár se nem kétbájtos karakter, se nem CR LF: az egybájtos karakterek "
-            "elcsúsztatják az utánuk jövő párokat, így a listából kandzsik hiányozhatnak, vagy hibásak kerülhetnek "
-            "bele (előbb alakítsa a szöveget a kanjiprep programmal a kanjiscan bemenetévé; lásd: kanjiprep(1))")
-KNOWN = "UTF-8, UTF-16 (or UTF-16LE, UTF-16BE), SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP"
+            "a szöveg 1. bájtjánál kezdődő bájtpár sem kétbájtos karakter, sem CR LF: az egybájtos karakterek "
+            "elcsúsztatják az utánuk jövő párokat, így a listából kandzsik hiányozhatnak, vagy rossz kandzsik "
+            "kerülhetnek bele (előbb alakítsd át a szöveget a kanjiprep programmal, az lesz a kanjiscan bemenete; "
+            "lásd: kanjiprep(1))")
+KNOWN = ("UTF-8, UTF-16 (or UTF-16LE, UTF-16BE), SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP",
+         "UTF-8, UTF-16 (vagy UTF-16LE, UTF-16BE), SHIFT_JIS (vagy CP932, SJIS), EUC-JP (vagy EUCJP), ISO-2022-JP")
 ENCODINGS = "[UTF-8|UTF-16|UTF-16LE|UTF-16BE|SHIFT_JIS|EUC-JP|ISO-2022-JP]"
-WORKING = ("kanji.hun in the working directory", "a munkakönyvtár kanji.hun fájlja")
+WORKING = ("kanji.hun in the working directory", "a munkamappa kanji.hun fájlja")
+# The usage lines whose words never change, in the encoding of each run.
+SCAN_USAGE = cli_test.SCAN_USAGE.decode("iso8859_2")
+PAGE_USAGE = cli_test.PAGE_USAGE.decode("iso8859_2")
+NBSP = "\u00a0"
 
 
 def study_report(page, kanji, cards, dictionary, new=None):
@@ -53,8 +62,8 @@ def study_report(page, kanji, cards, dictionary, new=None):
     return (lines[0] + f"{page}.cards.txt: {cards[0]} {card} for Anki\n" +
             f"{page}.apkg: {cards[0]} {note} in Anki's deck Kandzsi::{page} (open it with a double-click, or in Anki "
             f"with File > Import)\ndictionary: {en}\nREADINGS\n",
-            lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Anki számára\n" +
-            f"{page}.apkg: {cards[1]} jegyzet az Anki Kandzsi::{page} paklijában (nyissa meg dupla kattintással, "
+            lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Ankihoz\n" +
+            f"{page}.apkg: {cards[1]} jegyzet az Anki Kandzsi::{page} paklijában (nyisd meg dupla kattintással, "
             f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n")
 
 
@@ -72,14 +81,14 @@ def readings_line(where, lang):
 
 def english_meanings(meanings):
     """The dictionary's lines where the Hungarian meanings could not be read."""
-    return (f"KANJIDIC, {KANJIDIC}, with its English meanings\nEnglish meanings: the Hungarian ones were not read "
-            f"from {meanings} (they come with the programs: install them, or put hungarian.hun there from the "
-            f"source's data folder; or make a kanji.hun in the working directory: kanjidict {KANJIDIC} kanji.hun "
-            "hungarian.hun)",
-            f"KANJIDIC, {KANJIDIC}, az angol jelentéseivel\nangol jelentések: a magyarok nem olvashatók innen: "
-            f"{meanings} (a programokkal érkeznek: telepítse őket, vagy tegye oda a hungarian.hun fájlt a forrás "
-            f"data mappájából; vagy készítsen kanji.hun fájlt a munkakönyvtárban: kanjidict {KANJIDIC} kanji.hun "
-            "hungarian.hun)")
+    return (f"KANJIDIC, {KANJIDIC}, with its English meanings\nEnglish meanings: no Hungarian ones could be read "
+            f"from {meanings} (they come with the programs: install them again, or copy hungarian.hun there from the "
+            "source tree's data folder; or copy it into the working directory and make a kanji.hun of it there: "
+            f"kanjidict {KANJIDIC} kanji.hun hungarian.hun)",
+            f"KANJIDIC, {KANJIDIC}, az angol jelentéseivel\nangol jelentések: a magyar jelentéseket nem sikerült "
+            f"beolvasni innen: {meanings} (a programokkal együtt települnek: telepítsd újra őket, vagy másold oda a "
+            "forráskód data mappájából a hungarian.hun fájlt; vagy másold a munkamappába, és készíts belőle ott "
+            f"kanji.hun fájlt: kanjidict {KANJIDIC} kanji.hun hungarian.hun)")
 
 
 def both(english, hungarian):
@@ -112,8 +121,8 @@ def with_reason(name, english, hungarian):
 # and where it runs ("posix" only on Linux, where kanjistudy knows KANJIDIC's
 # place; "kanjidic" where KANJIDIC is installed there too).
 CASES = [
-    ("kanjiscan usage", "scan", [], {}, 255, "fixed", None),
-    ("kanjipage usage", "page", [], {}, 255, "fixed", None),
+    ("kanjiscan usage", "scan", [], {}, 255, both(SCAN_USAGE, SCAN_USAGE), None),
+    ("kanjipage usage", "page", [], {}, 255, both(PAGE_USAGE, PAGE_USAGE), None),
     ("kanjidict usage", "dict", [], {}, 255,
      both("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n",
           "Használat: kanjidict <kanjidic> <kanji.hun> [saját.hun ...]\n"), None),
@@ -145,7 +154,7 @@ CASES = [
      0, study_report("t", ("2", "2"), ("1", "1"), WORKING, new="1"), None),
     # The whole table: 暦's two positions make one card.
     ("thousands", "study", ["t.txt"], {"t.txt": TABLE_CHARS.encode(), "kanji.hun": b""}, 0,
-     study_report("t", ("1,945", "1 945"), ("1,944", "1 944"), WORKING), None),
+     study_report("t", ("1,945", "1945"), ("1,944", "1944"), WORKING), None),
     ("a character Shift_JIS cannot hold", "study", ["t.txt"], {"t.txt": "人😀".encode(), "kanji.hun": b""}, 0,
      study_report("t", ("1", "1"), ("1", "1"), WORKING),
      line("kanjistudy", "t.txt", both("1 character that Shift_JIS cannot hold was left out, at byte 4 (U+1F600)",
@@ -155,7 +164,7 @@ CASES = [
     ("kanji.hun unreadable, KANJIDIC without meanings", "study", ["t.txt"], {"t.txt": "人".encode(), "kanji.hun": None},
      0, study_report("t", ("1", "1"), ("1", "1"), english_meanings("@/share/kanjitools/hungarian.hun")),
      line("kanjistudy", "kanji.hun", with_reason("EISDIR", "{}; looking for another dictionary",
-                                                 "{}; másik szótár keresése")), "kanjidic"),
+                                                 "{}; a program másik szótárt keres")), "kanjidic"),
     ("KANJIDIC with the meanings", "study", ["t.txt"],
      {"t.txt": "人".encode(), "share/kanjitools/hungarian.hun": b""}, 0,
      study_report("t", ("1", "1"), ("1", "1"), (
@@ -175,19 +184,19 @@ CASES = [
      line("kanjistudy", "kanji.hun",
           both(f"not in the working directory nor beside the program, and no KANJIDIC at {KANJIDIC}; the page's text "
                "cells and the cards' backs stay empty",
-               f"nincs sem a munkakönyvtárban, sem a program mellett, és KANJIDIC sincs itt: {KANJIDIC}; az oldal "
+               f"nincs sem a munkamappában, sem a program mellett, és KANJIDIC sincs itt: {KANJIDIC}; az oldal "
                "szövegcellái és a kártyák hátoldala üresek maradnak")), "no kanjidic"),
     ("no dictionary on Windows", "study", ["t.txt"], {"t.txt": "人".encode()}, 0,
      study_report("t", ("1", "1"), ("1", "1"), ("none", "nincs")),
      line("kanjistudy", "kanji.hun",
           both("not in the working directory nor beside the program; the page's text cells and the cards' backs stay "
                "empty",
-               "nincs sem a munkakönyvtárban, sem a program mellett; az oldal szövegcellái és a kártyák hátoldala "
+               "nincs sem a munkamappában, sem a program mellett; az oldal szövegcellái és a kártyák hátoldala "
                "üresek maradnak")), "windows"),
 
     ("kanjipage without kanji.hun", "page", ["a.lst", "a.htm"], {"a.lst": b"0\r\n"}, 0, None,
      line("kanjipage", "kanji.hun", with_reason("ENOENT", "{}; the text cells stay empty",
-                                                "{}; a szövegcellák üresek maradnak"))),
+                                                "{}; az oldal szövegcellái üresek maradnak"))),
     ("kanjicards without kanji.hun", "cards", ["a.lst", "a.txt"], {"a.lst": b"0\r\n"}, 0, None,
      line("kanjicards", "kanji.hun", with_reason("ENOENT", "{}; the cards hold the kanji alone",
                                                  "{}; a kártyákon csak a kandzsi áll"))),
@@ -202,9 +211,9 @@ CASES = [
     ("a position is not a number", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"2\r\n5\r\nx\r\n"}, 1, None,
      line("kanjinew", "a.lst", both("position 2 is not a number", "a lista 2. helye nem szám"))),
     ("a position is out of range", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"1\r\n1946\r\n"}, 1, None,
-     line("kanjinew", "a.lst", both("position 1 is out of range 1 to 1945", "a lista 1. helye nem 1 és 1945 közé esik"))),
+     line("kanjinew", "a.lst", both("position 1 is out of range 1 to 1945", "a lista 1. helye nem 1 és 1945 közötti szám"))),
     ("a position is missing", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"2\r\n5\r\n"}, 1, None,
-     line("kanjinew", "a.lst", both("position 2 of 2 is missing", "a lista 2. helye hiányzik (a darabszám: 2)"))),
+     line("kanjinew", "a.lst", both("position 2 of 2 is missing", "a lista 2. helye hiányzik, pedig a darabszám 2"))),
 
     ("not an Anki collection", "new", ["a.lst", "c.anki2", "b.lst"], {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:50]}, 1,
      None, line("kanjinew", "c.anki2", both("not an Anki collection", "nem Anki-gyűjtemény"))),
@@ -214,8 +223,7 @@ CASES = [
                                       "Anki-gyűjtemény, de a sémája 19, ezek az eszközök viszont csak a 11. és 18. közötti sémákat ismerik"))),
     ("a damaged collection", "new", ["a.lst", "c.anki2", "b.lst"],
      {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:len(ANKI_18) // 2]}, 1, None,
-     line("kanjinew", "c.anki2", both("the collection is damaged or cut short (database disk image is malformed)",
-                                      "a gyűjtemény sérült vagy csonka (database disk image is malformed)"))),
+     line("kanjinew", "c.anki2", both("the collection is damaged or cut short", "a gyűjtemény sérült vagy csonka"))),
     ("the collection as the output", "new", ["a.lst", "c.anki2", "c.anki2"], {"a.lst": b"0\r\n", "c.anki2": ANKI_18},
      1, None, line("kanjinew", "c.anki2", both("this is the Anki collection, which is only read",
                                                "ez az Anki-gyűjtemény: csak olvasni szabad, felülírni nem"))),
@@ -231,18 +239,31 @@ CASES = [
 
     ("not KANJIDIC", "dict", ["k", "out.hun"], {"k": b"x\n"}, 1, None,
      line("kanjidict", "k", both("not KANJIDIC, or not all of it: no entry for 1945 of the 1945 table positions",
-                                 "nem KANJIDIC, vagy nem a teljes: a táblázat 1945 helye közül 1945 helynek nincs "
-                                 "bejegyzése"))),
+                                 "nem KANJIDIC, vagy nem a teljes KANJIDIC: a táblázat 1945 helye közül 1945 helynek "
+                                 "nincs benne bejegyzése"))),
     ("a pair out of step", "scan", ["in", "out.lst"], {"in": b"A\x93\xfa"}, 0, None, line("kanjiscan", "in", ODD_PAIR)),
 
     ("an unknown encoding", "prep", ["in", "out.sjs", "LATIN-1"], {"in": b""}, 1, None,
-     line("kanjiprep", "LATIN-1", both(f"unknown encoding; known are {KNOWN}", f"ismeretlen kódolás; az ismertek: {KNOWN}"))),
+     line("kanjiprep", "LATIN-1", both(f"unknown encoding; known are {KNOWN[0]}",
+                                        f"ismeretlen kódolás; ezek közül választhatsz: {KNOWN[1]}"))),
     ("invalid bytes, the encoding decided", "prep", ["in", "out.sjs"], {"in": "人".encode() + b"\xff\xfe\xff"}, 0, None,
      line("kanjiprep", "in", both(
          "3 characters not valid in Shift_JIS were left out, the first at byte 4 (0xFF) (the text was read as "
          "Shift_JIS, which its bytes suggested; name its encoding as the third argument if it is another)",
-         "kimaradt 3 Shift_JIS kódolásban érvénytelen karakter, az első a szöveg 4. bájtjánál (0xFF) (a szöveget a "
-         "bájtjai alapján Shift_JIS kódolásúnak vettük; ha más a kódolása, adja meg harmadik argumentumként)"))),
+         "kimaradt 3 Shift_JIS kódolásban érvénytelen karakter, az első a szöveg 4. bájtjánál (0xFF) (a szöveg "
+         "bájtjai alapján a program Shift_JIS kódolásúnak vette; ha más a kódolása, add meg harmadik "
+         "argumentumként)"))),
+    # kanjistudy takes no encoding: its advice names the tool that does.
+    ("invalid bytes in kanjistudy's text", "study", ["t.txt"], {"t.txt": "人".encode("cp932") + b"\xff", "kanji.hun": b""},
+     0, study_report("t", ("1", "1"), ("1", "1"), WORKING),
+     line("kanjistudy", "t.txt", both(
+         "1 character not valid in Shift_JIS was left out, at byte 3 (0xFF) (the text was read as "
+         "Shift_JIS, which its bytes suggested; if it is another, convert it first with kanjiprep, its encoding the "
+         "third argument, and give kanjistudy what kanjiprep wrote)",
+         "kimaradt 1 Shift_JIS kódolásban érvénytelen karakter, a szöveg 3. bájtjánál (0xFF) (a szöveg "
+         "bájtjai alapján a program Shift_JIS kódolásúnak vette; ha más a kódolása, előbb alakítsd át a kanjiprep "
+         "programmal, harmadik argumentumként megadva a kódolást, és a kanjiprep kimenetét add a kanjistudy "
+         "programnak)"))),
     ("an invalid byte, the encoding given", "prep", ["in", "out.sjs", "UTF-8"], {"in": b"ab\xff"}, 0, None,
      line("kanjiprep", "in", both("1 character not valid in UTF-8 was left out, at byte 3 (0xFF)",
                                   "kimaradt 1 UTF-8 kódolásban érvénytelen karakter, a szöveg 3. bájtjánál (0xFF)"))),
@@ -250,9 +271,12 @@ CASES = [
      line("kanjiprep", "in", both(
          "2 characters that Shift_JIS cannot hold were left out, the first at byte 1 (U+1F600)",
          "kimaradt 2 karakter, amelyet a Shift_JIS nem tud ábrázolni, az első a szöveg 1. bájtjánál (U+1F600)"))),
+    # Hungarian groups five digits and more, with a space no line breaks.
+    ("a byte past ten thousand", "prep", ["in", "out.sjs"], {"in": b"a" * 12344 + "😀".encode()}, 0, None,
+     line("kanjiprep", "in", both(
+         "1 character that Shift_JIS cannot hold was left out, at byte 12345 (U+1F600)",
+         f"kimaradt 1 karakter, amelyet a Shift_JIS nem tud ábrázolni, a szöveg 12{NBSP}345. bájtjánál (U+1F600)"))),
 ]
-
-FIXED_USAGE = {"scan": cli_test.SCAN_USAGE, "page": cli_test.PAGE_USAGE}
 
 
 def has_locale(name):
@@ -369,11 +393,29 @@ class MessagesCli(study_cli_test.StudyCase):
             result = self.run_program(program, *args, settings=settings)
         if option == "study":
             result = (result[0], study_cli_test.program_place(result[1]), result[2])
-        if out not in (None, "fixed"):
+        if out is not None:
             out = tuple(text.replace("READINGS", readings_line(where, i)) for i, text in enumerate(out))
-        expected_out = FIXED_USAGE[option] if out == "fixed" else self.expand(out, lang, codec, reasons)
+        expected_out = self.expand(out, lang, codec, reasons)
         expected_err = b"" if err is None else self.expected_err(err, lang, codec, reasons)
         self.assertEqual(result, (status, expected_out, expected_err))
+        if lang == 1:
+            self.check_no_english(result, out, err, codec, reasons)
+
+    def check_no_english(self, result, out, err, codec, reasons):
+        """What a Hungarian user read holds no word of the English message,
+        as a message the catalogue lacks would; the system's reasons aside
+        where the system has them in English only."""
+        english = self.expand(out, 0, "utf-8", False).decode() + \
+            (self.expected_err(err, 0, "utf-8", False).decode() if err is not None else "")
+        if english == self.expand(out, 1, "utf-8", False).decode() and err is None:
+            return  # kanjiscan's and kanjipage's usage lines, the same words in every language
+        shown = result[1].decode(codec) + result[2].decode(codec)
+        if not reasons:
+            for en, _ in REASONS.values():
+                shown = shown.replace(en, " ")
+        # The program's name and the file's, before the message, are names.
+        head = re.compile(r"(?m)^kanji\w+: \S+: ")
+        self.assertEqual(hungarian_words.english_left(head.sub("", shown), head.sub("", english)), [], shown)
 
     def expected_err(self, err, lang, codec, reasons):
         program, path, message = err

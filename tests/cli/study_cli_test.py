@@ -113,7 +113,12 @@ class StudyCase(Case):
 class StudyCli(StudyCase):
     def test_usage(self):
         self.assertEqual(self.study(), (255, STUDY_USAGE, b""))
-        self.assertEqual(os.listdir(self.dir), [])
+        # An argument past the known text (an encoding, as kanjiprep takes)
+        # is refused, not ignored.
+        self.put("t.txt", "人".encode())
+        self.put("k.txt", "一".encode())
+        self.assertEqual(self.study("t.txt", "k.txt", "EUC-JP"), (255, STUDY_USAGE, b""))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["k.txt", "t.txt"])
 
     def test_page_and_cards_as_the_single_tools_give_them(self):
         """The sample text (Shift_JIS) and a UTF-8 copy of it, alone and
@@ -137,7 +142,7 @@ class StudyCli(StudyCase):
                 self.put(text, data)
                 page, cards = self.steps(text, known_text)
                 stem = os.path.splitext(text)[0]
-                args = (text,) if known_text is None else (text, known_text, "ignored")
+                args = (text,) if known_text is None else (text, known_text)
                 self.assertEqual(self.study(*args)[1:], (report(
                     stem + ".htm", stem + ".cards.txt", kanji, b"kanji.hun in the working directory", new), b""))
                 self.assertEqual(self.get(stem + ".htm"), page)
@@ -210,7 +215,7 @@ class StudyCli(StudyCase):
             return HEAD % b"t.txt" + row(HITO, cells) + TAIL
 
         def cards(back):
-            return CARDS_HEAD + "人\t".encode() + back + "<br><b>人</b>\tkanji t\n".encode()
+            return CARDS_HEAD + "人\t".encode() + back + "<br><b>人</b>\tkandzsi t\n".encode()
 
         # The working directory's wins over the one beside the program.
         self.put("prog/kanji.hun", numbered_dictionary(9).replace(b"L", b"B"))
@@ -277,7 +282,7 @@ class StudyCli(StudyCase):
             meanings = os.path.join(folder, "share", "kanjitools", "hungarian.hun")
             self.assertEqual(dictionary, b"dictionary: KANJIDIC, " + KANJIDIC.encode() +
                              b", with the Hungarian meanings of " + meanings.encode())
-        self.assertIn("<br>ember, személy<br><b>人</b>\tkanji t\n".encode(), self.get("t.cards.txt"))
+        self.assertIn("<br>ember, személy<br><b>人</b>\tkandzsi t\n".encode(), self.get("t.cards.txt"))
 
     def study_without_kanjidic(self, *args, program, cwd):
         """A run that finds no KANJIDIC: on Linux, where it is installed, in

@@ -363,6 +363,28 @@ class Docs(unittest.TestCase):
             found.add(slug)
         return found
 
+    # Where each README says what the sample page's first row holds: its
+    # kanji and its three cells.
+    FIRST_ROW = {"README.md": r"The first row of the page is (\S) \(`([^`]*)`, `([^`]*)`, `([^`]*)`\)",
+                 "README.hu.md": r"Az oldal első sora: (\S) \(`([^`]*)`, `([^`]*)`, `([^`]*)`\)"}
+
+    def test_first_row_claims(self):
+        """The first row the READMEs name is the first row of the page that
+        kanjistudy makes of the sample text, cell by cell."""
+        work = tempfile.mkdtemp(dir=self.tmp.name)
+        shutil.copy(os.path.join(OPTS.source, "samples", "sample.sjs"), os.path.join(work, "story.txt"))
+        subprocess.run([os.path.join(self.prefix, "bin", "kanjistudy"), "story.txt"], cwd=work,
+                       env=self.environment("README.md"), check=True, capture_output=True)
+        with open(os.path.join(work, "story.htm"), "rb") as f:
+            page = f.read().decode("cp932")
+        row = re.search(r"<TR>\n(.*?)</TR>", page, re.S).group(1)
+        cells = tuple(re.sub(r"<[^>]*>", "", cell) for cell in re.findall(r"<TD[^>]*>(.*?)</TD>", row))
+        for document, claim in self.FIRST_ROW.items():
+            with self.subTest(document=document):
+                found = re.search(claim, self.texts[document])
+                self.assertIsNotNone(found, f"{document} says no first row as {claim}")
+                self.assertEqual(found.groups(), cells)
+
     def test_readmes(self):
         """The learner's READMEs are short and point at each other from their
         first line."""

@@ -3,7 +3,9 @@
 checks it, every message the sources wrap in tr() or tr_n() has its
 translation there (xgettext and msgcmp), and none is left there that no
 source has; and, read back from msgfmt's catalogue by Python's gettext,
-each translation has its English's placeholders and line ends."""
+each translation has its English's placeholders and line ends, and reads as
+Hungarian: no word of its English left in it, every word known to Hungarian
+spelling (hunspell's hu_HU), names aside."""
 
 import argparse
 import gettext
@@ -14,7 +16,13 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+import hungarian_words  # noqa: E402
+
 OPTS = None
+
+# The usage lines whose words stay as they are in every language.
+SAME_IN_EVERY_LANGUAGE = ("Használat: kanjiscan ", "Használat: kanjipage ")
 
 
 def sources():
@@ -86,6 +94,33 @@ class Catalogue(unittest.TestCase):
             with self.subTest(english):
                 self.assertLessEqual(placeholders(english) - {"{3}"}, placeholders(forms[0]) | placeholders(forms[1]))
                 self.assertTrue(all(f.endswith("\n") == english.endswith("\n") for f in forms.values()))
+
+
+    def translations(self):
+        """Each English message (a plural's either form) beside its Hungarian."""
+        subprocess.run(["msgfmt", "-o", self.mo, self.po], check=True)
+        with open(self.mo, "rb") as f:
+            catalogue = gettext.GNUTranslations(f)
+        pairs = []
+        for key, text in catalogue._catalog.items():
+            english = key[0] if isinstance(key, tuple) else key
+            if english and not english.startswith(SAME_IN_EVERY_LANGUAGE):
+                pairs.append((english, text))
+        self.assertGreater(len(pairs), 30)
+        return pairs
+
+    def test_no_english_left(self):
+        for english, hungarian in self.translations():
+            with self.subTest(english):
+                self.assertEqual(hungarian_words.english_left(hungarian, english), [], hungarian)
+
+    def test_every_word_hungarian(self):
+        if not hungarian_words.hunspell_available():
+            if os.environ.get("CI"):
+                self.fail("hunspell's hu_HU is not installed (apt-get install hunspell hunspell-hu)")
+            self.skipTest("hunspell's hu_HU is not installed")
+        unknown = hungarian_words.unknown_to_hunspell(hungarian for _, hungarian in self.translations())
+        self.assertEqual(unknown, [])
 
 
 if __name__ == "__main__":

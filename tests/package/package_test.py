@@ -74,7 +74,7 @@ def check_deb(deb, work, failures):
         f.write(b"1\r\n5\r\n")
     p = subprocess.run([os.path.join(root, "usr/bin/kanjicards"), "in.lst", "cards.txt"], cwd=work,
                        capture_output=True, stdin=subprocess.DEVNULL)
-    expected_cards = "#separator:tab\n#html:true\n#tags column:3\n日\t<br><br>\tkanji in\n".encode()
+    expected_cards = "#separator:tab\n#html:true\n#tags column:3\n日\t<br><br>\tkandzsi in\n".encode()
     with open(os.path.join(work, "cards.txt"), "rb") as f:
         if p.returncode != 0 or f.read() != expected_cards:
             failures.append("the packaged kanjicards does not make cards")

@@ -131,7 +131,7 @@ class RealCards(realdata.FolderCase):
             first_at.setdefault(c, i)
         for kanji, back, tags in notes:
             with self.subTest(kanji):
-                self.assertEqual(tags, "kanji " + name.replace(" ", "_"))
+                self.assertEqual(tags, "kandzsi " + name.replace(" ", "_"))
                 on, kun, meaning, sentence = back.split("<br>")
                 self.assertTrue(on and kun, back)
                 p = chars.index(kanji) + 1

@@ -14,6 +14,7 @@ the variable CI is set."""
 
 import html
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -115,7 +116,7 @@ class StudyReal(unittest.TestCase):
             back = row[1].split("<br>")
             self.assertEqual((note["Jelentés"], note["Mondat"]), (back[2], back[3]))
             self.assertRegex(note["On-olvasat"] + note["Kun-olvasat"], r"^[ぁ-ゖァ-ヺー、()\-]+$")
-            self.assertEqual(note["tags"][:2], ["kanji", name])
+            self.assertEqual(note["tags"][:2], ["kandzsi", name])
 
     def test_the_single_tools_with_and_without_a_known_text(self):
         work = self.path("work")
@@ -190,14 +191,30 @@ class StudyReal(unittest.TestCase):
         page, cards, _ = self.steps(self.path("alone-steps"), "man8.txt")
         out, got_page, got_cards = self.study(self.path("alone"), program, "man8.txt")
         meanings = self.path("alone-program", "share", "kanjitools", "hungarian.hun")
-        self.assertEqual(out.splitlines()[3:5], [
-            b"dictionary: KANJIDIC, " + KANJIDIC.encode() + b", with its English meanings",
-            b"English meanings: the Hungarian ones were not read from " + meanings.encode() +
-            b" (they come with the programs: install them, or put hungarian.hun there from the source's data folder;"
-            b" or make a kanji.hun in the working directory: kanjidict " + KANJIDIC.encode() +
-            b" kanji.hun hungarian.hun)"])
+        advice = (b"English meanings: no Hungarian ones could be read from " + meanings.encode() +
+                  b" (they come with the programs: install them again, or copy hungarian.hun there from the source"
+                  b" tree's data folder; or copy it into the working directory and make a kanji.hun of it there: "
+                  b"kanjidict " + KANJIDIC.encode() + b" kanji.hun hungarian.hun)")
+        self.assertEqual(out.splitlines()[3:5],
+                         [b"dictionary: KANJIDIC, " + KANJIDIC.encode() + b", with its English meanings", advice])
         self.assertEqual(got_page, page)
         self.assertEqual(got_cards, cards)
+
+        # Either way the line gives works as written: the file copied where
+        # the program looks, or copied here and made a kanji.hun of by the
+        # line's own command.
+        os.makedirs(os.path.dirname(meanings))
+        shutil.copy(OPTS.hungarian, meanings)
+        out = self.study(self.path("alone"), program, "man8.txt")[0]
+        self.assertEqual(out.splitlines()[3], b"dictionary: KANJIDIC, " + KANJIDIC.encode() +
+                         b", with the Hungarian meanings of " + meanings.encode())
+        os.remove(meanings)
+        shutil.copy(OPTS.hungarian, self.path("alone", "hungarian.hun"))
+        command = re.search(rb"there: kanjidict (.*)\)$", advice).group(1).decode().split(" ")
+        self.assertEqual(self.run_in(self.path("alone"), OPTS.dict, *command), (0, b"", b""))
+        out, _, got_cards = self.study(self.path("alone"), program, "man8.txt")
+        self.assertEqual(out.splitlines()[3], b"dictionary: kanji.hun in the working directory")
+        self.assertIn("<br>ember, személy<br>".encode(), got_cards)
 
 
 def main():
