@@ -79,8 +79,7 @@ std::string failure(sqlite3* db)
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return kanjimsg::tr("Anki has the collection open: close Anki, then run again");
     case SQLITE_NOTADB: return not_a_collection();
-    case SQLITE_CORRUPT:
-        return kanjimsg::tr("the collection is damaged or cut short ({1})", {sqlite3_errmsg(db)});
+    case SQLITE_CORRUPT: return kanjimsg::tr("the collection is damaged or cut short");
     default: return sqlite3_errmsg(db);
     }
 }

@@ -244,8 +244,8 @@ class AnkiBadCollection(AnkiCase):
             ("SQLite, not Anki's", not_anki, "not an Anki collection"),
             ("schema 19", model.collection_bytes(19), "an Anki collection of schema 19: these tools read schema 11 to 18"),
             ("schema 10", model.collection_bytes(10), "an Anki collection of schema 10: these tools read schema 11 to 18"),
-            ("cut short", good[:len(good) // 2], "the collection is damaged or cut short (database disk image is malformed)"),
-            ("the header alone", good[:100], "the collection is damaged or cut short (database disk image is malformed)"),
+            ("cut short", good[:len(good) // 2], "the collection is damaged or cut short"),
+            ("the header alone", good[:100], "the collection is damaged or cut short"),
             ("less than SQLite's header", good[:50], "not an Anki collection"),
         ]
         self.put("text.lst", list_bytes([1, 2]))
