@@ -46,6 +46,12 @@ std::string report_text(const report_facts& facts)
                           ? kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n",
                                          {facts.page, kanjimsg::count(*facts.new_kanji), kanji})
                           : kanjimsg::tr("{1}: the page of the text's {2} kanji\n", {facts.page, kanji});
+    if (facts.known_from_anki && facts.new_kanji && facts.text_kanji > 0) {
+        const std::size_t known = facts.text_kanji - *facts.new_kanji;
+        // Rounded down, so that 100% means every one.
+        out += kanjimsg::tr("known: {1} of {2} kanji of the text ({3}%)\n",
+                            {kanjimsg::count(known), kanji, std::to_string(known * 100 / facts.text_kanji)});
+    }
     out += kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", facts.cards_count,
                           {facts.cards, kanjimsg::count(facts.cards_count)});
     out += kanjimsg::tr_n(

@@ -28,6 +28,9 @@ struct report_facts {
     std::size_t text_kanji = 0;
     // With a known text: how many of them are new.
     std::optional<std::size_t> new_kanji;
+    // Whether the known kanji came from Anki: the report then tells how
+    // much of the text the learner knows.
+    bool known_from_anki = false;
     std::size_t cards_count = 0;
     std::string package;
     std::string deck;
