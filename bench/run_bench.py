@@ -636,6 +636,68 @@ def bench_study(opts, work):
     return within(ratio, 1.0, "the four") and rss <= RSS_LIMIT_KIB
 
 
+def peak_anonymous(cmd, cwd):
+    """Runs cmd, sampling its /proc status every millisecond; returns (peak
+    RSS, peak anonymous RSS) in KiB: the latter leaves out the pages of
+    mapped files, MeCab's dictionary among them."""
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                         stdin=subprocess.DEVNULL)
+    rss = anon = 0
+    while p.poll() is None:
+        try:
+            with open(f"/proc/{p.pid}/status") as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            rss = max(rss, int(fields.get("VmHWM", "0 kB").split()[0]))
+            anon = max(anon, int(fields.get("RssAnon", "0 kB").split()[0]))
+        except (OSError, ValueError):
+            pass
+        time.sleep(0.001)
+    if p.returncode != 0:
+        sys.exit(f"{cmd[0]} exited with {p.returncode}")
+    return rss, anon
+
+
+def bench_words(opts, work):
+    """kanjistudy on the manual pages with the words of its cards' sentences
+    (MeCab and its dictionary) against without them (MECABRC naming a
+    missing file)."""
+    pages = sorted(glob.glob("/usr/share/man/ja/man1/*.gz"))
+    if not pages or not os.path.exists("/var/lib/mecab/dic/debian/sys.dic"):
+        print("words: skipped, missing the manual pages of manpages-ja or MeCab's dictionary "
+              "(apt-get install manpages-ja mecab-ipadic-utf8)")
+        return True
+    with open(os.path.join(work, "pages.txt"), "wb") as f:
+        f.write(b"".join(gzip.open(page).read() for page in pages))
+    kanjidic = "/usr/share/edict/kanjidic"
+    if os.path.exists(kanjidic):
+        run([opts.dict, kanjidic, "kanji.hun", os.path.join(opts.here, "..", "data", "hungarian.hun")], cwd=work)
+    without_env = dict(os.environ, MECABRC=os.path.join(work, "no-mecabrc"))
+
+    def study(env):
+        start = time.perf_counter()
+        code = subprocess.call([opts.study, "pages.txt"], cwd=work, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env)
+        if code != 0:
+            sys.exit(f"kanjistudy exited with {code}")
+        return time.perf_counter() - start
+
+    study(None)
+    with_t, without_t = alternate(opts.runs, lambda: study(None), lambda: study(without_env))
+    rss, anon = peak_anonymous([opts.study, "pages.txt"], work)
+    rss_without, anon_without = peak_anonymous([opts.study, "pages.txt"], work)
+    with open(os.path.join(work, "pages.cards.txt"), encoding="utf-8") as f:
+        notes = sum(1 for line in f if not line.startswith("#"))
+    with_m, without_m = statistics.median(with_t), statistics.median(without_t)
+    ratio = with_m / without_m
+    print(f"words: the manual pages of manpages-ja, {os.path.getsize(os.path.join(work, 'pages.txt')) >> 10} KiB, "
+          f"{notes} notes, {opts.runs} runs each, alternating")
+    print(f"  kanjistudy with MeCab    median {with_m * 1000:8.1f} ms, peak RSS {rss / 1024:.1f} MiB, "
+          f"of it anonymous {anon / 1024:.1f} MiB")
+    print(f"  kanjistudy without MeCab median {without_m * 1000:8.1f} ms")
+    print(f"  ratio with / without: {ratio:.2f}")
+    return within(ratio, 1.3, "without MeCab") and anon <= RSS_LIMIT_KIB
+
+
 def one_line_text(opts, work):
     """The manual pages of manpages-ja as one UTF-8 text, every line end made
     a space, repeated to --oneline-mib; and the pages as they are. None
@@ -936,7 +998,7 @@ def bench_cores(opts, work):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", "anki", "align", "cores", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", "align", "cores", "words", "anki", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
@@ -963,8 +1025,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
             ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "kernels": bench_kernels, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
-             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline, "anki": bench_anki, "align": bench_align,
-             "cores": bench_cores}[name](opts, work)
+             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline, "align": bench_align, "cores": bench_cores, "words": bench_words,
+             "anki": bench_anki}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

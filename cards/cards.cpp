@@ -88,6 +88,7 @@ void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
         note.sentence.clear();
         if (in.sentences != nullptr)
             note.sentence = (*in.sentences)[p - 1u];
+        note.words = in.words != nullptr ? (*in.words)[p - 1u] : sentence_words{};
         take(note);
     }
 }
@@ -105,6 +106,12 @@ std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder
         }
         out += '\t';
         out += in.tags;
+        if (in.sentences != nullptr) {
+            out += '\t';
+            out += note.words.word;
+            out += '\t';
+            out += note.words.reading;
+        }
         out += '\n';
     });
     return out;

@@ -1,8 +1,8 @@
 // The cards of a list's kanji as a text file that Anki's File > Import reads
 // as it stands: UTF-8 without a byte order mark, LF line ends, three head
 // lines, then one note a line with three tab-separated fields (the kanji,
-// the back, the tags). No field holds a tab, a line end or a double quote,
-// so no field ever needs Anki's quoting.
+// the back, the tags), five with a text (the word and its reading). No field holds a tab, a line end or a
+// double quote, so no field ever needs Anki's quoting.
 //
 // The head names no columns and no note type: Anki then maps the columns to
 // the fields of the note type the user picks by position, and that type's
@@ -15,8 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "system_code.h"
 #include "hun.h"
+#include "sentence_words.h"
+#include "system_code.h"
 
 namespace kanjicards {
 
@@ -47,14 +48,19 @@ struct cards_input {
     // The sentences of the text the list came from, by position - 1
     // (sentences_by_position), or none.
     const std::vector<std::string>* sentences = nullptr;
+    // The words of those sentences by position - 1 (words_by_position), or
+    // none.
+    const std::vector<sentence_words>* words = nullptr;
 };
 
 // A note of the cards: its kanji's first position in the list and its
-// character, and with a text its sentence as the back's fourth line.
+// character, and with a text its sentence as the back's fourth line and
+// the words MeCab found in it.
 struct card_note {
     std::uint16_t position = 0;
     std::uint32_t unicode = 0;
     std::string sentence;
+    sentence_words words;
 };
 
 // The cards' notes in the list's order, one a distinct character, as the
@@ -65,7 +71,11 @@ void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
 // The file's bytes: the head, then a note for each distinct character of
 // the list, in the list's order (暦 once, with the record of the position
 // listed first). With a text, the back has a fourth line: the sentence
-// where the character first appears, empty where the text lacks it.
+// where the character first appears, empty where the text lacks it, and
+// two more fields after the tags: the word of the sentence that holds the
+// kanji and its reading, empty without MeCab. Anki's import maps the
+// columns that are not the tags' to the note type's fields in order, so
+// that they fill the third and fourth fields of a type that has them.
 std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder);
 
 } // namespace kanjicards

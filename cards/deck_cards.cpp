@@ -9,7 +9,7 @@ std::vector<kanjideck::kanji_card> deck_cards(const cards_input& in, kanjiprep::
         const std::size_t first_line = 3u * note.position - 2;
         cards.push_back({note.position, note.unicode, line_html(in.dict, first_line),
                          line_html(in.dict, first_line + 1), line_html(in.dict, first_line + 2),
-                         note.sentence});
+                         note.sentence, note.words.word, note.words.reading, note.words.furigana});
     });
     return cards;
 }

@@ -16,6 +16,7 @@
 #include "scan.h"
 #include "search_places.h"
 #include "sentence.h"
+#include "tagger.h"
 #include "messages.h"
 
 namespace {
@@ -91,12 +92,17 @@ int main(int argc, char** argv)
         kanjiio::report("kanjicards", kanjiplaces::kanji_hun,
                         kanjimsg::tr("{1}; the cards hold the kanji alone", {reason}));
 
+    // Where kanjistudy finds them.
+    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
+    kanjiwords::tagger words(places.words);
+    const std::vector<kanjicards::sentence_words> sentence_words =
+        kanjicards::words_by_position(words, positions, sentences);
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
-                                     args.size() > 3 ? &sentences : nullptr};
+                                     args.size() > 3 ? &sentences : nullptr,
+                                     args.size() > 3 ? &sentence_words : nullptr};
     std::string bytes;
     if (package) {
-        // Where kanjistudy finds it.
-        const std::string place = kanjiplaces::places_of_program().readings;
+        const std::string& place = places.readings;
         const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(place);
         if (!kanjidic.warning.empty())
             kanjiio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);
@@ -118,5 +124,12 @@ int main(int argc, char** argv)
         kanjiio::report("kanjicards", cards_path, reason);
         return 1;
     }
+    // Said once the cards are there, of the cards as they are.
+    if (words.tried() && words.place().empty())
+        kanjiio::report("kanjicards", "mecab",
+                        places.words.empty()
+                            ? kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out "
+                                           "(apt install mecab-ipadic-utf8)")
+                            : kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out"));
     return 0;
 }

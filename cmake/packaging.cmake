@@ -55,6 +55,29 @@ if(WIN32)
     else()
         message(WARNING "${KANJI_KANJIDIC} not found (apt-get install kanjidic): the archive will hold no ready kanji.hun")
     endif()
+
+    # MeCab's IPA dictionary, as this machine's mecab-ipadic-utf8 compiled
+    # it, in mecab/ beside the programs, where they find it, with its
+    # licence and MeCab's; the build tree's kanjistudy.exe has it beside it
+    # too.
+    set(KANJI_MECAB_DICTIONARY /var/lib/mecab/dic/ipadic-utf8 CACHE PATH
+        "The compiled MeCab dictionary that the Windows archive carries")
+    set(KANJI_MECAB_DICTIONARY_COPYRIGHT /usr/share/doc/mecab-ipadic-utf8/copyright CACHE FILEPATH
+        "The licence of that dictionary")
+    set(kanji_mecab_files sys.dic matrix.bin char.bin unk.dic dicrc)
+    list(TRANSFORM kanji_mecab_files PREPEND ${KANJI_MECAB_DICTIONARY}/)
+    if(EXISTS ${KANJI_MECAB_DICTIONARY}/sys.dic AND EXISTS ${KANJI_MECAB_DICTIONARY_COPYRIGHT})
+        file(COPY ${kanji_mecab_files} DESTINATION ${CMAKE_BINARY_DIR}/study/mecab)
+        install(FILES ${kanji_mecab_files} DESTINATION mecab)
+        install(FILES ${KANJI_MECAB_DICTIONARY_COPYRIGHT} DESTINATION mecab RENAME ipadic-copyright.txt)
+        foreach(licence ${KANJI_MECAB_LICENCES})
+            cmake_path(GET licence FILENAME name)
+            install(FILES ${licence} DESTINATION mecab RENAME mecab-${name}.txt)
+        endforeach()
+    else()
+        message(WARNING "${KANJI_MECAB_DICTIONARY} not found (apt-get install mecab-ipadic-utf8): the archive "
+                        "will hold no MeCab dictionary, and its cards no words")
+    endif()
 else()
     set(kanji_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KANJI_PACKAGE_NAME})
     # Gzipped man pages, as Debian ships them; -n keeps the bytes the same
@@ -108,8 +131,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION text)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # kanjidict reads KANJIDIC; the page wants a font that holds the kanji.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS kanjidic)
+    # kanjidict reads KANJIDIC, the cards' words MeCab's dictionary; the page
+    # wants a font that holds the kanji.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kanjidic, mecab-ipadic-utf8")
     set(CPACK_DEBIAN_PACKAGE_SUGGESTS fonts-ipafont-mincho)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kanjitools.invalid/")
     # The synopsis line comes from the summary; this is the text below it.

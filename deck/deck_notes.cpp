@@ -40,6 +40,9 @@ std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::str
         kanjiprep::append_utf8(note.fields[kanji_field], card.unicode);
         note.fields[meaning_field] = card.meaning;
         note.fields[sentence_field] = card.sentence;
+        note.fields[word_field] = card.word;
+        note.fields[word_reading_field] = card.word_reading;
+        note.fields[furigana_field] = card.furigana;
         note.tags = tags;
         if (kanjidic != nullptr) {
             const kanjidict::entry& e = kanjidic->entries[card.position - 1u];

@@ -32,7 +32,9 @@ std::string grade_text(std::string_view grade);
 
 // A kanji of the cards, as the deck takes it: its first position in the
 // list, its character, its dictionary record's lines as the cards' HTML
-// (kanji.hun's romanized readings and its meaning line) and its sentence.
+// (kanji.hun's romanized readings and its meaning line), its sentence, and
+// what MeCab read there: the word that holds the kanji, its reading, and
+// the sentence in Anki's furigana form.
 struct kanji_card {
     std::uint16_t position = 0;
     std::uint32_t unicode = 0;
@@ -40,6 +42,9 @@ struct kanji_card {
     std::string kun_line;
     std::string meaning;
     std::string sentence;
+    std::string word;
+    std::string word_reading;
+    std::string furigana;
 };
 
 // The guid of a kanji's note.

@@ -11,7 +11,9 @@ const std::string_view back_template = R"({{FrontSide}}
 {{#On-olvasat}}<tr><th>on-olvasat</th><td lang="ja">{{On-olvasat}}</td></tr>{{/On-olvasat}}
 {{#Kun-olvasat}}<tr><th>kun-olvasat</th><td lang="ja">{{Kun-olvasat}}</td></tr>{{/Kun-olvasat}}
 </table>
-{{#Mondat}}<div class="sentence" lang="ja">{{Mondat}}</div>{{/Mondat}}
+{{#Szó}}<div class="word" lang="ja">{{Szó}}{{#Szó olvasata}} <span class="word-reading">【{{Szó olvasata}}】</span>{{/Szó olvasata}}</div>{{/Szó}}
+{{#Mondat olvasattal}}<div class="sentence" lang="ja">{{furigana:Mondat olvasattal}}</div>{{/Mondat olvasattal}}
+{{^Mondat olvasattal}}{{#Mondat}}<div class="sentence" lang="ja">{{Mondat}}</div>{{/Mondat}}{{/Mondat olvasattal}}
 <div class="facts">{{#Vonásszám}}<span>{{Vonásszám}} vonás</span>{{/Vonásszám}} {{#Évfolyam}}<span>{{Évfolyam}}</span>{{/Évfolyam}} {{#JLPT}}<span>régi JLPT {{JLPT}}</span>{{/JLPT}} {{#Gyakoriság}}<span>gyakorisági hely: {{Gyakoriság}}.</span>{{/Gyakoriság}}</div>)";
 
 // The kanji in a textbook or serif face where the system has one (Windows
@@ -42,8 +44,11 @@ const std::string_view card_css = R"(.card {
 .readings { margin: 0.5em auto; border-collapse: collapse; }
 .readings th { font-weight: normal; font-size: 0.8em; color: #666; text-align: right; padding: 0.2em 0.6em; }
 .readings td { font-size: 1.3em; text-align: left; padding: 0.2em 0.6em; }
-.sentence { font-size: 1.1em; margin: 0.8em auto; max-width: 36em; }
+.sentence { font-size: 1.1em; margin: 0.8em auto; max-width: 36em; line-height: 2.1; }
 .sentence b { color: #a0153e; }
+.sentence ruby rt { font-size: 0.55em; color: #666; }
+.word { font-size: 1.3em; margin: 0.6em 0 0.2em; }
+.word-reading { color: #444; }
 .facts { font-size: 0.75em; color: #666; margin-top: 1em; }
 .facts span { white-space: nowrap; margin: 0 0.4em; }
 @media (max-width: 480px) {
@@ -53,6 +58,7 @@ const std::string_view card_css = R"(.card {
 .nightMode.card, .night_mode .card { color: #e6e6e6; background-color: #1f1f1f; }
 .nightMode .readings th, .nightMode .facts, .night_mode .readings th, .night_mode .facts { color: #a8a8a8; }
 .nightMode .sentence b, .night_mode .sentence b { color: #ff8fab; }
+.nightMode .sentence ruby rt, .night_mode .sentence ruby rt, .nightMode .word-reading, .night_mode .word-reading { color: #b8b8b8; }
 )";
 
 std::string json_string(std::string_view text)

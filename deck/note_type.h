@@ -1,10 +1,12 @@
 // The deck's note type, the same in every package: Anki matches a package's
 // note type to the learner's by its id and keeps updating the notes made
-// with it only while the fields and the template stay as they are (a
+// with it only while its fields' and templates' names stay as they are (a
 // changed one comes in as a second note type, and the old notes are left
-// alone). So the ids, the field names and their order are fixed here for
-// good; the CSS and the templates' markup may change, with note_type_mod
-// raised so that Anki takes the newer one.
+// alone), unless the import merges note types: then it matches fields by
+// their ids and adds the new ones. So the ids, the field names and their
+// order are fixed here for good, a new field only appended with an id of
+// its own; the CSS and the templates' markup may change, with
+// note_type_mod raised so that Anki takes the newer one.
 #pragma once
 
 #include <array>
@@ -17,7 +19,7 @@ namespace kanjideck {
 inline constexpr std::int64_t note_type_id = 1765432100001;
 inline constexpr std::int64_t template_id = 1765432100101;
 // When the note type last changed, in seconds.
-inline constexpr std::int64_t note_type_mod = 1797465600;
+inline constexpr std::int64_t note_type_mod = 1797469200;
 inline constexpr std::string_view note_type_name = "Kandzsi";
 inline constexpr std::string_view template_name = "Kandzsi";
 // The parent deck of every text's deck: Kandzsi::NAME.
@@ -34,6 +36,11 @@ enum field : std::size_t {
     grade_field,
     jlpt_field,
     frequency_field,
+    // What MeCab reads in the sentence: the word that holds the kanji, its
+    // reading, and the sentence in Anki's furigana form.
+    word_field,
+    word_reading_field,
+    furigana_field,
     field_count
 };
 
@@ -52,6 +59,9 @@ inline constexpr std::array<field_info, field_count> fields{{
     {"Évfolyam", 1765432100017},
     {"JLPT", 1765432100018},
     {"Gyakoriság", 1765432100019},
+    {"Szó", 1765432100020},
+    {"Szó olvasata", 1765432100021},
+    {"Mondat olvasattal", 1765432100022},
 }};
 
 // The card's front and back templates and the note type's CSS.

@@ -1,12 +1,15 @@
 // Arbitrary dictionaries, texts and lists of valid positions give a cards
 // file that Anki reads as meant: valid UTF-8, the three head lines, then one
-// note a line of three fields, no CR, no control character but the tabs, no
+// note a line of three fields (five with a text: the word and its reading,
+// by MeCab where its dictionary is installed), no CR, no control character but the tabs, no
 // raw double quote, a back of three lines or, with a text, four, whose only
 // markup is <br> and the <b> around the kanji. The sentences, found as the
 // text streams by in fuzzer-chosen blocks, are those of the rule over the
 // whole text. The same notes as Anki's package: one note a card, each field
 // valid UTF-8 without Anki's field separator or a control character, the
-// package a zip file that ends in its directory's end record.
+// package a zip file that ends in its directory's end record. The sentence
+// in furigana form is the sentence but for the readings in brackets and the
+// spaces before them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +27,8 @@
 #include "package.h"
 #include "scan.h"
 #include "sentence.h"
+#include "sentence_words.h"
+#include "tagger.h"
 
 namespace {
 
@@ -97,6 +102,27 @@ void check_sentences(std::string_view text, std::size_t block, kanjiprep::system
               kanjitest::whole_text_sentence(text, static_cast<std::size_t>(sc->record_offsets[i]), decoder));
 }
 
+// A sentence field with its bold tags and spaces left out; furigana: with
+// its bracketed readings too, else with its own brackets written as the
+// furigana field writes them.
+std::string without_readings(std::string_view field, bool furigana)
+{
+    std::string out;
+    for (std::size_t at = 0; at < field.size(); ++at) {
+        if (field.substr(at).starts_with("<b>") || field.substr(at).starts_with("</b>")) {
+            at = field.find('>', at);
+        } else if (furigana && field[at] == '[') {
+            at = field.find(']', at);
+            check(at != std::string_view::npos);
+        } else if (field[at] == '[' || field[at] == ']') {
+            out += field[at] == '[' ? "&#91;" : "&#93;";
+        } else if (field[at] != ' ') {
+            out += field[at];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -125,8 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(opened);
     const std::vector<std::string> sentences = kanjicards::text_sentences(text, decoder);
     check_sentences(text, block, decoder);
+    static kanjiwords::tagger tagger;
+    const std::vector<kanjicards::sentence_words> words =
+        kanjicards::words_by_position(tagger, positions, sentences);
     const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(text.substr(0, 20)),
-                                     with_text ? &sentences : nullptr};
+                                     with_text ? &sentences : nullptr, with_text ? &words : nullptr};
+    for (std::size_t p = 0; p < words.size(); ++p)
+        if (!words[p].furigana.empty())
+            check(without_readings(words[p].furigana, true) == without_readings(sentences[p], false));
     const std::string cards = kanjicards::cards_text(in, decoder);
 
     check(valid_utf8(cards));
@@ -144,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             start = tab + 1;
         }
-        check(fields.size() == 3);
+        check(fields.size() == (with_text ? 5u : 3u));
         check(!fields[0].empty() && fields[0][0] != '#');
         for (const std::string_view field : fields) {
             for (const char c : field)

@@ -14,6 +14,8 @@ search_places places_of_program()
 #ifdef _WIN32
     if (!folder.empty())
         places.readings = folder_path(folder, kanjidic_extract);
+    if (!folder.empty())
+        places.words = folder_path(folder, words_folder);
 #else
     places.readings = debian_kanjidic;
     // Windows has no place where KANJIDIC is installed; its archive ships

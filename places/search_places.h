@@ -30,7 +30,14 @@ struct search_places {
     // The KANJIDIC of the package's readings and facts: Debian's, or on
     // Windows the extract beside the program.
     std::string readings;
+    // MeCab's dictionary, for the words of the cards' sentences: on
+    // Windows the folder beside the program; elsewhere empty, for the one
+    // MeCab's own configuration names.
+    std::string words;
 };
+
+// The folder of MeCab's dictionary beside the program on Windows.
+inline constexpr const char* words_folder = "mecab";
 
 // The places of this program: kanji.hun in the working directory and in
 // the program's folder, and on other systems than Windows KANJIDIC and the

@@ -20,6 +20,7 @@
 #include "report.h"
 #include "scan.h"
 #include "study.h"
+#include "words_thread.h"
 #include "messages.h"
 
 namespace {
@@ -27,9 +28,10 @@ namespace {
 constexpr const char* program = "kanjistudy";
 
 // The text's kanji and kanjiprep's and kanjiscan's warnings on it.
-bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji)
+bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji,
+                kanjistudy::text_pass::sentence_taker ended = {})
 {
-    if (auto reason = kanjistudy::read_text(path, decoder, kanji)) {
+    if (auto reason = kanjistudy::read_text(path, decoder, kanji, std::move(ended))) {
         kanjiio::report(program, path, *reason);
         return false;
     }
@@ -101,8 +103,13 @@ int study(std::vector<std::string> args, std::string& page_path)
         kanjiio::report(program, names.cards, reason);
         return 1;
     }
+    // MeCab reads the sentences of first appearances as the text's pass
+    // finds them, and goes on while the dictionaries are read: it takes
+    // about as long as all the rest.
+    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
+    kanjistudy::words_thread words(places.words);
     kanjistudy::text_kanji text;
-    if (!read_input(text_path, &decoder, text))
+    if (!read_input(text_path, &decoder, text, [&words](const std::string& s) { words.take(s); }))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
     bool known_anki = false;
@@ -113,7 +120,6 @@ int study(std::vector<std::string> args, std::string& page_path)
         positions = kanjinew::new_positions(text.positions, known);
     }
 
-    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanjiio::report(program, warning.path, warning.reason);
@@ -121,7 +127,10 @@ int study(std::vector<std::string> args, std::string& page_path)
     if (!kanjidic.warning.empty())
         kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
 
-    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences};
+    const std::vector<kanjicards::sentence_words> sentence_words =
+        kanjicards::words_by_position(text.positions, words.finish());
+    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
+                                           &sentence_words};
     const std::string cards = kanjicards::cards_text(cards_in, decoder);
     const std::vector<kanjideck::deck_note> notes =
         kanjideck::deck_notes(kanjicards::deck_cards(cards_in, decoder), cards_in.tags,
@@ -158,6 +167,9 @@ int study(std::vector<std::string> args, std::string& page_path)
     facts.dictionary = found.used;
     facts.readings = kanjidic.path;
     facts.readings_place = places.readings;
+    facts.words_asked = words.tagger().tried() && !notes.empty();
+    facts.words = words.tagger().place();
+    facts.words_place = places.words;
     kanjiio::print_stdout(kanjistudy::report_text(facts));
     return 0;
 }

@@ -68,6 +68,14 @@ std::string report_text(const report_facts& facts)
                             {facts.readings_place});
     else
         out += kanjimsg::tr("readings: kanji.hun's romanized lines (no KANJIDIC)\n");
+    if (!facts.words_asked)
+        return out;
+    if (!facts.words.empty())
+        out += kanjimsg::tr("readings of words: MeCab, {1}\n", {facts.words});
+    else if (!facts.words_place.empty())
+        out += kanjimsg::tr("readings of words: no MeCab dictionary in {1}\n", {facts.words_place});
+    else
+        out += kanjimsg::tr("readings of words: no MeCab dictionary (apt install mecab-ipadic-utf8)\n");
     return out;
 }
 

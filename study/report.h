@@ -40,6 +40,12 @@ struct report_facts {
     // found at readings_place (which may be empty too).
     std::string readings;
     std::string readings_place;
+    // Whether MeCab was asked for the words of the cards' sentences (not
+    // where there were none), and its dictionary's folder where it was
+    // found; where not, the folder it was looked for in, if one was named.
+    bool words_asked = false;
+    std::string words;
+    std::string words_place;
 };
 
 std::string report_text(const report_facts& facts);

@@ -4,8 +4,8 @@
 
 namespace kanjistudy {
 
-text_pass::text_pass(kanjiprep::system_decoder* decoder)
-    : prep_(std::nullopt), scan_(std::make_unique<kanjiscan::scanner>())
+text_pass::text_pass(kanjiprep::system_decoder* decoder, sentence_taker ended)
+    : ended_(std::move(ended)), prep_(std::nullopt), scan_(std::make_unique<kanjiscan::scanner>())
 {
     kanjiscan::scan_start(*scan_);
     if (decoder != nullptr)
@@ -31,17 +31,29 @@ bool text_pass::finish()
             return true;
         }))
         return false;
-    if (sentences_)
+    if (sentences_) {
         sentences_->finish();
+        hand_ended();
+    }
     return true;
 }
 
 void text_pass::take(std::string_view piece)
 {
-    if (sentences_)
+    if (sentences_) {
         kanjicards::scan_for_sentences(*scan_, *sentences_, piece);
-    else
+        hand_ended();
+    } else {
         kanjiscan::scan_block(*scan_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+    }
+}
+
+void text_pass::hand_ended()
+{
+    if (!ended_)
+        return;
+    for (const std::size_t ended = sentences_->ended(); handed_ < ended; ++handed_)
+        ended_(sentences_->sentences()[handed_]);
 }
 
 std::vector<std::string> text_pass::sentences() const
@@ -52,9 +64,9 @@ std::vector<std::string> text_pass::sentences() const
 }
 
 std::optional<std::string> read_text(const std::string& path, kanjiprep::system_decoder* decoder,
-                                     text_kanji& out)
+                                     text_kanji& out, text_pass::sentence_taker ended)
 {
-    text_pass pass(decoder);
+    text_pass pass(decoder, std::move(ended));
     // A pipe is read to its end as kanjiscan reads one, so that its writer
     // is not cut off.
     const std::string reason = kanjiio::read_blocks(

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,11 @@ namespace kanjistudy {
 
 class text_pass {
 public:
-    // decoder: for the sentences of the cards, or none (the known text).
-    explicit text_pass(kanjiprep::system_decoder* decoder);
+    // decoder: for the sentences of the cards, or none (the known text);
+    // ended, where given, takes each sentence once it has ended, in the
+    // order of the scan's records.
+    using sentence_taker = std::function<void(const std::string&)>;
+    explicit text_pass(kanjiprep::system_decoder* decoder, sentence_taker ended = {});
 
     // Takes the next block of the text; false once nothing more is needed
     // (the list is complete and the sentence of its last kanji has ended,
@@ -41,7 +45,10 @@ public:
 
 private:
     void take(std::string_view piece);
+    void hand_ended();
 
+    sentence_taker ended_;
+    std::size_t handed_ = 0;
     bool stopped_ = false;
     kanjiprep::preparer prep_;
     std::unique_ptr<kanjiscan::scanner> scan_;
@@ -59,8 +66,8 @@ struct text_kanji {
 };
 
 // Reads the text at path in one pass; the failure's reason, or none.
-// decoder as for text_pass.
+// decoder and ended as for text_pass.
 std::optional<std::string> read_text(const std::string& path, kanjiprep::system_decoder* decoder,
-                                     text_kanji& out);
+                                     text_kanji& out, text_pass::sentence_taker ended = {});
 
 } // namespace kanjistudy

@@ -107,7 +107,7 @@ collection_ids ids_of(const std::vector<std::uint32_t>& kanji, const std::string
 {
     std::vector<kanjideck::kanji_card> cards;
     for (const std::uint32_t u : kanji)
-        cards.push_back({1, u, "on", "kun", "meaning", ""});
+        cards.push_back({1, u, "on", "kun", "meaning", "", "", "", ""});
     kanjiprep::system_decoder decoder;
     const auto notes = kanjideck::deck_notes(cards, "kanji", nullptr, decoder);
     std::string bytes;

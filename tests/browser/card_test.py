@@ -18,6 +18,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+from anki_furigana import furigana  # noqa: E402
 from apkg_reader import notes_by_kanji, read_package  # noqa: E402
 from browser_test import SKIP, chromium, find_chromium  # noqa: E402
 
@@ -26,11 +27,23 @@ LEAST_HEIGHT = 80
 
 def render(template, fields, front=""):
     """Anki's template language as the card uses it: {{#F}}...{{/F}} kept
-    where F is not empty, {{F}} the field's text, {{FrontSide}} the front."""
+    where F is not empty, {{^F}}...{{/F}} where it is, {{F}} the field's
+    text, {{furigana:F}} through Anki's furigana filter, {{FrontSide}} the
+    front."""
     def section(m):
-        return m.group(2) if fields.get(m.group(1), "") else ""
-    text = re.sub(r"{{#([^}]+)}}(.*?){{/\1}}", section, template, flags=re.S)
-    return re.sub(r"{{([^}#/]+)}}", lambda m: front if m.group(1) == "FrontSide" else fields[m.group(1)], text)
+        return m.group(3) if bool(fields.get(m.group(2), "")) == (m.group(1) == "#") else ""
+    text, before = template, None
+    while text != before:
+        before, text = text, re.sub(r"{{([#^])([^}]+)}}(.*?){{/\2}}", section, text, flags=re.S)
+
+    def field(m):
+        name = m.group(1)
+        if name == "FrontSide":
+            return front
+        if name.startswith("furigana:"):
+            return furigana(fields[name[len("furigana:"):]])
+        return fields[name]
+    return re.sub(r"{{([^}#^/]+)}}", field, text)
 
 
 def card_page(body, css, night, script=""):
@@ -119,6 +132,11 @@ def main():
         fields = {f["name"]: note[f["name"]] for f in note_type["flds"]}
         front = render(template["qfmt"], fields)
         back = render(template["afmt"], fields, front)
+        # With MeCab's words: the sentence with a reading above its kanji
+        # in place of the plain one, and the word with its reading.
+        if fields.get("Mondat olvasattal"):
+            if back.count("<ruby>") == 0 or 'class="word"' not in back or fields["Mondat"] in back:
+                failures.append("the back does not show the sentence with readings and the word")
 
         for name, size, night in [("desktop", "800,600", False), ("phone", "360,640", False),
                                   ("night", "800,600", True)]:
@@ -134,7 +152,7 @@ def main():
                 failures.append(f"the front's kanji is drawn {height} px high at {name}, under {LEAST_HEIGHT}")
 
         # What the browser computed for each part of the back, for the record.
-        script = ("<script>const out={};for(const s of ['.kanji','.meaning','.readings td','.sentence','.facts'])"
+        script = ("<script>const out={};for(const s of ['.kanji','.meaning','.readings td','.word','.sentence','.sentence rt','.facts'])"
                   "{const e=document.querySelector(s);if(e){const c=getComputedStyle(e);"
                   "out[s]={size:c.fontSize,family:c.fontFamily,height:Math.round(e.getBoundingClientRect().height)}}}"
                   "document.body.setAttribute('data-styles',JSON.stringify(out));</script>")

@@ -148,9 +148,12 @@ class CardsCli(CardsCase):
             with self.subTest(name):
                 self.put("cards.lst", list_bytes(positions))
                 self.put("text.sjs", text if isinstance(text, bytes) else sjs(text))
-                self.assertEqual(self.cards("cards.lst", "out.txt", "text.sjs", "ignored"), (0, b"", b""))
+                self.assertEqual(self.cards("cards.lst", "out.txt", "text.sjs", "ignored"),
+                                 (0, b"", cli_test.no_mecab_warning()))
                 data = self.get("out.txt")
-                notes = check_cards_file(self, data)
+                # Without MeCab the word and its reading are empty.
+                notes = check_cards_file(self, data, fields=5)
+                self.assertEqual({(n[3], n[4]) for n in notes}, {("", "")})
                 self.assertEqual([n[0] for n in notes], list(kanji))
                 backs = [n[1] for n in notes]
                 recorded = {5: "<br><br>", 25: "<br><br>", 480: "<br><br>"}
@@ -210,8 +213,8 @@ class CardsCli(CardsCase):
         every = list(range(1, len(chars) + 1))
         self.put("cards.lst", list_bytes(every))
         self.put("kanji.hun", b"")
-        self.assertEqual(self.cards("cards.lst", "out.txt", "text.sjs"), (0, b"", b""))
-        notes = check_cards_file(self, self.get("out.txt"))
+        self.assertEqual(self.cards("cards.lst", "out.txt", "text.sjs"), (0, b"", cli_test.no_mecab_warning()))
+        notes = check_cards_file(self, self.get("out.txt"), fields=5)
         self.assertEqual([n[0] for n in notes], [c for i, c in enumerate(chars) if chars.index(c) == i])
         sentences = {n[0]: n[1].split("<br>")[3] for n in notes}
         for kanji, sentence in expected.items():
@@ -225,8 +228,8 @@ class CardsCli(CardsCase):
         self.put("kanji.hun", open(os.path.join(samples, "kanji.hun"), "rb").read())
         text = os.path.join(samples, "sample.sjs")
         self.assertEqual(self.scan(text, "sample.lst")[0], 0)
-        self.assertEqual(self.cards("sample.lst", "sample.txt", text), (0, b"", b""))
-        notes = check_cards_file(self, self.get("sample.txt"))
+        self.assertEqual(self.cards("sample.lst", "sample.txt", text), (0, b"", cli_test.no_mecab_warning()))
+        notes = check_cards_file(self, self.get("sample.txt"), fields=5)
         chars = cli_test.TABLE_CHARS
         self.assertEqual([n[0] for n in notes], [chars[p - 1] for p in cli_test.SAMPLE_POSITIONS])
         for note in notes:

@@ -98,6 +98,16 @@ def drain_terminal(fd):
     return got
 
 
+# What kanjicards says after cards with a text were written without MeCab
+# (program_env leaves it out); on Windows, where the programs carry MeCab's
+# dictionary beside them, with no word on installing it.
+def no_mecab_warning():
+    if OPTS.windows:
+        return b"kanjicards: mecab: no MeCab dictionary; the words of the sentences are left out\n"
+    return (b"kanjicards: mecab: no MeCab dictionary; the words of the sentences are left out "
+            b"(apt install mecab-ipadic-utf8)\n")
+
+
 def program_env(settings=None):
     """The environment of a run: no locale, so that the messages are the
     English of every version, unless settings (LANG and the like) give one.
@@ -109,9 +119,13 @@ def program_env(settings=None):
     env = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
     if OPTS is not None and OPTS.emulator:
         env["LANG"] = "hu_HU.UTF-8"
-        if not settings:
+        if not [k for k in settings or {} if k != "MECABRC"]:
             env["LC_MESSAGES"] = "en_US.UTF-8"
+    # No MeCab unless a test asks for it (MECABRC None): its words come
+    # from whatever dictionary is installed.
+    env["MECABRC"] = os.path.join(os.sep, "nonexistent", "mecabrc")
     env.update(settings or {})
+    env = {k: v for k, v in env.items() if v is not None}
     env.setdefault("WINEDEBUG", "-all")
     env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
     return env
@@ -718,7 +732,7 @@ def start_wine(emulator, program):
     subprocess.run(emulator + [program], timeout=600, env=program_env(), **quiet)
 
 
-def main(programs=()):
+def main(programs=(), optional=()):
     """Runs the tests of the module run as a script, this one or another
     that imports it; programs names the options of the further programs
     that it runs."""
@@ -732,6 +746,8 @@ def main(programs=()):
     parser.add_argument("--windows", action="store_true")
     for name in programs:
         parser.add_argument("--" + name, required=True)
+    for name in optional:
+        parser.add_argument("--" + name.replace("_", "-"))
     OPTS, rest = parser.parse_known_args()
     if OPTS.emulator:
         start_wine(OPTS.emulator, OPTS.scan)

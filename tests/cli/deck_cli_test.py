@@ -87,7 +87,7 @@ class DeckCli(DeckCase):
         text = "『日本』の＜暦＞と＂本＂。\n次の行"
         self.put("story.sjs", sjs(text))
         self.put("story.lst", list_bytes([5, 25, 480, 1534, 5]))
-        self.assertEqual(self.cards("story.lst", "story.txt", "story.sjs"), (0, b"", b""))
+        self.assertEqual(self.cards("story.lst", "story.txt", "story.sjs"), (0, b"", cli_test.no_mecab_warning()))
         program = cli_test.OPTS.cards
         if cli_test.OPTS.windows:
             # As the archive holds it: the extract of KANJIDIC beside the
@@ -101,6 +101,8 @@ class DeckCli(DeckCase):
         rc, out, err = self.run_program(program, "story.lst", "story.apkg", "story.sjs")
         with_kanjidic = self.has_kanjidic(program)
         self.assertEqual((rc, out), (0, b""))
+        self.assertTrue(err.endswith(cli_test.no_mecab_warning()), err)
+        err = err[:-len(cli_test.no_mecab_warning())]
         if with_kanjidic:
             self.assertEqual(err, b"")
         else:

@@ -61,10 +61,25 @@ def study_report(page, kanji, cards, dictionary, new=None):
     note = "note" if cards[0] == "1" else "notes"
     return (lines[0] + f"{page}.cards.txt: {cards[0]} {card} for Anki\n" +
             f"{page}.apkg: {cards[0]} {note} in Anki's deck Kandzsi::{page} (open it with a double-click, or in Anki "
-            f"with File > Import)\ndictionary: {en}\nREADINGS\n",
+            f"with File > Import)\ndictionary: {en}\nREADINGS\n" + no_mecab_line(0, cards),
             lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Ankihoz\n" +
             f"{page}.apkg: {cards[1]} jegyzet az Anki Kandzsi::{page} paklijában (nyisd meg dupla kattintással, "
-            f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n")
+            f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n" + no_mecab_line(1, cards))
+
+
+def no_mecab_line(lang, cards):
+    """The report's line on MeCab (WORDS, for words_line), where there were
+    cards to read the sentences of."""
+    return "" if cards[0] == "0" else "WORDS\n"
+
+
+def words_line(lang):
+    """The report's line on MeCab, which the tests' programs run without."""
+    if cli_test.OPTS.windows:
+        return ("readings of words: no MeCab dictionary in PROGRAM\\mecab\n",
+                "szavak olvasata: nincs MeCab-szótár itt: PROGRAM\\mecab\n")[lang]
+    return ("readings of words: no MeCab dictionary (apt install mecab-ipadic-utf8)\n",
+            "szavak olvasata: nincs MeCab-szótár (telepítsd: apt install mecab-ipadic-utf8)\n")[lang]
 
 
 def readings_line(where, lang):
@@ -394,7 +409,8 @@ class MessagesCli(study_cli_test.StudyCase):
         if option == "study":
             result = (result[0], study_cli_test.program_place(result[1]), result[2])
         if out is not None:
-            out = tuple(text.replace("READINGS", readings_line(where, i)) for i, text in enumerate(out))
+            out = tuple(text.replace("READINGS", readings_line(where, i)).replace("WORDS\n", words_line(i))
+                        for i, text in enumerate(out))
         expected_out = self.expand(out, lang, codec, reasons)
         expected_err = b"" if err is None else self.expected_err(err, lang, codec, reasons)
         self.assertEqual(result, (status, expected_out, expected_err))

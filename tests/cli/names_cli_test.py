@@ -99,8 +99,8 @@ class NamesCli(NamesCase):
                         relative = os.path.join(place, file)
                         return self.whole(relative) if form == "whole" else self.relative(relative)
 
-                    def run(program, *args):
-                        self.assertEqual(self.run_program(program, *map(named, args)), (0, b"", b""), program)
+                    def run(program, *args, err=b""):
+                        self.assertEqual(self.run_program(program, *map(named, args)), (0, b"", err), program)
 
                     self.put(os.path.join(place, stem + ".txt"), "人".encode())
                     self.put(os.path.join(place, stem + ".sjs"), b"old")
@@ -111,9 +111,9 @@ class NamesCli(NamesCase):
                     run(opts.page, stem + ".lst", stem + ".htm")
                     self.assertEqual(self.get(os.path.join(place, stem + ".htm")),
                                      HEAD % argument_bytes(named(stem + ".lst")) + row(HITO, cells) + TAIL)
-                    run(opts.cards, stem + ".lst", stem + ".cards.txt", stem + ".sjs")
+                    run(opts.cards, stem + ".lst", stem + ".cards.txt", stem + ".sjs", err=cli_test.no_mecab_warning())
                     self.assertEqual(self.get(os.path.join(place, stem + ".cards.txt")),
-                                     CARDS_HEAD + ("人\tL1<br>L2<br>L3<br><b>人</b>\tkandzsi %s\n" % stem).encode())
+                                     CARDS_HEAD + ("人\tL1<br>L2<br>L3<br><b>人</b>\tkandzsi %s\t\t\n" % stem).encode())
                     self.put(os.path.join(place, "known.lst"), list_bytes([]))
                     run(opts.new, stem + ".lst", "known.lst", stem + ".new.lst")
                     self.assertEqual(self.get(os.path.join(place, stem + ".new.lst")), list_bytes([position]))
@@ -131,7 +131,7 @@ class NamesCli(NamesCase):
                     self.assertEqual(self.get(os.path.join(place, stem + ".htm")),
                                      HEAD % argument_bytes(stem + ".txt") + row(HITO, cells) + TAIL)
                     self.assertEqual(self.get(os.path.join(place, stem + ".cards.txt")),
-                                     CARDS_HEAD + ("人\tL1<br>L2<br>L3<br><b>人</b>\tkandzsi %s\n" % stem).encode())
+                                     CARDS_HEAD + ("人\tL1<br>L2<br>L3<br><b>人</b>\tkandzsi %s\t\t\n" % stem).encode())
                     # Each output replaced its old file by renaming; none of
                     # the temporary files is left.
                     self.assertEqual(sorted(os.listdir(self.path(place))), sorted(

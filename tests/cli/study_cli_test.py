@@ -44,7 +44,15 @@ def report(page, cards, kanji, dictionary, new=None, count=None, kanjidic=None):
             b": %d card%s for Anki\n" % (count, b"" if count == 1 else b"s") +
             package.encode() + b": %d note%s in Anki's deck Kandzsi::" % (count, b"" if count == 1 else b"s") +
             deck.encode() + b" (open it with a double-click, or in Anki with File > Import)\n" +
-            b"dictionary: " + dictionary + b"\n" + readings + b"\n")
+            b"dictionary: " + dictionary + b"\n" + readings + b"\n" + (no_mecab_line() if count else b""))
+
+
+def no_mecab_line():
+    """The report's line without MeCab (the tests' programs run without it
+    unless a test asks for it)."""
+    if cli_test.OPTS.windows:
+        return b"readings of words: no MeCab dictionary in PROGRAM\\mecab\n"
+    return b"readings of words: no MeCab dictionary (apt install mecab-ipadic-utf8)\n"
 
 
 def program_place(out):
@@ -52,7 +60,9 @@ def program_place(out):
     names the KANJIDIC extract that Windows' programs look for beside them."""
     if not cli_test.OPTS.windows:
         return out
-    return re.sub(rb"(\(no KANJIDIC at |\(nincs KANJIDIC itt: )[^\n]*\\kanjidic\)", rb"\1PROGRAM\\kanjidic)", out)
+    out = re.sub(rb"(\(no KANJIDIC at |\(nincs KANJIDIC itt: )[^\n]*\\kanjidic\)", rb"\1PROGRAM\\kanjidic)", out)
+    return re.sub(rb"(no MeCab dictionary in |nincs MeCab-sz(?:\xc3\xb3t\xc3\xa1|\xf3t\xe1)r itt: )[^\n]*\\mecab\n", rb"\1PROGRAM\\mecab\n",
+                  out)
 
 
 class StudyCase(Case):
@@ -215,7 +225,7 @@ class StudyCli(StudyCase):
             return HEAD % b"t.txt" + row(HITO, cells) + TAIL
 
         def cards(back):
-            return CARDS_HEAD + "人\t".encode() + back + "<br><b>人</b>\tkandzsi t\n".encode()
+            return CARDS_HEAD + "人\t".encode() + back + "<br><b>人</b>\tkandzsi t\t\t\n".encode()
 
         # The working directory's wins over the one beside the program.
         self.put("prog/kanji.hun", numbered_dictionary(9).replace(b"L", b"B"))
@@ -282,7 +292,7 @@ class StudyCli(StudyCase):
             meanings = os.path.join(folder, "share", "kanjitools", "hungarian.hun")
             self.assertEqual(dictionary, b"dictionary: KANJIDIC, " + KANJIDIC.encode() +
                              b", with the Hungarian meanings of " + meanings.encode())
-        self.assertIn("<br>ember, személy<br><b>人</b>\tkandzsi t\n".encode(), self.get("t.cards.txt"))
+        self.assertIn("<br>ember, személy<br><b>人</b>\tkandzsi t\t\t\n".encode(), self.get("t.cards.txt"))
 
     def study_without_kanjidic(self, *args, program, cwd):
         """A run that finds no KANJIDIC: on Linux, where it is installed, in
@@ -295,7 +305,8 @@ class StudyCli(StudyCase):
             self.skipTest("hiding KANJIDIC needs root and unshare")
         hide = 'mount -t tmpfs tmpfs "$1" && shift && exec "$@"'
         p = subprocess.run(["unshare", "--mount", "sh", "-c", hide, "sh", os.path.dirname(KANJIDIC), program, *args],
-                           cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+                           cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL, env=cli_test.program_env(),
+                           timeout=120)
         return p.returncode, p.stdout, p.stderr
 
     def test_outputs_beside_the_text(self):

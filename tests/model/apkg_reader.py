@@ -24,8 +24,9 @@ by file, with Python's zipfile and sqlite3 and nothing of the writer:
 - rslib/src/import_export/gather.rs: no note or card id lies past tomorrow
   (ids are milliseconds); the decks of the cards and their parents are
   imported, with the options their conf names.
-- Anki's templates: each {{Field}}, {{#Field}} and {{/Field}} names a field
-  of the note type, or a special one (FrontSide)."""
+- Anki's templates: each {{Field}}, {{#Field}}, {{^Field}}, {{/Field}} and
+  {{filter:Field}} names a field of the note type, or a special one
+  (FrontSide)."""
 
 import hashlib
 import io
@@ -78,7 +79,10 @@ def field_checksum(text):
 
 
 def template_fields(template):
-    return {name.strip() for name in re.findall(r"{{[#^/]?([^}#^/][^}]*)}}", template)}
+    """The fields a template names: {{F}}, {{#F}}, {{^F}}, {{/F}}, and with
+    filters {{furigana:F}}, the field after the last colon (rslib's
+    template.rs)."""
+    return {name.rpartition(":")[2].strip() for name in re.findall(r"{{[#^/]?([^}#^/][^}]*)}}", template)}
 
 
 def read_package(data):

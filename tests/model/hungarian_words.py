@@ -15,11 +15,13 @@ NAMES = re.compile(
     r"|--[a-z][a-z-]*"  # an option
     r"|\bkanji(?:scan|page|dict|new|prep|cards|study)\b(?:\(1\))?"
     r"|\b(?:UTF-16LE|UTF-16BE|UTF-16|UTF-8|SHIFT_JIS|Shift_JIS|EUC-JP|EUCJP|ISO-2022-JP|CP932|SJIS)\b"
-    r"|\b0x[0-9A-F]+\b|\bU\+[0-9A-F]+\b|\b\d+(?:-[^\W\d_]+)?")
+    r"|\b0x[0-9A-F]+\b|\bU\+[0-9A-F]+\b|\b\d+(?:-[^\W\d_]+)?"
+    r"|\bapt install \S+")  # a command to type
 
 # Words that are names, or Hungarian though English spells them the same;
 # a name takes Hungarian suffixes (Ankihoz, Windowsban).
-ALLOWED_NAMES = ["KANJIDIC", "kanjidic", "Anki", "Windows", "iconv", "zlib", "zip", "CR", "LF", "data", "JLPT"]
+ALLOWED_NAMES = ["KANJIDIC", "kanjidic", "Anki", "Windows", "iconv", "zlib", "zip", "CR", "LF", "data", "JLPT",
+                 "MeCab", "mecab"]
 HUNGARIAN_AS_ENGLISH = {"a", "is", "program", "használat"}
 
 # Correct Hungarian that hunspell's hu_HU does not know: it has bájt (byte)

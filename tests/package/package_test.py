@@ -40,7 +40,7 @@ def check_deb(deb, work, failures):
         failures.append(f"package and version are {fields.get('Package')} {fields.get('Version')}")
     if "libc6" not in fields.get("Depends", ""):
         failures.append(f"Depends does not name libc6: {fields.get('Depends')!r}")
-    if (fields.get("Recommends"), fields.get("Suggests")) != ("kanjidic", "fonts-ipafont-mincho"):
+    if (fields.get("Recommends"), fields.get("Suggests")) != ("kanjidic, mecab-ipadic-utf8", "fonts-ipafont-mincho"):
         failures.append(f"Recommends and Suggests are {fields.get('Recommends')!r}, {fields.get('Suggests')!r}")
     root = os.path.join(work, "root")
     subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
@@ -168,7 +168,8 @@ def check_zip(archive, failures):
         "README.md", "README.hu.md", "docs/user-guide.md", "docs/user-guide.hu.md", "docs/developer-guide.md",
         "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "samples/known.txt", "kanji.hun",
         "kanji.hun.txt", "data/hungarian.hun", "data/README.md", "kanjistudy-known.bat", "kanjidic",
-        "kanjidic.txt"]
+        "kanjidic.txt"] + [f"mecab/{f}" for f in ["sys.dic", "matrix.bin", "char.bin", "unk.dic", "dicrc",
+                                                  "ipadic-copyright.txt", "mecab-COPYING.txt", "mecab-BSD.txt"]]
     for name in expected:
         if name not in inside:
             failures.append(f"{name} is not in {os.path.basename(archive)}")

@@ -111,10 +111,23 @@ class RealCards(realdata.FolderCase):
         """The cards of the text name.txt, each sentence against the model."""
         self.run_ok(OPTS.prep, name + ".txt", name + ".sjs")
         self.assertEqual(self.run_ok(OPTS.scan, name + ".sjs", name + ".lst"), b"")
-        self.assertEqual(self.run_ok(OPTS.cards, name + ".lst", name + ".cards.txt", name + ".sjs"),
-                         b"")
+        mecab = os.path.exists("/var/lib/mecab/dic/debian/sys.dic")
+        if not mecab and os.environ.get("CI"):
+            self.fail("MeCab's dictionary is not installed (apt-get install mecab-ipadic-utf8)")
+        err = self.run_ok(OPTS.cards, name + ".lst", name + ".cards.txt", name + ".sjs")
+        self.assertEqual(err, b"" if mecab else b"kanjicards: mecab: no MeCab dictionary; the words of the "
+                         b"sentences are left out (apt install mecab-ipadic-utf8)\n")
         with open(self.path(name + ".cards.txt"), "rb") as f:
-            notes = check_cards_file(self, f.read())
+            notes = check_cards_file(self, f.read(), fields=5)
+        if mecab:
+            # The word holds its kanji, in its dictionary form too (来る of
+            # 来), and has a reading in hiragana wherever MeCab knows it.
+            for note in notes:
+                self.assertIn(note[0], note[3], note)
+            read = [n for n in notes if n[4]]
+            self.assertGreater(len(read), len(notes) * 0.95)
+            for note in read:
+                self.assertTrue(all("\u3041" <= c <= "\u309f" or c == "ー" for c in note[4]), note)
 
         with open(self.path(name + ".txt"), encoding="utf-8") as f:
             original = f.read()
@@ -129,7 +142,7 @@ class RealCards(realdata.FolderCase):
         first_at = {}
         for i, c in enumerate(shown):
             first_at.setdefault(c, i)
-        for kanji, back, tags in notes:
+        for kanji, back, tags, _, _ in notes:
             with self.subTest(kanji):
                 self.assertEqual(tags, "kandzsi " + name.replace(" ", "_"))
                 on, kun, meaning, sentence = back.split("<br>")

@@ -37,6 +37,16 @@ def grouped(n):
     return f"{n:,}".encode()
 
 
+
+def words_line():
+    """The report's line on MeCab: Debian's dictionary where it is installed
+    (as under CI)."""
+    if os.path.exists("/var/lib/mecab/dic/debian/sys.dic"):
+        return b"readings of words: MeCab, /var/lib/mecab/dic/debian\n"
+    if os.environ.get("CI"):
+        raise AssertionError("MeCab's dictionary is not installed (apt-get install mecab-ipadic-utf8)")
+    return b"readings of words: no MeCab dictionary (apt install mecab-ipadic-utf8)\n"
+
 class StudyReal(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -140,7 +150,7 @@ class StudyReal(unittest.TestCase):
                                  b".apkg: %s notes in Anki's deck Kandzsi::" % grouped(notes) +
                                  os.path.basename(stem) + b" (open it with a double-click, or in Anki with "
                                  b"File > Import)\n" + b"dictionary: kanji.hun in the working directory\n" +
-                                 b"readings: KANJIDIC, " + KANJIDIC.encode() + b"\n")
+                                 b"readings: KANJIDIC, " + KANJIDIC.encode() + b"\n" + words_line())
                 self.check_hungarian(self.read(os.path.splitext(text)[0] + ".apkg"))
                 print(f"{name}: {out.decode().splitlines()[0]}", file=sys.stderr)
 
