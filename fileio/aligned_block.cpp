@@ -37,9 +37,10 @@ aligned_block::~aligned_block()
 void aligned_block::release()
 {
     // The aligned delete with the alignment the block was made with: MinGW's
-    // aligned new is _aligned_malloc, which plain free cannot take back.
+    // aligned new is _aligned_malloc, which plain free cannot take back. The
+    // unsized form, which clang declares without -fsized-deallocation.
     if (data_ != nullptr)
-        ::operator delete (data_, size_, std::align_val_t{alignment_for(size_)});
+        ::operator delete (data_, std::align_val_t{alignment_for(size_)});
     data_ = nullptr;
     size_ = 0;
 }
