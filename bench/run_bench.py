@@ -40,6 +40,14 @@ than the plain kernel (within 5%).
          manual pages with every line end made a space, --oneline-mib), and on
          the manual pages as they are: peak RSS within 16 MiB, and the cards of
          the 1 GiB text those of its first two copies
+  anki   kanjinew reading a learner's collection of 100,000 notes and 200,000
+         cards (schema 18, WAL mode, made here) as the known kanji, against the
+         sqlite3 shell running the reader's query over the same file (its rows
+         to /dev/null, and a count over the same join); bounds 0.5 s and a
+         peak RSS of 32 MiB
+  progress  kanjiprogress on the anki bench's collection beside kanjinew
+         reading it (the reader alone), in turn: bounds the page 0.1 s more than
+         the reader, 0.6 s in all, a peak RSS of 32 MiB
   align  a read loop of 128 KiB blocks over the kana text into a buffer on a
          64-byte boundary and into one at 16 mod 64, in turn in one process:
          their ratio, with the processor's name (well above 1 where the system
@@ -59,7 +67,9 @@ import argparse
 import glob
 import gzip
 import os
+import random
 import shutil
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -748,6 +758,91 @@ def bench_oneline(opts, work):
     return ok
 
 
+ANKI_QUERY = "select n.id, n.guid, n.flds, c.type, c.ivl from notes n join cards c on c.nid = n.id order by n.id"
+
+
+def anki_collection(opts, path, notes=100_000, cards_per_note=2):
+    """A learner's collection in Anki's schema 18, as Anki leaves it (WAL
+    mode): the project's notes of the table's kanji, and other notes of
+    vocabulary, a Japanese sentence and its meaning each, two cards a note,
+    in every state."""
+    sys.path.insert(0, os.path.join(opts.here, "..", "tests", "model"))
+    import anki_collection as model
+    kanji = list(dict.fromkeys(model.table_kanji()))
+    rng = random.Random(18)
+    c = model.Collection(path, 18)
+    db = c.db
+    kana = [chr(u) for u in range(0x3041, 0x3094)]
+    kinds = [(0, 0, 0), (1, 1, 0), (3, 1, 4), (2, 2, 3), (2, 2, 15), (2, 2, 40), (2, -1, 90), (2, -3, 200)]
+    note_rows, card_rows = [], []
+    for i in range(notes):
+        nid = 1500000000000 + i
+        if i < len(kanji):
+            k = kanji[i]
+            guid = "kanjitools:%04X" % ord(k)
+            fields = [k, "jelentés, még egy jelentés", "ON, OTHER", "kun-yomi, yomi", "<b>%s</b>の文です。" % k,
+                      "7", "2", "3", str(i + 1)]
+            mid = model.OWN_TYPE
+        else:
+            words = "".join(rng.choice(kanji) + "".join(rng.choices(kana, k=2)) for _ in range(6))
+            guid = "g%09d" % i
+            fields = ["<div>%s</div>" % words[:9], words + "。", "egy magyar mondat, a szavak jelentésével"]
+            mid = model.OTHER_TYPE
+        note_rows.append((nid, guid, mid, "\x1f".join(fields)))
+        for ord_ in range(cards_per_note):
+            ctype, queue, ivl = rng.choice(kinds)
+            card_rows.append((1600000000000 + i * cards_per_note + ord_, nid, ord_, ctype, queue, ivl))
+    db.executemany("insert into notes values (?, ?, ?, 0, 0, '', ?, '', 0, 0, '')", note_rows)
+    db.executemany("insert into cards values (?, ?, 1, ?, 0, 0, ?, ?, 0, ?, 2500, 0, 0, 0, 0, 0, 0, '')", card_rows)
+    c.close()
+    db = sqlite3.connect(path)
+    db.create_collation("unicase", model.unicase)
+    db.execute("pragma journal_mode=wal")
+    db.execute("analyze")
+    db.close()
+
+
+def bench_anki(opts, work):
+    work = os.path.join(work, "anki")
+    os.makedirs(work)
+    path = os.path.join(work, "collection.anki2")
+    anki_collection(opts, path)
+    sqlite = shutil.which("sqlite3")
+    if not sqlite:
+        sys.exit("the sqlite3 shell is missing: apt-get install sqlite3")
+    with open(os.path.join(work, "table.lst"), "wb") as f:
+        f.write(b"".join(b"%d\r\n" % n for n in [1945] + list(range(1, 1946))))
+    # Immutable, as the reader opens a WAL collection that no one holds
+    # open: a read-only shell would leave -wal and -shm files beside it.
+    uri = "file:%s?immutable=1" % path
+    count = "select count(*), sum(length(n.flds)) from notes n join cards c on c.nid = n.id"
+    with open(os.devnull, "wb") as null:
+        run(["cat", path], stdout=null)  # into the page cache
+        programs = [
+            ("kanjinew", lambda: (run([opts.new, "table.lst", path, "new.lst"], cwd=work), 0)),
+            ("sqlite3 rows", lambda: (run([sqlite, uri, ANKI_QUERY], stdout=null), 0)),
+            ("sqlite3 count", lambda: (run([sqlite, uri, count], stdout=null), 0)),
+        ]
+        medians = time_in_turn(programs, opts.runs)
+    _, rss = run_measured([opts.new, "table.lst", path, "new.lst"], cwd=work)
+    _, sqlite_rss = run_measured([sqlite, uri, ANKI_QUERY], stdout=subprocess.DEVNULL)
+    if sorted(os.listdir(work)) != ["collection.anki2", "new.lst", "table.lst"]:
+        sys.exit(f"files beside the collection: {sorted(os.listdir(work))}")
+    size = os.path.getsize(path)
+    ours = medians["kanjinew"]
+    print(f"anki: a collection of 100,000 notes and 200,000 cards ({size / (1 << 20):.1f} MiB, schema 18, WAL), "
+          f"{opts.runs} runs each, in turn")
+    print(f"  kanjinew      median {ours * 1000:7.1f} ms, peak RSS {rss / 1024:.1f} MiB")
+    print(f"  sqlite3 rows  median {medians['sqlite3 rows'] * 1000:7.1f} ms, peak RSS {sqlite_rss / 1024:.1f} MiB"
+          f"  kanjinew / it: {ours / medians['sqlite3 rows']:.2f}")
+    print(f"  sqlite3 count median {medians['sqlite3 count'] * 1000:7.1f} ms"
+          f"  kanjinew / it: {ours / medians['sqlite3 count']:.2f}")
+    ok = ours <= 0.5 and rss <= 32 * 1024
+    if not ok:
+        print("  over the bounds: 0.5 s, 32 MiB")
+    return ok
+
+
 def processor_name():
     try:
         with open("/proc/cpuinfo") as f:
@@ -903,10 +998,39 @@ def bench_cores(opts, work):
     return ok
 
 
+def bench_progress(opts, work):
+    """kanjiprogress on the anki bench's collection beside kanjinew reading
+    the same collection as its known kanji, in turn in the same rounds: the
+    reader alone against the reader and the page."""
+    work = os.path.join(work, "progress")
+    os.makedirs(work)
+    path = os.path.join(work, "collection.anki2")
+    anki_collection(opts, path)
+    with open(os.path.join(work, "table.lst"), "wb") as f:
+        f.write(b"".join(b"%d\r\n" % n for n in [1945] + list(range(1, 1946))))
+    with open(os.devnull, "wb") as null:
+        run(["cat", path], stdout=null)  # into the page cache
+    programs = [
+        ("kanjinew", lambda: (run([opts.new, "table.lst", path, "new.lst"], cwd=work), 0)),
+        ("kanjiprogress", lambda: (run([opts.progress, path, "-o", "progress.htm"], cwd=work), 0)),
+    ]
+    medians = time_in_turn(programs, opts.runs)
+    _, rss = run_measured([opts.progress, path, "-o", "progress.htm"], cwd=work)
+    reader, ours = medians["kanjinew"], medians["kanjiprogress"]
+    print(f"progress: the anki bench's collection of 100,000 notes and 200,000 cards, {opts.runs} runs each, in turn")
+    print(f"  kanjinew      median {reader * 1000:7.1f} ms (the reader)")
+    print(f"  kanjiprogress median {ours * 1000:7.1f} ms, peak RSS {rss / 1024:.1f} MiB; "
+          f"the page {(ours - reader) * 1000:.1f} ms more, kanjiprogress / kanjinew {ours / reader:.2f}")
+    ok = ours - reader <= 0.1 and ours <= 0.6 and rss <= 32 * 1024
+    if not ok:
+        print("  over the bounds: the page 0.1 s more than the reader, 0.6 s in all, 32 MiB")
+    return ok
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", "align", "cores", "words", []], default=[])
+    parser.add_argument("what", nargs="*", choices=["scan", "kana", "real", "early", "small", "paths", "kernels", "phases", "page", "scale", "prep", "study", "oneline", "anki", "align", "cores", "progress", "words", []], default=[])
     parser.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--mib", type=int, default=256)
@@ -925,6 +1049,8 @@ def main():
     opts.study = os.path.join(opts.build, "study", "kanjistudy")
     opts.cards = os.path.join(opts.build, "cards", "kanjicards")
     opts.dict = os.path.join(opts.build, "builder", "kanjidict")
+    opts.new = os.path.join(opts.build, "new", "kanjinew")
+    opts.progress = os.path.join(opts.build, "progress", "kanjiprogress")
     opts.here = here
     what = opts.what or ["scan", "early", "page"]
     kernel_levels(opts)
@@ -932,7 +1058,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kanji-bench-") as work:
         for name in what:
             ok &= {"scan": bench_scan, "kana": bench_kana, "real": bench_real, "early": bench_early, "small": bench_small, "paths": bench_paths, "kernels": bench_kernels, "phases": bench_phases, "page": bench_page, "scale": bench_scale,
-             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline, "align": bench_align, "cores": bench_cores, "words": bench_words}[name](opts, work)
+             "prep": bench_prep, "study": bench_study, "oneline": bench_oneline, "anki": bench_anki, "align": bench_align,
+             "cores": bench_cores, "progress": bench_progress, "words": bench_words}[name](opts, work)
     if not ok:
         sys.exit("a result or the memory bound is wrong")
 

@@ -6,7 +6,7 @@
 # Hungarian meanings, a ready kanji.hun and the extract of KANJIDIC that
 # Anki's package takes its readings from).
 set(KANJI_PACKAGE_NAME kanjitools)
-set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy)
+set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy kanjiprogress)
 # The guides keep the folder the READMEs' links name.
 set(kanji_guides docs/user-guide.md docs/user-guide.hu.md docs/developer-guide.md)
 
@@ -52,6 +52,16 @@ if(WIN32)
             DEPENDS kanjidic_extract ${KANJI_KANJIDIC} VERBATIM)
         list(APPEND kanji_man_outputs ${kanji_extract})
         install(FILES ${kanji_extract} data/kanjidic.txt DESTINATION .)
+        # Both beside the build tree's kanjiprogress.exe too, whose page
+        # groups the kanji by the extract's facts.
+        foreach(made ${kanji_hun} ${kanji_extract})
+            cmake_path(GET made FILENAME name)
+            set(copy ${CMAKE_BINARY_DIR}/progress/${name})
+            add_custom_command(OUTPUT ${copy}
+                COMMAND ${CMAKE_COMMAND} -E copy ${made} ${copy}
+                DEPENDS ${made} VERBATIM)
+            list(APPEND kanji_man_outputs ${copy})
+        endforeach()
     else()
         message(WARNING "${KANJI_KANJIDIC} not found (apt-get install kanjidic): the archive will hold no ready kanji.hun")
     endif()

@@ -94,4 +94,13 @@ std::string tr_n(std::string_view one, std::string_view many, std::uint64_t n,
     return message(one, many, n, args);
 }
 
+std::string tr_utf8(std::string_view english, std::initializer_list<std::string_view> args)
+{
+    if (user_settings().lang == language::hungarian) {
+        if (auto found = look_up(hungarian_catalogue(), english))
+            return fill_in(*found, args);
+    }
+    return fill_in(english, args);
+}
+
 } // namespace kanjimsg

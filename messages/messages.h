@@ -52,6 +52,10 @@ std::string tr_fixed(std::string_view english);
 std::string tr_n(std::string_view one, std::string_view many, std::uint64_t n,
                  std::initializer_list<std::string_view> args = {});
 
+// The same in UTF-8 whatever the user's codeset, for the text of a file
+// that is written in UTF-8 (a page).
+std::string tr_utf8(std::string_view english, std::initializer_list<std::string_view> args = {});
+
 // A number as the message's language writes it. Hungarian writes four
 // digits plain and groups five or more by threes with a no-break space
 // ("1945", "12 345"), which no line break splits; English here stays plain,

@@ -8,18 +8,19 @@
 
 #include "cards.h"
 #include "deck_cards.h"
-#include "console.h"
+#include "explorer.h"
 #include "dictionary_search.h"
 #include "difference.h"
 #include "file_io.h"
 #include "kanji_table.h"
+#include "known_source.h"
 #include "outputs.h"
 #include "package.h"
 #include "page_writer.h"
 #include "readings.h"
 #include "report.h"
 #include "scan.h"
-#include "study.h"
+#include "text_pass.h"
 #include "words_thread.h"
 #include "messages.h"
 
@@ -28,10 +29,10 @@ namespace {
 constexpr const char* program = "kanjistudy";
 
 // The text's kanji and kanjiprep's and kanjiscan's warnings on it.
-bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjistudy::text_kanji& kanji,
-                kanjistudy::text_pass::sentence_taker ended = {})
+bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjitext::text_kanji& kanji,
+                kanjitext::text_pass::sentence_taker ended = {})
 {
-    if (auto reason = kanjistudy::read_text(path, decoder, kanji, std::move(ended))) {
+    if (auto reason = kanjitext::read_text(path, decoder, kanji, std::move(ended))) {
         kanjiio::report(program, path, *reason);
         return false;
     }
@@ -42,19 +43,54 @@ bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kan
     return true;
 }
 
+// The known kanji: those of a known text, or those the learner has reviewed
+// in Anki, from a collection (told from a text by its bytes) or the one
+// --anki finds; known_anki is set in the second case.
+bool read_known(const kanjianki::known_options& options, std::string path, std::vector<std::uint16_t>& known,
+                bool& known_anki)
+{
+    known_anki = options.anki;
+    if (!known_anki) {
+        if (auto reason = kanjianki::opens_as_collection(path, known_anki); !reason.empty()) {
+            kanjiio::report(program, path, reason);
+            return false;
+        }
+    }
+    if (known_anki) {
+        const kanjianki::known_failure failed = kanjianki::read_known(options, path, known);
+        if (!failed.reason.empty())
+            kanjiio::report(program, failed.path, failed.reason);
+        return failed.reason.empty();
+    }
+    if (options.interval_given) {
+        kanjiio::report(program, path, kanjimsg::tr("--known-interval needs an Anki collection"));
+        return false;
+    }
+    kanjitext::text_kanji text;
+    if (!read_input(path, nullptr, text))
+        return false;
+    known = std::move(text.positions);
+    return true;
+}
+
 // The run but for the console window's part; page_path is set once the
 // page has been written.
-int study(const std::vector<std::string>& args, std::string& page_path)
+int study(std::vector<std::string> args, std::string& page_path)
 {
+    kanjianki::known_options anki;
     // An argument past the known text would be ignored: the user meant it
     // for something (an encoding, as kanjiprep takes), so it is refused.
-    if (args.size() < 2 || args.size() > 3) {
-        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjistudy <text> [known text]\n"));
+    if (!kanjianki::take_known_options(args, 1, anki) || args.size() < 2 ||
+        args.size() > (anki.anki ? 2u : 3u)) {
+        kanjiio::print_stdout(
+            kanjimsg::tr("Használat: kanjistudy <text> [known text | collection.anki2]\n"
+                         "       kanjistudy --anki [profile] <text>\n"
+                         "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
         return -1;
     }
     const std::string text_path = args[1];
     const std::optional<std::string> known_path =
-        args.size() > 2 ? std::optional<std::string>(args[2]) : std::nullopt;
+        args.size() > 2 && !anki.anki ? std::optional<std::string>(args[2]) : std::nullopt;
 
     std::vector<std::string> inputs{text_path};
     if (known_path)
@@ -73,15 +109,16 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     // about as long as all the rest.
     const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     kanjistudy::words_thread words(places.words);
-    kanjistudy::text_kanji text;
+    kanjitext::text_kanji text;
     if (!read_input(text_path, &decoder, text, [&words](const std::string& s) { words.take(s); }))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
-    if (known_path) {
-        kanjistudy::text_kanji known;
-        if (!read_input(*known_path, nullptr, known))
+    bool known_anki = false;
+    if (known_path || anki.anki) {
+        std::vector<std::uint16_t> known;
+        if (!read_known(anki, known_path.value_or(""), known, known_anki))
             return 1;
-        positions = kanjinew::new_positions(text.positions, known.positions);
+        positions = kanjinew::new_positions(text.positions, known);
     }
 
     kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
@@ -151,8 +188,9 @@ int study(const std::vector<std::string>& args, std::string& page_path)
     facts.page = names.page;
     facts.cards = names.cards;
     facts.text_kanji = text.positions.size();
-    if (known_path)
+    if (known_path || anki.anki)
         facts.new_kanji = positions.size();
+    facts.known_from_anki = known_anki;
     // One card a line below the head (no field holds a line end), one a
     // character: 暦's two positions make one.
     const auto lines_in = [](std::string_view bytes) {
@@ -183,15 +221,15 @@ int main(int argc, char** argv)
     kanjiio::check_streams_at_exit("kanjistudy");
     // A window made for this run closes with it: the learner must first
     // see the page and what was printed.
-    const bool own_console = kanjistudy::own_console();
+    const bool own_console = kanjiio::own_console();
     std::string page;
     const int status = study(kanjiio::arguments(argc, argv), page);
     if (own_console) {
         if (!page.empty()) {
-            if (auto reason = kanjistudy::open_in_browser(page); !reason.empty())
+            if (auto reason = kanjiio::open_in_browser(page); !reason.empty())
                 kanjiio::report(program, page, reason);
         }
-        kanjistudy::wait_for_key();
+        kanjiio::wait_for_key();
     }
     return status;
 }

@@ -50,6 +50,12 @@ std::string report_text(const report_facts& facts)
                           ? kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n",
                                          {page, kanjimsg::count(*facts.new_kanji), kanji})
                           : kanjimsg::tr("{1}: the page of the text's {2} kanji\n", {page, kanji});
+    if (facts.known_from_anki && facts.new_kanji && facts.text_kanji > 0) {
+        const std::size_t known = facts.text_kanji - *facts.new_kanji;
+        // Rounded down, so that 100% means every one.
+        out += kanjimsg::tr("known: {1} of {2} kanji of the text ({3}%)\n",
+                            {kanjimsg::count(known), kanji, std::to_string(known * 100 / facts.text_kanji)});
+    }
     if (!facts.made_deck) {
         out += kanjimsg::tr("no cards and no deck: no kanji to study\n");
         for (const std::string& path : facts.removed)

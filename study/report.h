@@ -34,6 +34,9 @@ struct report_facts {
     // were removed in their place.
     bool made_deck = true;
     std::vector<std::string> removed;
+    // Whether the known kanji came from Anki: the report then tells how
+    // much of the text the learner knows.
+    bool known_from_anki = false;
     std::size_t cards_count = 0;
     std::string package;
     std::string deck;

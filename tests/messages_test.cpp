@@ -83,7 +83,7 @@ TEST_F(MessagesIn, LanguageAndPlaceholders)
 // English, in each encoding (the expectations spelt out byte by byte).
 TEST_F(MessagesIn, Encodings)
 {
-    const char* usage = "Használat: kanjistudy <text> [known text]\n";
+    const char* usage = "Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n";
     struct row {
         language lang;
         const char* codeset;
@@ -91,16 +91,19 @@ TEST_F(MessagesIn, Encodings)
         std::string expected;
     };
     const row rows[] = {
-        {language::english, "ISO-8859-2", true, "Haszn\xE1lat: kanjistudy <text> [known text]\n"},
-        {language::english, "UTF-8", false, "Haszn\xC3\xA1lat: kanjistudy <text> [known text]\n"},
+        {language::english, "ISO-8859-2", true,
+         "Haszn\xE1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n"},
+        {language::english, "UTF-8", false,
+         "Haszn\xC3\xA1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n"},
         {language::hungarian, "UTF-8", false,
-         "Haszn\xC3\xA1lat: kanjistudy <sz\xC3\xB6veg> [ismert sz\xC3\xB6veg]\n"},
+         "Haszn\xC3\xA1lat: kanjicards <bemenet.lst> <kimenet.txt> [sz\xC3\xB6veg.sjs]\n"},
         {language::hungarian, "ISO-8859-2", false,
-         "Haszn\xE1lat: kanjistudy <sz\xF6veg> [ismert sz\xF6veg]\n"},
+         "Haszn\xE1lat: kanjicards <bemenet.lst> <kimenet.txt> [sz\xF6veg.sjs]\n"},
         {language::hungarian, "ISO-8859-1", false,
-         "Haszn\xE1lat: kanjistudy <sz\xF6veg> [ismert sz\xF6veg]\n"},
+         "Haszn\xE1lat: kanjicards <bemenet.lst> <kimenet.txt> [sz\xF6veg.sjs]\n"},
         // Neither fits ASCII: the UTF-8, rather than nothing.
-        {language::hungarian, "ANSI_X3.4-1968", false, "Haszn\xC3\xA1lat: kanjistudy <text> [known text]\n"},
+        {language::hungarian, "ANSI_X3.4-1968", false,
+         "Haszn\xC3\xA1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n"},
     };
     for (const row& r : rows) {
         use(r.lang, r.codeset, r.legacy);

@@ -20,7 +20,7 @@
 #include "prep_file.h"
 #include "scan.h"
 #include "sentence.h"
-#include "study.h"
+#include "text_pass.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ result separate_steps(const std::string& text)
 // The one pass in blocks of block bytes; whether it stopped before the end.
 result one_pass(const std::string& text, std::size_t block, bool* stopped = nullptr)
 {
-    kanjistudy::text_pass pass(&decoder());
+    kanjitext::text_pass pass(&decoder());
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     bool wanted = true;
     for (std::size_t at = 0; at < text.size() && wanted; at += block)

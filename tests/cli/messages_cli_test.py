@@ -22,6 +22,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import hungarian_words  # noqa: E402
 from cli_test import TABLE_CHARS
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+import anki_collection  # noqa: E402
+
 KANJIDIC = study_cli_test.KANJIDIC
 
 # The system's reasons; Windows' C runtime has them in English only.
@@ -110,6 +113,15 @@ def both(english, hungarian):
     return (english, hungarian)
 
 
+def with_known_line(report, english, hungarian):
+    """kanjistudy's report with the line of the known kanji after its first."""
+    return tuple(text.replace("\n", "\n" + known + "\n", 1) for text, known in zip(report, (english, hungarian)))
+
+
+# 人 reviewed, in Anki's schema 18.
+ANKI_18 = anki_collection.collection_bytes(18, [("kanjitools:4EBA", ["人"], [anki_collection.REVIEW(30)])])
+
+
 def line(program, path, message):
     """A report line: message is a pair of English and Hungarian, the name of
     a system reason, or with_reason()."""
@@ -136,13 +148,22 @@ CASES = [
      both("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n",
           "Használat: kanjicards <bemenet.lst> <kimenet.txt> [szöveg.sjs]\n"), None),
     ("kanjinew usage", "new", [], {}, 255,
-     both("Használat: kanjinew <text.lst> <known.lst> <new.lst>\n",
-          "Használat: kanjinew <szöveg.lst> <ismert.lst> <új.lst>\n"), None),
+     both("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
+          "       kanjinew --anki [profile] <text.lst> <new.lst>\n"
+          "       --known-interval DAYS: known once a card's interval reaches DAYS days\n",
+          "Használat: kanjinew <szöveg.lst> <ismert.lst | collection.anki2> <új.lst>\n"
+          "       kanjinew --anki [profil] <szöveg.lst> <új.lst>\n"
+          "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"), None),
     ("kanjiprep usage", "prep", [], {}, 255,
      both(f"Használat: kanjiprep <input> <output.sjs> {ENCODINGS}\n",
           f"Használat: kanjiprep <bemenet> <kimenet.sjs> {ENCODINGS}\n"), None),
     ("kanjistudy usage", "study", [], {}, 255,
-     both("Használat: kanjistudy <text> [known text]\n", "Használat: kanjistudy <szöveg> [ismert szöveg]\n"), None),
+     both("Használat: kanjistudy <text> [known text | collection.anki2]\n"
+          "       kanjistudy --anki [profile] <text>\n"
+          "       --known-interval DAYS: known once a card's interval reaches DAYS days\n",
+          "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
+          "       kanjistudy --anki [profil] <szöveg>\n"
+          "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"), None),
 
     ("a text that is not there", "study", ["nosuch.txt"], {}, 1, None, line("kanjistudy", "nosuch.txt", "ENOENT")),
     ("the page and the cards", "study", ["t.txt"], {"t.txt": "人一".encode(), "kanji.hun": b""}, 0,
@@ -211,6 +232,28 @@ CASES = [
      line("kanjinew", "a.lst", both("position 1 is out of range 1 to 1945", "a lista 1. helye nem 1 és 1945 közötti szám"))),
     ("a position is missing", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"2\r\n5\r\n"}, 1, None,
      line("kanjinew", "a.lst", both("position 2 of 2 is missing", "a lista 2. helye hiányzik, pedig a darabszám 2"))),
+
+    ("not an Anki collection", "new", ["a.lst", "c.anki2", "b.lst"], {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:50]}, 1,
+     None, line("kanjinew", "c.anki2", both("not an Anki collection", "nem Anki-gyűjtemény"))),
+    ("a newer schema", "new", ["a.lst", "c.anki2", "b.lst"],
+     {"a.lst": b"0\r\n", "c.anki2": anki_collection.collection_bytes(19)}, 1, None,
+     line("kanjinew", "c.anki2", both("an Anki collection of schema 19: these tools read schema 11 to 18",
+                                      "Anki-gyűjtemény, de a sémája 19, ezek az eszközök viszont csak a 11. és 18. közötti sémákat ismerik"))),
+    ("a damaged collection", "new", ["a.lst", "c.anki2", "b.lst"],
+     {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:len(ANKI_18) // 2]}, 1, None,
+     line("kanjinew", "c.anki2", both("the collection is damaged or cut short", "a gyűjtemény sérült vagy csonka"))),
+    ("the collection as the output", "new", ["a.lst", "c.anki2", "c.anki2"], {"a.lst": b"0\r\n", "c.anki2": ANKI_18},
+     1, None, line("kanjinew", "c.anki2", both("this is the Anki collection, which is only read",
+                                               "ez az Anki-gyűjtemény: csak olvasni szabad, felülírni nem"))),
+    ("--known-interval with a list", "new", ["a.lst", "a.lst", "b.lst", "--known-interval", "21"],
+     {"a.lst": b"0\r\n"}, 1, None,
+     line("kanjinew", "a.lst", both("--known-interval needs an Anki collection",
+                                    "a --known-interval csak Anki-gyűjteménnyel működik"))),
+    ("the known kanji from Anki", "study", ["t.txt", "c.anki2"],
+     {"t.txt": "人一".encode(), "c.anki2": ANKI_18, "kanji.hun": b""}, 0,
+     with_known_line(study_report("t", ("2", "2"), ("1", "1"), WORKING, new="1"),
+                     "known: 1 of 2 kanji of the text (50%)", "ismert kandzsi: a szöveg 2 kandzsija közül 1 (50%)"),
+     None),
 
     ("not KANJIDIC", "dict", ["k", "out.hun"], {"k": b"x\n"}, 1, None,
      line("kanjidict", "k", both("not KANJIDIC, or not all of it: no entry for 1945 of the 1945 table positions",
@@ -324,7 +367,9 @@ class MessagesCli(study_cli_test.StudyCase):
         self.put("a.lst", b"x\r\n")
         self.put("x.bin", b"ab\0\0cd")
         cases = [
-            (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg]\n"),
+            (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
+                                      "       kanjistudy --anki [profil] <szöveg>\n"
+                                      "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"),
             (cli_test.OPTS.scan, [], "Használat: kanjiscan <input.sjs> <output.lst>\n"),
             (cli_test.OPTS.new, ["a.lst", "a.lst", "b.lst"], "kanjinew: a.lst: a lista darabszáma nem szám\n"),
             (cli_test.OPTS.prep, ["x.bin", "x.sjs"],

@@ -7,7 +7,9 @@ import os
 import cli_test
 from cli_test import BAD_LISTS, Case, list_bytes
 
-NEW_USAGE = b"Haszn\xe1lat: kanjinew <text.lst> <known.lst> <new.lst>\n"
+NEW_USAGE = (b"Haszn\xe1lat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
+             b"       kanjinew --anki [profile] <text.lst> <new.lst>\n"
+             b"       --known-interval DAYS: known once a card's interval reaches DAYS days\n")
 
 class NewCase(Case):
     def new(self, *args):

@@ -35,6 +35,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+import anki_collection  # noqa: E402
+
 # What the documents' sessions show: KANJIDIC's dictionary and ICU's uconv.
 NEEDS = {"/usr/share/edict/kanjidic": "kanjidic", "uconv": "icu-devtools"}
 DOCUMENTS = ["README.md", "README.hu.md", "docs/user-guide.md", "docs/user-guide.hu.md", "docs/developer-guide.md"]
@@ -132,6 +135,23 @@ class Docs(unittest.TestCase):
         with open(os.path.join(OPTS.source, "CMakePresets.json"), encoding="utf-8") as f:
             cls.presets = json.load(f)
         cls.landed = {}
+        cls.home = cls.anki_home(os.path.join(cls.tmp.name, "home"))
+
+    @staticmethod
+    def anki_home(home):
+        """The home of the documents' learner, whose one Anki profile holds
+        the sample known.txt's kanji as the decks' notes, reviewed, every
+        other one mature, and the first text's deck not yet reviewed."""
+        folder = os.path.join(home, ".local", "share", "Anki2", "User 1")
+        os.makedirs(folder)
+        with open(os.path.join(OPTS.source, "samples", "known.txt"), encoding="utf-8") as f:
+            known = [ch for ch in f.read() if not ch.isspace()]
+        notes = [("kanjitools:%04X" % ord(k), [k], [anki_collection.REVIEW(30 if i % 2 == 0 else 7)])
+                 for i, k in enumerate(known)]
+        notes += [("kanjitools:%04X" % ord(k), [k], [anki_collection.NEW]) for k in "毎朝"]
+        with open(os.path.join(folder, "collection.anki2"), "wb") as f:
+            f.write(anki_collection.collection_bytes(18, notes, journal="wal"))
+        return home
 
     @classmethod
     def tearDownClass(cls):
@@ -142,6 +162,9 @@ class Docs(unittest.TestCase):
         env["LANG"] = "hu_HU.UTF-8" if document.endswith(".hu.md") else "C.UTF-8"
         env["PATH"] = self.path
         env["TERM"] = "dumb"
+        env["HOME"] = self.home
+        for name in ("XDG_DATA_HOME", "ANKI_BASE"):
+            env.pop(name, None)
         return env
 
     def has_landed(self, feature):

@@ -12,7 +12,7 @@ import tempfile
 # No locale: the usage texts in the bytes of every version.
 NO_LOCALE = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
 
-PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards", "kanjistudy"]
+PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards", "kanjistudy", "kanjiprogress"]
 MAN_PAGES = [f"share/man/man1/{p}.1.gz" for p in PROGRAMS]
 EXPECTED = [f"bin/{p}" for p in PROGRAMS] + MAN_PAGES
 # Data installed beside the programs, and the first line of each.

@@ -57,8 +57,8 @@ class Catalogue(unittest.TestCase):
     def test_every_message_of_the_sources_and_no_other(self):
         pot = os.path.join(self.tmp.name, "messages.pot")
         p = subprocess.run(["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=tr:1",
-                            "--keyword=tr_fixed:1", "--keyword=tr_n:1,2", "-o", pot] + sources(), cwd=OPTS.source,
-                           capture_output=True, text=True)
+                            "--keyword=tr_fixed:1", "--keyword=tr_n:1,2", "--keyword=tr_utf8:1", "-o", pot] +
+                           sources(), cwd=OPTS.source, capture_output=True, text=True)
         self.assertEqual(p.returncode, 0, p.stderr)
         p = subprocess.run(["msgcmp", self.po, pot], capture_output=True, text=True)
         self.assertEqual(p.returncode, 0, "a message without its translation:\n" + p.stderr)

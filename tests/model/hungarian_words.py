@@ -11,8 +11,9 @@ import subprocess
 # A file or program name, an encoding, a code: kept in every language.
 NAMES = re.compile(
     r"\S*[/\\]\S*|\S+::\S+"  # a path, a deck's name
-    r"|\S*\.(?:hun|lst|sjs|htm|txt|apkg)\b"  # the tools' files
-    r"|\bkanji(?:scan|page|dict|new|prep|cards|study)\b(?:\(1\))?"
+    r"|\S*\.(?:hun|lst|sjs|htm|txt|apkg|anki2)\b"  # the tools' files, Anki's collection
+    r"|\bkanji(?:scan|page|dict|new|prep|cards|study|progress)\b(?:\(1\))?"
+    r"|(?<![\w-])--?[a-z][\w-]*(?:=\S*)?"  # a command-line option
     r"|\b(?:UTF-16LE|UTF-16BE|UTF-16|UTF-8|SHIFT_JIS|Shift_JIS|EUC-JP|EUCJP|ISO-2022-JP|CP932|SJIS)\b"
     r"(?:-[^\W\d_]+)?"  # with a Hungarian suffix: UTF-8-ban, EUC-JP-ben
     r"|\b0x[0-9A-F]+\b|\bU\+[0-9A-F]+\b|\b\d+(?:-[^\W\d_]+)?"

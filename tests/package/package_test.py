@@ -16,7 +16,7 @@ import zipfile
 # No locale: the usage texts in the bytes of every version.
 NO_LOCALE = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
 
-PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards", "kanjistudy"]
+PROGRAMS = ["kanjiprep", "kanjiscan", "kanjipage", "kanjidict", "kanjinew", "kanjicards", "kanjistudy", "kanjiprogress"]
 
 
 def make_package(cpack, build, generator, out):

@@ -1,13 +1,13 @@
-// A program started by a file dropped on it in Explorer runs in a console
-// window made for it, which closes as soon as it ends: there kanjistudy
-// opens the page itself and waits for a key so that the learner can read
-// what it printed. From a command prompt, and on other systems, it does
-// neither.
+// A program started from Explorer (a double-click, a file dropped on it)
+// runs in a console window made for it, which closes as soon as it ends:
+// there the program opens its page itself and waits for a key so that the
+// learner can read what it printed. From a command prompt, and on other
+// systems, it does neither.
 #pragma once
 
 #include <string>
 
-namespace kanjistudy {
+namespace kanjiio {
 
 // Whether this process has a console of its own, its standard input and
 // output in it; always false outside Windows.
@@ -20,4 +20,4 @@ std::string open_in_browser(const std::string& page);
 // Asks for a key and waits for it.
 void wait_for_key();
 
-} // namespace kanjistudy
+} // namespace kanjiio

@@ -1,4 +1,4 @@
-// The one pass over a text: its blocks prepared as kanjiprep prepares them,
+// The one pass over a text, for kanjistudy and kanjiprogress: its blocks prepared as kanjiprep prepares them,
 // each prepared piece scanned at once as kanjiscan scans and passed on for
 // the sentences of first appearances, which keep only what a card's
 // sentence can hold of the prepared text; the rest of the text need not
@@ -18,7 +18,7 @@
 #include "sentence.h"
 #include "system_code.h"
 
-namespace kanjistudy {
+namespace kanjitext {
 
 class text_pass {
 public:
@@ -70,4 +70,4 @@ struct text_kanji {
 std::optional<std::string> read_text(const std::string& path, kanjiprep::system_decoder* decoder,
                                      text_kanji& out, text_pass::sentence_taker ended = {});
 
-} // namespace kanjistudy
+} // namespace kanjitext

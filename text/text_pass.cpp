@@ -1,8 +1,8 @@
-#include "study.h"
+#include "text_pass.h"
 
 #include "file_io.h"
 
-namespace kanjistudy {
+namespace kanjitext {
 
 text_pass::text_pass(kanjiprep::system_decoder* decoder, sentence_taker ended)
     : ended_(std::move(ended)), prep_(std::nullopt), scan_(std::make_unique<kanjiscan::scanner>())
@@ -85,4 +85,4 @@ std::optional<std::string> read_text(const std::string& path, kanjiprep::system_
     return std::nullopt;
 }
 
-} // namespace kanjistudy
+} // namespace kanjitext

@@ -1,4 +1,4 @@
-#include "console.h"
+#include "explorer.h"
 
 #ifdef _WIN32
 #include <conio.h>
@@ -9,7 +9,7 @@
 #include "file_io.h"
 #include "messages.h"
 
-namespace kanjistudy {
+namespace kanjiio {
 
 #ifdef _WIN32
 
@@ -80,4 +80,4 @@ void wait_for_key() {}
 
 #endif
 
-} // namespace kanjistudy
+} // namespace kanjiio

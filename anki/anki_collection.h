@@ -1,0 +1,55 @@
+// The learner's Anki collection (collection.anki2 in a profile folder) read
+// back as what they know: for each kanji of the table, how far its cards
+// have come. The file is only ever read: SQLite opens it read-only, and a
+// collection that Anki holds open is refused rather than waited for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kanjianki {
+
+// The oldest and newest schema (col.ver) read here: Anki 2.1's first to
+// today's.
+inline constexpr int oldest_schema = 11;
+inline constexpr int newest_schema = 18;
+
+// Ordered, so that a kanji takes the furthest state among its cards.
+// absent: no card holds the kanji; fresh: only new cards; learning:
+// reviewed, in (re)learning, no review card; young: a review card with an
+// interval under mature_days; mature: some card's interval at least that.
+enum class card_state : unsigned char { absent, fresh, learning, young, mature };
+
+// What Anki calls a mature card: an interval of 21 days or more.
+inline constexpr std::uint32_t mature_days = 21;
+
+struct kanji_progress {
+    card_state state = card_state::absent;
+    // The longest interval in days among its reviewed cards.
+    std::uint32_t interval = 0;
+};
+
+struct collection_progress {
+    // Indexed by table position, 1 to 1945 ([0] unused); both positions of
+    // a kanji the table holds twice (暦) take the same progress.
+    std::vector<kanji_progress> by_position;
+    // The collection's schema, col.ver.
+    int schema = 0;
+};
+
+// Reads the collection at path, read-only; an empty string on success, else
+// the reason (for "program: path: reason"). out is filled on success only.
+std::string read_collection(const std::string& path, collection_progress& out);
+
+// Whether a file's first bytes are an Anki collection's (SQLite's header),
+// so that callers tell a collection from a text by its bytes, never its
+// name. Sixteen bytes decide.
+bool looks_like_collection(std::string_view first_bytes);
+
+// The known rule: reviewed (a state from learning on), or, with
+// min_interval above 0, a card's interval of at least min_interval days.
+bool known(const kanji_progress& k, std::uint32_t min_interval);
+
+} // namespace kanjianki

@@ -1,0 +1,71 @@
+// Arbitrary bytes as the learner's collection: written to a file and read
+// back, they give either a reason or a progress table that holds together,
+// and the file keeps its bytes. The note's part alone takes arbitrary
+// fields too, since SQLite rarely hands a mutated note to it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "anki_collection.h"
+#include "file_io.h"
+#include "kanji_table.h"
+#include "note_kanji.h"
+
+namespace {
+
+void check_progress(const kanjianki::collection_progress& p)
+{
+    if (p.by_position.size() != static_cast<std::size_t>(kanji::kanji_count + 1) ||
+        p.schema < kanjianki::oldest_schema || p.schema > kanjianki::newest_schema)
+        std::abort();
+    for (const kanjianki::kanji_progress& k : p.by_position) {
+        if (k.state > kanjianki::card_state::mature)
+            std::abort();
+        // Mature is an interval of 21 days or more, and only that.
+        if ((k.state == kanjianki::card_state::mature) != (k.interval >= kanjianki::mature_days))
+            std::abort();
+        if (k.state < kanjianki::card_state::learning && k.interval != 0)
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string path = "/tmp/kanji_fuzz_anki." + std::to_string(::getpid()) + ".anki2";
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Written plainly: the outputs' sync to disk would take most of the time.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0)
+        std::abort();
+    kanjianki::collection_progress progress;
+    if (kanjianki::read_collection(path, progress).empty())
+        check_progress(progress);
+    std::string after;
+    if (!kanjiio::read_whole(path, after).empty() || after != bytes)
+        std::abort();
+    std::remove(path.c_str());
+
+    static kanjianki::kanji_lookup lookup;
+    static const bool opened = lookup.open().empty();
+    if (!opened)
+        std::abort();
+    const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    std::vector<std::uint16_t> positions;
+    kanjianki::note_positions(lookup, bytes.substr(0, cut), bytes.substr(cut), positions);
+    // A kanji takes three bytes, 暦 two positions.
+    if (positions.size() > 2 * (size - cut) / 3)
+        std::abort();
+    for (const std::uint16_t p : positions) {
+        if (p < 1 || p > kanji::kanji_count)
+            std::abort();
+    }
+    return 0;
+}
