@@ -205,15 +205,15 @@ class AnkiKnown(AnkiCase):
         self.assertEqual(self.get("new.lst"), list_bytes([p for p in range(1, 1946) if p != 5]))
 
     def test_hungarian_report(self):
-        """The report's line and a failure in Hungarian (Windows: code page
-        1250, redirected)."""
+        """The report's line and a failure in Hungarian (Windows: UTF-8
+        redirected, whatever the code page)."""
         if not cli_test.OPTS.emulator:
             locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
             if "hu_HU.utf8" not in locales:
                 if os.environ.get("CI"):
                     self.fail("the locale hu_HU.UTF-8 is not there")
                 self.skipTest("no Hungarian locale")
-        codec = "cp1250" if cli_test.OPTS.emulator else "utf-8"
+        codec = "utf-8"
         hungarian = {"LANG": "hu_HU.UTF-8"}
         self.put("story.txt", "人一二".encode())
         self.put("kanji.hun", b"")

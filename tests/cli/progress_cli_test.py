@@ -54,7 +54,7 @@ class ProgressCli(ProgressCase):
         for args in [(), ("-x",), ("a", "b", "c"), ("c", "-o"), ("--known-interval", "x", "c"),
                      ("--anki", "P", "c", "t")]:
             with self.subTest(args):
-                self.assertEqual(self.progress(*args), (255, USAGE, b""))
+                self.assertEqual(self.progress(*args), (255, cli_test.message_usage(USAGE), b""))
         self.assertEqual(sorted(os.listdir(self.dir)), [])
 
     def test_page_against_the_model(self):
