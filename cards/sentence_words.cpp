@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "html_text.h"
 #include "kana.h"
 #include "sentence.h"
 
@@ -53,23 +54,6 @@ plain_sentence plain_of(std::string_view html)
             out.text += html[at++];
     }
     return out;
-}
-
-// Text into an HTML field; with brackets, [ and ] too, for a field that
-// Anki's furigana filter reads.
-void append_escaped(std::string& out, std::string_view text, bool brackets)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '[': brackets ? out += "&#91;" : out += c; break;
-        case ']': brackets ? out += "&#93;" : out += c; break;
-        default: out += c;
-        }
-    }
 }
 
 bool all_kana(std::string_view text)
@@ -194,14 +178,15 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
     if (ends.empty()) {
         // No reading to show: the text as it is, the card's kanji marked.
         if (!marked) {
-            append_escaped(out, surface, true);
+            kanjihtml::append_html(out, surface, kanjihtml::brackets);
             return;
         }
-        append_escaped(out, surface.substr(0, kanji_begin), true);
+        kanjihtml::append_html(out, surface.substr(0, kanji_begin), kanjihtml::brackets);
         out += "<b>";
-        append_escaped(out, surface.substr(kanji_begin, kanji_end - kanji_begin), true);
+        kanjihtml::append_html(out, surface.substr(kanji_begin, kanji_end - kanji_begin),
+                               kanjihtml::brackets);
         out += "</b>";
-        append_escaped(out, surface.substr(kanji_end), true);
+        kanjihtml::append_html(out, surface.substr(kanji_end), kanjihtml::brackets);
         return;
     }
     std::size_t read = 0;
@@ -210,7 +195,7 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
         const std::string_view piece = std::string_view(reading).substr(read, ends[i] - read);
         read = ends[i];
         if (runs[i].kana) {
-            append_escaped(out, text, true);
+            kanjihtml::append_html(out, text, kanjihtml::brackets);
             continue;
         }
         const bool bold = marked && kanji_begin >= runs[i].begin && kanji_begin < runs[i].end;
@@ -219,9 +204,9 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
             out += "<b>";
         else if (!out.empty() && out.back() != '>' && out.back() != ']')
             out += ' ';
-        append_escaped(out, text, true);
+        kanjihtml::append_html(out, text, kanjihtml::brackets);
         out += '[';
-        append_escaped(out, piece, true);
+        kanjihtml::append_html(out, piece, kanjihtml::brackets);
         out += ']';
         if (bold)
             out += "</b>";
@@ -278,7 +263,7 @@ sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::siz
     for (const kanjiwords::word& w : words) {
         const std::string_view surface = text.substr(w.begin, w.end - w.begin);
         // The spaces before the word, which MeCab passes over.
-        append_escaped(out.furigana, text.substr(at, w.begin - at), true);
+        kanjihtml::append_html(out.furigana, text.substr(at, w.begin - at), kanjihtml::brackets);
         at = w.end;
         const bool marked = kanji_begin >= w.begin && kanji_begin < w.end;
         const std::string reading = kanjiwords::hiragana(w.reading);
@@ -289,7 +274,7 @@ sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::siz
             append_word(out.furigana, surface, {}, true, kanji_begin - w.begin,
                         std::min(kanji_end, w.end) - w.begin);
         else
-            append_escaped(out.furigana, surface, true);
+            kanjihtml::append_html(out.furigana, surface, kanjihtml::brackets);
         if (!marked)
             continue;
         std::string word(surface);
@@ -301,10 +286,10 @@ sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::siz
                 word_reading = std::move(from_base);
             }
         }
-        append_escaped(out.word, word, false);
-        append_escaped(out.reading, word_reading, false);
+        kanjihtml::append_html(out.word, word);
+        kanjihtml::append_html(out.reading, word_reading);
     }
-    append_escaped(out.furigana, text.substr(at), true);
+    kanjihtml::append_html(out.furigana, text.substr(at), kanjihtml::brackets);
     return out;
 }
 

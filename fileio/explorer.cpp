@@ -80,4 +80,13 @@ void wait_for_key() {}
 
 #endif
 
+void show_page_and_wait(std::string_view program, const std::string& page)
+{
+    if (!page.empty()) {
+        if (auto reason = open_in_browser(page); !reason.empty())
+            report(program, page, reason);
+    }
+    wait_for_key();
+}
+
 } // namespace kanjiio

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kanjiio {
 
@@ -19,5 +20,9 @@ std::string open_in_browser(const std::string& page);
 
 // Asks for a key and waits for it.
 void wait_for_key();
+
+// For a program with a console of its own: opens its page, where it wrote
+// one (reporting as program where it cannot), then waits for a key.
+void show_page_and_wait(std::string_view program, const std::string& page);
 
 } // namespace kanjiio

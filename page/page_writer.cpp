@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "html_text.h"
+
 namespace kanjipage {
 
 namespace {
@@ -36,19 +38,6 @@ void nonewline(line_buffer& s)
     s[length] = 0;
 }
 
-void append_escaped(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-}
-
 namespace {
 
 // Puts a dictionary line through `s` and `nonewline` and appends the result;
@@ -60,7 +49,7 @@ void append_cell(std::string& out, line_buffer& s, std::string_view line)
     s[length] = 0;
     nonewline(s);
     const auto* text = reinterpret_cast<const char*>(s.data());
-    append_escaped(out, std::string_view(text, std::strlen(text)));
+    kanjihtml::append_html(out, std::string_view(text, std::strlen(text)));
 }
 
 } // namespace
@@ -69,7 +58,7 @@ std::string write_page(const page_options& options, const std::vector<std::uint1
                        const kanjihun::dictionary& dict, const page_sink& out)
 {
     std::string head = "<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n<TITLE>";
-    append_escaped(head, options.title);
+    kanjihtml::append_html(head, options.title);
     head += "</TITLE>\n<BODY>\n<TABLE BORDER=\"1\">\n";
     if (auto reason = out(head); !reason.empty())
         return reason;
@@ -77,7 +66,7 @@ std::string write_page(const page_options& options, const std::vector<std::uint1
     std::string font = "<TD WIDTH=\"10\"><FONT SIZE=\"6\"";
     if (options.face) {
         font += " FACE=\"";
-        append_escaped(font, *options.face);
+        kanjihtml::append_html(font, *options.face);
         font += "\"";
     }
     font += ">";

@@ -21,9 +21,6 @@ using line_buffer = std::array<unsigned char, kanjihun::line_max + 1>;
 // up to the first CR; at a CR the text ends and the spaces before it go.
 void nonewline(line_buffer& s);
 
-// Appends text with & < > " written as entities; every other byte unchanged.
-void append_escaped(std::string& out, std::string_view text);
-
 struct page_options {
     std::string title;
     std::optional<std::string> face;

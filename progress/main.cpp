@@ -172,12 +172,7 @@ int main(int argc, char** argv)
     const bool own_console = kanjiio::own_console();
     std::string page;
     const int status = progress(kanjiio::arguments(argc, argv), own_console, page);
-    if (own_console) {
-        if (!page.empty()) {
-            if (auto reason = kanjiio::open_in_browser(page); !reason.empty())
-                kanjiio::report(program, page, reason);
-        }
-        kanjiio::wait_for_key();
-    }
+    if (own_console)
+        kanjiio::show_page_and_wait(program, page);
     return status;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "html_text.h"
 #include "kanji_table.h"
 #include "messages.h"
 
@@ -21,26 +22,10 @@ std::size_t state_index(card_state s)
     return static_cast<std::size_t>(s);
 }
 
-// Text from outside (meanings, readings, names) into an element or an
-// attribute: nothing of it can become markup.
-void append_escaped(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-}
-
 std::string escaped(std::string_view text)
 {
     std::string out;
-    append_escaped(out, text);
+    kanjihtml::append_html(out, text, kanjihtml::apostrophe);
     return out;
 }
 
@@ -235,7 +220,7 @@ void append_grouping(std::string& out, const page_input& in, const grouping& g,
             if (in_text[static_cast<std::size_t>(c.position)])
                 out += " framed";
             out += "\" title=\"" + details(in, c) + "\">";
-            append_escaped(out, in.facts[static_cast<std::size_t>(c.position - 1)].character);
+            kanjihtml::append_html(out, in.facts[static_cast<std::size_t>(c.position - 1)].character);
             out += "</span>";
         }
         out += "</div>\n";

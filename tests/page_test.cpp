@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "html_text.h"
 #include "hun.h"
 #include "page_writer.h"
 
@@ -121,9 +122,22 @@ TEST(Dictionary, KeepsOnlyTheLinesRecordsUse)
 
 TEST(Escape, MarkupCharactersOnly)
 {
-    std::string out;
-    kanjipage::append_escaped(out, "<b>&amp;\"x\" 'y' \x93\xFA\xE1");
-    EXPECT_EQ(out, "&lt;b&gt;&amp;amp;&quot;x&quot; 'y' \x93\xFA\xE1");
+    // The page's bytes take the four; attributes quoted either way take the
+    // apostrophe too, and a field Anki's furigana filter reads the brackets.
+    const char* text = "<b>&amp;\"x\" 'y' [1] \x93\xFA\xE1";
+    const struct {
+        unsigned extra;
+        const char* expected;
+    } cases[] = {
+        {kanjihtml::plain, "&lt;b&gt;&amp;amp;&quot;x&quot; 'y' [1] \x93\xFA\xE1"},
+        {kanjihtml::apostrophe, "&lt;b&gt;&amp;amp;&quot;x&quot; &#39;y&#39; [1] \x93\xFA\xE1"},
+        {kanjihtml::brackets, "&lt;b&gt;&amp;amp;&quot;x&quot; 'y' &#91;1&#93; \x93\xFA\xE1"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "kept ";
+        kanjihtml::append_html(out, text, c.extra);
+        EXPECT_EQ(out, std::string("kept ") + c.expected) << c.extra;
+    }
 }
 
 // A dictionary whose line n reads "Ln".
