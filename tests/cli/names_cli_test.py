@@ -204,12 +204,20 @@ class ConsoleCli(NamesCase):
         shown = b""
         asked = False
         deadline = time.monotonic() + 120
+        quiet = 0
         while time.monotonic() < deadline:
             ready, _, _ = select.select([master], [], [], 1)
             if not ready:
+                # Wine's console may still be writing what the program showed
+                # after the program ended, later the busier the machine: the
+                # terminal's end (EIO, below) is the sure sign, a few quiet
+                # seconds after the end the fallback.
                 if p.poll() is not None:
-                    break
+                    quiet += 1
+                    if quiet >= 5:
+                        break
                 continue
+            quiet = 0
             try:
                 data = os.read(master, 65536)
             except OSError:
