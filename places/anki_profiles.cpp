@@ -98,8 +98,7 @@ std::vector<std::string> anki_base_folders()
     if (!home.empty())
         bases.push_back(joined(home, "Library/Application Support/Anki2"));
 #else
-    // A relative XDG_DATA_HOME is to be ignored, by the specification of
-    // these variables.
+    // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
     if (std::string data = environment("XDG_DATA_HOME"); data.starts_with("/"))
         bases.push_back(joined(data, "Anki2"));
     else if (!home.empty())
