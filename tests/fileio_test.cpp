@@ -20,6 +20,7 @@
 #include "aligned_block.h"
 #include "file_io.h"
 #include "messages.h"
+#include "model/failing_step.h"
 #include "model/scratch_folder.h"
 #include "output_faults.h"
 
@@ -171,16 +172,6 @@ namespace faults {
 
 using kanjiio::output_step;
 
-// The step that fails, and on which of its calls (from 1); calls counts them.
-output_step failing = output_step::open;
-int failing_call = 1;
-int calls = 0;
-
-int fail_once(output_step step)
-{
-    return step == failing && ++calls == failing_call ? ENOSPC : 0;
-}
-
 constexpr output_step steps[] = {output_step::open, output_step::write, output_step::sync, output_step::close,
                                  output_step::rename};
 
@@ -192,13 +183,12 @@ TEST(OutputFile, EachStepThatFailsLeavesTheOldFileAndNoOther)
             SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << ", " << size << " bytes");
             const kanjitest::scratch_folder folder;
             folder.put("old", "old bytes");
-            failing = step;
-            failing_call = 1;
-            calls = 0;
-            kanjiio::set_output_fault(fail_once);
-            const std::string replaced = kanjiio::write_file(folder.path("old"), std::string(size, 'n'));
-            const std::string made = kanjiio::write_file(folder.path("new"), std::string(size, 'n'));
-            kanjiio::set_output_fault(nullptr);
+            std::string replaced, made;
+            {
+                const kanjitest::failing_step fault(step, 1, ENOSPC);
+                replaced = kanjiio::write_file(folder.path("old"), std::string(size, 'n'));
+                made = kanjiio::write_file(folder.path("new"), std::string(size, 'n'));
+            }
             EXPECT_EQ(replaced, "No space left on device");
             EXPECT_EQ(folder.get("old"), "old bytes");
             // The second output's step did not fail: it was made whole.

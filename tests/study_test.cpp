@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cards.h"
+#include "model/failing_step.h"
 #include "model/scratch_folder.h"
 #include "model/table_text.h"
 #include "model/whole_text_sentence.h"
@@ -33,7 +34,12 @@ TEST(StudyOutputs, NamesBesideTheText)
     };
     const std::vector<row> rows = {
         {"story.txt", {}, "story.htm", "story.cards.txt", "story.txt", "kandzsi story"},
-        {"dir/sub/story.txt", {}, "dir/sub/story.htm", "dir/sub/story.cards.txt", "story.txt", "kandzsi story"},
+        {"dir/sub/story.txt",
+         {},
+         "dir/sub/story.htm",
+         "dir/sub/story.cards.txt",
+         "story.txt",
+         "kandzsi story"},
         {"story", {}, "story.htm", "story.cards.txt", "story", "kandzsi story"},
         {"a.b/story", {}, "a.b/story.htm", "a.b/story.cards.txt", "story", "kandzsi story"},
         {"archive.tar.gz",
@@ -46,7 +52,12 @@ TEST(StudyOutputs, NamesBesideTheText)
         {"my story.txt", {}, "my story.htm", "my story.cards.txt", "my story.txt", "kandzsi my_story"},
         // A saved web page: the page never takes the text's place.
         {"article.htm", {}, "article.kanji.htm", "article.cards.txt", "article.htm", "kandzsi article"},
-        {"story.txt", {"story.cards.txt"}, "story.htm", "story.kanji.cards.txt", "story.txt", "kandzsi story"},
+        {"story.txt",
+         {"story.cards.txt"},
+         "story.htm",
+         "story.kanji.cards.txt",
+         "story.txt",
+         "kandzsi story"},
         {"story.txt", {"story.htm"}, "story.kanji.htm", "story.cards.txt", "story.txt", "kandzsi story"},
         {"a.htm", {"a.kanji.htm"}, "a.kanji.kanji.htm", "a.cards.txt", "a.htm", "kandzsi a"},
     };
@@ -165,15 +176,6 @@ namespace faults {
 
 using kanjiio::output_step;
 
-output_step failing = output_step::open;
-int failing_call = 1;
-int calls = 0;
-
-int fail_once(output_step step)
-{
-    return step == failing && ++calls == failing_call ? EIO : 0;
-}
-
 // The page, the cards and the package take each step in that order, the
 // renames last: a step failing for any one of them, a rename aside, leaves
 // all three old files; none leaves a temporary file.
@@ -190,14 +192,13 @@ TEST(StudyOutputs, AFailedStepOfAnyOutputLeavesAllThreeOld)
             const kanjitest::scratch_folder folder;
             for (const char* name : {"t.htm", "t.cards.txt", "t.apkg"})
                 folder.put(name, std::string("old ") + name);
-            failing = step;
-            failing_call = call;
-            calls = 0;
-            kanjiio::set_output_fault(fail_once);
-            const auto failed = kanjistudy::write_outputs(folder.path("t.htm"), {"t.txt", {}}, positions,
-                                                          dict, folder.path("t.cards.txt"), "cards",
-                                                          folder.path("t.apkg"), "package");
-            kanjiio::set_output_fault(nullptr);
+            std::optional<kanjistudy::write_failure> failed;
+            {
+                const kanjitest::failing_step fault(step, call, EIO);
+                failed = kanjistudy::write_outputs(folder.path("t.htm"), {"t.txt", {}}, positions, dict,
+                                                   folder.path("t.cards.txt"), "cards", folder.path("t.apkg"),
+                                                   "package");
+            }
             EXPECT_EQ(folder.names(), (std::set<std::string>{"t.htm", "t.cards.txt", "t.apkg"}));
             if (step == output_step::rename && call > 1) {
                 // The renames before the failed one stand, as nothing can
