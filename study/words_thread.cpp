@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "mapped_pages.h"
-
 namespace kanjistudy {
 
 words_thread::words_thread(std::string dictionary, unsigned readers)
@@ -63,12 +61,9 @@ void words_thread::first_reader()
     // Without MeCab every sentence's words are empty, read by this thread
     // alone.
     std::vector<std::unique_ptr<kanjiwords::tagger>> taggers;
-    if (tagger_.open()) {
-        if (readers_ > 1)
-            kanjiwords::map_in_files_of(tagger_.place());
+    if (tagger_.open())
         for (unsigned i = 1; i < readers_; ++i)
             taggers.push_back(tagger_.another());
-    }
     for (auto& t : taggers)
         others_.emplace_back([this, t = t.get()] { read(*t); });
     read(tagger_);
