@@ -110,9 +110,11 @@ int study(std::vector<std::string> args, std::string& page_path)
     }
     // MeCab reads the sentences of first appearances as the text's pass
     // finds them, and goes on while the dictionaries are read: it takes
-    // about as long as all the rest.
+    // about as long as all the rest. It is opened as the text's reading
+    // starts, while the first MiB is read to tell its encoding.
     const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     kanjistudy::words_thread words(places.words);
+    words.start();
     kanjitext::text_kanji text;
     if (!read_input(text_path, &decoder, text, [&words](const std::string& s) { words.take(s); }))
         return 1;

@@ -33,9 +33,14 @@ void words_thread::take(std::string sentence_html)
             batches_.back()->sentences.push_back(std::move(sentence_html));
         }
     }
+    start();
+    more_.notify_one();
+}
+
+void words_thread::start()
+{
     if (!first_.joinable())
         first_ = std::thread(&words_thread::first_reader, this);
-    more_.notify_one();
 }
 
 std::vector<kanjicards::sentence_words> words_thread::finish()

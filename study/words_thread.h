@@ -28,9 +28,11 @@ public:
     words_thread(const words_thread&) = delete;
     words_thread& operator=(const words_thread&) = delete;
 
-    // The next sentence, in the order of the scan's records. The first
-    // starts a thread, which opens MeCab and then starts the others: a text
-    // without kanji does neither.
+    // Starts a thread, which opens MeCab and then starts the others, if
+    // none is started yet.
+    void start();
+    // The next sentence, in the order of the scan's records; the first
+    // starts the threads, where start() did not.
     void take(std::string sentence_html);
     // Waits for the words of every sentence taken, by record.
     std::vector<kanjicards::sentence_words> finish();
