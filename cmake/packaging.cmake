@@ -8,7 +8,9 @@
 set(KANJI_PACKAGE_NAME kanjitools)
 set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy kanjiprogress)
 # The guides keep the folder the READMEs' links name.
-set(kanji_guides docs/user-guide.md docs/user-guide.hu.md docs/developer-guide.md)
+# With the pictures the READMEs show, from the same folder as in the source.
+set(kanji_guides docs/user-guide.md docs/user-guide.hu.md docs/developer-guide.md docs/card-back.png
+                 docs/progress.png docs/progress.hu.png)
 
 if(WIN32)
     set(kanji_doc_dir .)

@@ -295,6 +295,11 @@ sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::siz
 
 } // namespace
 
+bool same_sentence(std::string_view a_html, std::string_view b_html)
+{
+    return plain_of(a_html).text == plain_of(b_html).text;
+}
+
 sentence_words sentence_reader::read(std::string_view sentence_html)
 {
     if (sentence_html.empty())

@@ -37,6 +37,10 @@ struct sentence_words {
 // with & < > " as entities and the kanji between <b> and </b>.
 sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view sentence_html);
 
+// Whether two cards' sentences are one sentence of the text, each with its
+// own kanji marked: MeCab need read it once for both.
+bool same_sentence(std::string_view a_html, std::string_view b_html);
+
 // The words of the listed positions' sentences, by position - 1 (as
 // sentences_by_position gives the sentences), the others empty: MeCab reads
 // the sentences of the cards alone, each once.

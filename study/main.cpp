@@ -24,6 +24,10 @@
 #include "words_thread.h"
 #include "messages.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr const char* program = "kanjistudy";
@@ -106,9 +110,11 @@ int study(std::vector<std::string> args, std::string& page_path)
     }
     // MeCab reads the sentences of first appearances as the text's pass
     // finds them, and goes on while the dictionaries are read: it takes
-    // about as long as all the rest.
+    // about as long as all the rest. It is opened as the text's reading
+    // starts, while the first MiB is read to tell its encoding.
     const kanjiplaces::search_places places = kanjiplaces::places_of_program();
     kanjistudy::words_thread words(places.words);
+    words.start();
     kanjitext::text_kanji text;
     if (!read_input(text_path, &decoder, text, [&words](const std::string& s) { words.take(s); }))
         return 1;
@@ -217,6 +223,15 @@ int study(std::vector<std::string> args, std::string& page_path)
 
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // Memory freed is kept for what comes next, not given back: while
+    // MeCab's threads read the sentences, each block given back to the
+    // system stops them all (their view of memory is flushed), and the
+    // text's pass took half again as long. What the run holds at once is
+    // the same.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     kanjiio::binary_stdio();
     kanjiio::check_streams_at_exit("kanjistudy");
     // A window made for this run closes with it: the learner must first

@@ -1,23 +1,46 @@
 #include "words_thread.h"
 
+#include <algorithm>
+
 namespace kanjistudy {
 
-words_thread::words_thread(std::string dictionary) : tagger_(std::move(dictionary)) {}
+words_thread::words_thread(std::string dictionary, unsigned readers)
+    : tagger_(std::move(dictionary)), readers_(std::max(readers, 1u))
+{
+}
 
 words_thread::~words_thread()
 {
     finish();
 }
 
+unsigned words_thread::default_readers()
+{
+    const unsigned threads = std::thread::hardware_concurrency();
+    return std::clamp(threads > 1 ? threads - 1 : 1u, 1u, 4u);
+}
+
 void words_thread::take(std::string sentence_html)
 {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        waiting_.push_back(std::move(sentence_html));
+        // A batch no thread has taken yet may still grow.
+        if (next_ < batches_.size() &&
+            kanjicards::same_sentence(batches_.back()->sentences.back(), sentence_html)) {
+            batches_.back()->sentences.push_back(std::move(sentence_html));
+        } else {
+            batches_.push_back(std::make_unique<batch>());
+            batches_.back()->sentences.push_back(std::move(sentence_html));
+        }
     }
-    if (!thread_.joinable())
-        thread_ = std::thread(&words_thread::run, this);
+    start();
     more_.notify_one();
+}
+
+void words_thread::start()
+{
+    if (!first_.joinable())
+        first_ = std::thread(&words_thread::first_reader, this);
 }
 
 std::vector<kanjicards::sentence_words> words_thread::finish()
@@ -26,26 +49,48 @@ std::vector<kanjicards::sentence_words> words_thread::finish()
         const std::lock_guard<std::mutex> lock(mutex_);
         ended_ = true;
     }
-    more_.notify_one();
-    if (thread_.joinable())
-        thread_.join();
-    return std::move(words_);
+    more_.notify_all();
+    if (first_.joinable())
+        first_.join();
+    std::vector<kanjicards::sentence_words> words;
+    for (const auto& b : batches_)
+        for (auto& w : b->words)
+            words.push_back(std::move(w));
+    batches_.clear();
+    next_ = 0;
+    return words;
 }
 
-void words_thread::run()
+void words_thread::first_reader()
 {
-    kanjicards::sentence_reader reader(tagger_);
+    // Without MeCab every sentence's words are empty, read by this thread
+    // alone.
+    std::vector<std::unique_ptr<kanjiwords::tagger>> taggers;
+    if (tagger_.open())
+        for (unsigned i = 1; i < readers_; ++i)
+            taggers.push_back(tagger_.another());
+    for (auto& t : taggers)
+        others_.emplace_back([this, t = t.get()] { read(*t); });
+    read(tagger_);
+    for (std::thread& other : others_)
+        other.join();
+    others_.clear();
+}
+
+void words_thread::read(kanjiwords::tagger& tagger)
+{
+    kanjicards::sentence_reader reader(tagger);
     for (;;) {
-        std::string sentence;
+        batch* b;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            more_.wait(lock, [this] { return !waiting_.empty() || ended_; });
-            if (waiting_.empty())
+            more_.wait(lock, [this] { return next_ < batches_.size() || ended_; });
+            if (next_ == batches_.size())
                 return;
-            sentence = std::move(waiting_.front());
-            waiting_.pop_front();
+            b = batches_[next_++].get();
         }
-        words_.push_back(reader.read(sentence));
+        for (const std::string& sentence : b->sentences)
+            b->words.push_back(reader.read(sentence));
     }
 }
 

@@ -1,7 +1,8 @@
 // The parts of Anki's package that the package's reader in tests/model
 // does not see on its own: KANJIDIC's facts as the parser keeps them, the
 // readings' okurigana and affix marks, the checksum's digest against the
-// standard's test vectors, and the ids of packages made in the same second.
+// standard's test vectors, the ids of packages made in the same second, and
+// members deflated in pieces, as zlib inflates them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,12 +13,14 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include "collection.h"
 #include "kanjidic.h"
 #include "readings.h"
 #include "sha1.h"
 #include "system_code.h"
+#include "zip_file.h"
 
 namespace {
 
@@ -181,6 +184,58 @@ TEST(DeckIds, AKanjisIdsAreItsOwnInEveryPackage)
         EXPECT_NE(deck, 1);
         EXPECT_NE(deck, 1765432100201);
         EXPECT_GT(deck, 0);
+    }
+}
+
+std::uint32_t le(const std::string& b, std::size_t at, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// The zip's first member: stored (method 0), or as zlib inflates it
+// (method 8, raw deflate); its CRC-32 checked.
+std::string first_member(const std::string& zip)
+{
+    EXPECT_EQ(le(zip, 0, 4), 0x04034B50u);
+    const std::uint32_t crc = le(zip, 14, 4), packed = le(zip, 18, 4), size = le(zip, 22, 4);
+    const std::size_t data = 30 + le(zip, 26, 2) + le(zip, 28, 2);
+    if (le(zip, 8, 2) == 0)
+        return zip.substr(data, packed);
+    EXPECT_EQ(le(zip, 8, 2), 8u);
+    std::string out(size, '\0');
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + data));
+    z.avail_in = packed;
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = size;
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(z.avail_in, 0u) << "bytes after the stream's end";
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size())), crc);
+    return out;
+}
+
+TEST(DeckZip, MembersOfManyPiecesInflateWhole)
+{
+    // Text that repeats from far back, across the pieces' edges (128 KiB),
+    // as a collection's rows do; sizes about those edges.
+    std::string text;
+    for (int i = 0; text.size() < 700 * 1024; ++i)
+        text += "<b>" + std::to_string(i * 7919 % 1000) + "</b> 漢字の行、" + std::to_string(i % 37) + "\n";
+    constexpr std::size_t piece = 128 * 1024;
+    for (const std::size_t size :
+         {std::size_t{0}, piece - 1, piece, piece + 1, 2 * piece, 5 * piece + 77, text.size()}) {
+        std::string zip;
+        ASSERT_EQ(kanjideck::zip_bytes({{"collection.anki2", text.substr(0, size)}}, zip), "");
+        EXPECT_TRUE(first_member(zip) == text.substr(0, size)) << size << " bytes";
+        if (size > piece) {
+            EXPECT_LT(le(zip, 18, 4), size / 4) << size << " bytes: deflated as text deflates";
+        }
     }
 }
 

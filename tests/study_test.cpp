@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cards.h"
@@ -22,6 +24,7 @@
 #include "scan.h"
 #include "sentence.h"
 #include "text_pass.h"
+#include "words_thread.h"
 
 namespace {
 
@@ -264,6 +267,52 @@ TEST(StudyPass, StopsOnceTheListIsCompleteAndItsLastSentenceEnded)
             bool stopped = false;
             one_pass(text, block, &stopped);
             EXPECT_TRUE(stopped) << "blocks of " << block;
+        }
+    }
+}
+
+// Each sentence once for each of its kanji, marked in turn, as the pass
+// hands them: the words of several threads' reading, put back in the order
+// of the sentences, are those of one reader's, and none is lost.
+TEST(StudyWords, ManyReadersGiveTheWordsOfOne)
+{
+    kanjiwords::tagger single;
+    if (!single.open()) {
+        if (std::getenv("CI") != nullptr)
+            FAIL() << "MeCab's dictionary is not installed (apt-get install mecab-ipadic-utf8)";
+        GTEST_SKIP() << "no MeCab dictionary";
+    }
+    const std::vector<std::string> plain = {
+        "毎日、六時に手と顔をあらいます。",
+        "全てのファイルの変更が成功した場合は、終了状態 0 を返す。",
+        "指定されたディレクトリを作成する。",
+        "本日は晴天なり。",
+    };
+    std::vector<std::string> sentences;
+    for (int round = 0; round < 20; ++round)
+        for (const std::string& s : plain)
+            for (std::size_t at = 0; at < s.size(); at += 3) {
+                const unsigned char lead = static_cast<unsigned char>(s[at]);
+                // The kanji of these sentences are U+4E00 and above: E4 to E9.
+                if (lead >= 0xE4 && lead <= 0xE9)
+                    sentences.push_back(s.substr(0, at) + "<b>" + s.substr(at, 3) + "</b>" +
+                                        s.substr(at + 3));
+            }
+    kanjicards::sentence_reader reader(single);
+    std::vector<kanjicards::sentence_words> expected;
+    for (const std::string& s : sentences)
+        expected.push_back(reader.read(s));
+    for (const unsigned readers : {1u, 4u}) {
+        kanjistudy::words_thread words({}, readers);
+        for (const std::string& s : sentences)
+            words.take(s);
+        const std::vector<kanjicards::sentence_words> got = words.finish();
+        ASSERT_EQ(got.size(), expected.size()) << readers << " readers";
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_FALSE(got[i].word.empty()) << sentences[i];
+            EXPECT_EQ(std::tie(got[i].word, got[i].reading, got[i].furigana),
+                      std::tie(expected[i].word, expected[i].reading, expected[i].furigana))
+                << readers << " readers, " << sentences[i];
         }
     }
 }

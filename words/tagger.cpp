@@ -51,19 +51,28 @@ bool is_utf8(std::string_view charset)
 
 } // namespace
 
-struct tagger::mecab {
+// The dictionary, mapped once, and MeCab's tagger over it, whose parse of a
+// lattice may run on several threads at once, a lattice to each.
+struct tagger::model {
     mecab_model_t* model = nullptr;
     mecab_t* tagger = nullptr;
+
+    ~model()
+    {
+        if (tagger != nullptr)
+            mecab_destroy(tagger);
+        if (model != nullptr)
+            mecab_model_destroy(model);
+    }
+};
+
+struct tagger::mecab {
     mecab_lattice_t* lattice = nullptr;
 
     ~mecab()
     {
         if (lattice != nullptr)
             mecab_lattice_destroy(lattice);
-        if (tagger != nullptr)
-            mecab_destroy(tagger);
-        if (model != nullptr)
-            mecab_model_destroy(model);
     }
 };
 
@@ -93,23 +102,43 @@ bool tagger::open()
         argv.push_back(dictionary_.data());
     }
     argv.push_back(nullptr);
-    auto m = std::make_unique<mecab>();
-    m->model = mecab_model_new(static_cast<int>(argv.size() - 1), argv.data());
-    if (m->model == nullptr)
+    auto d = std::make_shared<model>();
+    d->model = mecab_model_new(static_cast<int>(argv.size() - 1), argv.data());
+    if (d->model == nullptr)
         return false;
-    const mecab_dictionary_info_t* info = mecab_model_dictionary_info(m->model);
+    const mecab_dictionary_info_t* info = mecab_model_dictionary_info(d->model);
     // Its words are matched byte for byte against the sentence's UTF-8.
     if (info == nullptr || info->charset == nullptr || !is_utf8(info->charset))
         return false;
-    m->tagger = mecab_model_new_tagger(m->model);
-    m->lattice = m->tagger != nullptr ? mecab_model_new_lattice(m->model) : nullptr;
+    d->tagger = mecab_model_new_tagger(d->model);
+    if (d->tagger == nullptr)
+        return false;
+    auto m = std::make_unique<mecab>();
+    m->lattice = mecab_model_new_lattice(d->model);
     if (m->lattice == nullptr)
         return false;
     std::string_view file = info->filename != nullptr ? info->filename : "";
     const std::size_t slash = file.find_last_of("/\\");
     place_ = std::string(slash == std::string_view::npos ? std::string_view(".") : file.substr(0, slash));
+    model_ = std::move(d);
     mecab_ = std::move(m);
     return true;
+}
+
+std::unique_ptr<tagger> tagger::another()
+{
+    auto other = std::make_unique<tagger>(dictionary_);
+    other->tried_ = true;
+    if (!open())
+        return other;
+    auto m = std::make_unique<mecab>();
+    m->lattice = mecab_model_new_lattice(model_->model);
+    if (m->lattice == nullptr)
+        return other;
+    other->place_ = place_;
+    other->model_ = model_;
+    other->mecab_ = std::move(m);
+    return other;
 }
 
 std::vector<word> tagger::words(std::string_view sentence)
@@ -118,7 +147,7 @@ std::vector<word> tagger::words(std::string_view sentence)
     if (!open() || sentence.empty())
         return out;
     mecab_lattice_set_sentence2(mecab_->lattice, sentence.data(), sentence.size());
-    if (mecab_parse_lattice(mecab_->tagger, mecab_->lattice) == 0)
+    if (mecab_parse_lattice(model_->tagger, mecab_->lattice) == 0)
         return out;
     const char* start = mecab_lattice_get_sentence(mecab_->lattice);
     for (const mecab_node_t* node = mecab_lattice_get_bos_node(mecab_->lattice); node != nullptr;

@@ -36,6 +36,11 @@ public:
     // MECABRC is set it is used in place of the folder as well.
     explicit tagger(std::string dictionary = {});
     ~tagger();
+    // Another tagger over this one's dictionary, once it is open, with a
+    // lattice of its own: MeCab reads sentences with taggers of one
+    // dictionary on several threads at once, each thread its own tagger.
+    // Where this one could not be opened, the other cannot either.
+    std::unique_ptr<tagger> another();
     tagger(const tagger&) = delete;
     tagger& operator=(const tagger&) = delete;
 
@@ -52,10 +57,12 @@ public:
     std::vector<word> words(std::string_view sentence);
 
 private:
+    struct model;
     struct mecab;
     std::string dictionary_;
     bool tried_ = false;
     std::string place_;
+    std::shared_ptr<const model> model_;
     std::unique_ptr<mecab> mecab_;
 };
 

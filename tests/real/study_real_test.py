@@ -118,13 +118,15 @@ class StudyReal(unittest.TestCase):
     def check_package(self, package, cards, name):
         """The package as Anki's importer reads it: a note for each card, in
         the same order, with the cards' meaning and sentence, the readings
-        in kana, in the deck Kandzsi::NAME."""
+        in kana, and the word of the sentence, in the deck Kandzsi::NAME."""
         notes = notes_by_kanji(read_package(package))
         _, rows = read_anki_file(cards)
         self.assertEqual([n["Kandzsi"] for n in notes], [r[0] for r in rows])
         for note, row in zip(notes, rows):
             back = row[1].split("<br>")
             self.assertEqual((note["Jelentés"], note["Mondat"]), (back[2], back[3]))
+            # The word and its reading, as the cards file has them.
+            self.assertEqual([note["Szó"], note["Szó olvasata"]], row[3:5] or ["", ""])
             self.assertRegex(note["On-olvasat"] + note["Kun-olvasat"], r"^[ぁ-ゖァ-ヺー、()\-]+$")
             self.assertEqual(note["tags"][:2], ["kandzsi", name])
 
