@@ -153,6 +153,8 @@ int study(std::vector<std::string> args, std::string& page_path)
                 kanjimsg::tr("holds none of the {1} kanji of the table: no cards and no deck were made",
                              {kanjimsg::count(kanji::kanji_count)}));
     }
+    // The page needs no words: made while MeCab may still be reading.
+    const std::string page = kanjipage::page_text({names.title, {}}, positions, found.dict);
     const std::vector<kanjicards::sentence_words> sentence_words =
         kanjicards::words_by_position(text.positions, words.finish());
     const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
@@ -170,8 +172,7 @@ int study(std::vector<std::string> args, std::string& page_path)
             return 1;
         }
     }
-    if (auto failed = kanjistudy::write_outputs(names.page, {names.title, {}}, positions, found.dict,
-                                                deck ? names.cards : std::string(), cards,
+    if (auto failed = kanjistudy::write_outputs(names.page, page, deck ? names.cards : std::string(), cards,
                                                 deck ? names.package : std::string(), package)) {
         kanjiio::report(program, failed->path, failed->reason);
         return 1;

@@ -45,12 +45,9 @@ output_names outputs_of(const std::string& text, const std::vector<std::string>&
     return names;
 }
 
-std::optional<write_failure> write_outputs(const std::string& page_path,
-                                           const kanjipage::page_options& options,
-                                           const std::vector<std::uint16_t>& positions,
-                                           const kanjihun::dictionary& dict, const std::string& cards_path,
-                                           const std::string& cards, const std::string& package_path,
-                                           const std::string& package)
+std::optional<write_failure> write_outputs(const std::string& page_path, const std::string& page,
+                                           const std::string& cards_path, const std::string& cards,
+                                           const std::string& package_path, const std::string& package)
 {
     kanjiio::output_file page_out;
     kanjiio::output_file cards_out;
@@ -66,13 +63,11 @@ std::optional<write_failure> write_outputs(const std::string& page_path,
     const auto step = [&done](const std::string& path, const auto& action) {
         return path.empty() || done(path, action());
     };
-    const auto to_page = [&page_out](std::string_view piece) { return page_out.write(piece); };
     const bool written =
         done(page_path, page_out.open(page_path, false)) &&
         step(cards_path, [&] { return cards_out.open(cards_path, false); }) &&
         step(package_path, [&] { return package_out.open(package_path, false); }) &&
-        done(page_path, kanjipage::write_page(options, positions, dict, to_page)) &&
-        step(cards_path, [&] { return cards_out.write(cards); }) &&
+        done(page_path, page_out.write(page)) && step(cards_path, [&] { return cards_out.write(cards); }) &&
         step(package_path, [&] { return package_out.write(package); }) && done(page_path, page_out.sync()) &&
         step(cards_path, [&] { return cards_out.sync(); }) &&
         step(package_path, [&] { return package_out.sync(); }) && done(page_path, page_out.close(false)) &&

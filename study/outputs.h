@@ -4,14 +4,9 @@
 // cards' tags, the package's deck).
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "hun.h"
-#include "page_writer.h"
 
 namespace kanjistudy {
 
@@ -42,15 +37,12 @@ struct write_failure {
 };
 
 // Writes the page, the cards and the package (those whose path is not
-// empty), all replaced together: none
+// empty), made before, all replaced together: none
 // takes its name before all are written and on disk, so that a failure
 // leaves the old ones; never in place, where a folder that takes no new
 // file would get one output without the others.
-std::optional<write_failure> write_outputs(const std::string& page_path,
-                                           const kanjipage::page_options& options,
-                                           const std::vector<std::uint16_t>& positions,
-                                           const kanjihun::dictionary& dict, const std::string& cards_path,
-                                           const std::string& cards, const std::string& package_path,
-                                           const std::string& package);
+std::optional<write_failure> write_outputs(const std::string& page_path, const std::string& page,
+                                           const std::string& cards_path, const std::string& cards,
+                                           const std::string& package_path, const std::string& package);
 
 } // namespace kanjistudy

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "mapped_pages.h"
+
 namespace kanjistudy {
 
 words_thread::words_thread(std::string dictionary, unsigned readers)
@@ -66,9 +68,12 @@ void words_thread::first_reader()
     // Without MeCab every sentence's words are empty, read by this thread
     // alone.
     std::vector<std::unique_ptr<kanjiwords::tagger>> taggers;
-    if (tagger_.open())
+    if (tagger_.open()) {
+        if (readers_ > 1)
+            kanjiwords::map_in_files_of(tagger_.place());
         for (unsigned i = 1; i < readers_; ++i)
             taggers.push_back(tagger_.another());
+    }
     for (auto& t : taggers)
         others_.emplace_back([this, t = t.get()] { read(*t); });
     read(tagger_);

@@ -34,7 +34,7 @@ using page_sink = std::function<std::string(std::string_view)>;
 std::string write_page(const page_options& options, const std::vector<std::uint16_t>& positions,
                        const kanjihun::dictionary& dict, const page_sink& out);
 
-// The whole page as one string, for tests.
+// The whole page as one string.
 std::string page_text(const page_options& options, const std::vector<std::uint16_t>& positions,
                       const kanjihun::dictionary& dict);
 

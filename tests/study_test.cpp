@@ -20,6 +20,7 @@
 #include "model/whole_text_sentence.h"
 #include "output_faults.h"
 #include "outputs.h"
+#include "page_writer.h"
 #include "prep_file.h"
 #include "scan.h"
 #include "sentence.h"
@@ -188,8 +189,8 @@ TEST(StudyOutputs, AFailedStepOfAnyOutputLeavesAllThreeOld)
     const kanjihun::dictionary dict;
     for (const output_step step : {output_step::open, output_step::write, output_step::sync,
                                    output_step::close, output_step::rename}) {
-        // The page is written in pieces: only its first write is counted
-        // as the page's.
+        // Each output small enough for one call of each step: calls 1 to 3
+        // are the page's, the cards' and the package's.
         for (int call = 1; call <= 3; ++call) {
             SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << ", call " << call);
             const kanjitest::scratch_folder folder;
@@ -198,9 +199,9 @@ TEST(StudyOutputs, AFailedStepOfAnyOutputLeavesAllThreeOld)
             std::optional<kanjistudy::write_failure> failed;
             {
                 const kanjitest::failing_step fault(step, call, EIO);
-                failed = kanjistudy::write_outputs(folder.path("t.htm"), {"t.txt", {}}, positions, dict,
-                                                   folder.path("t.cards.txt"), "cards", folder.path("t.apkg"),
-                                                   "package");
+                failed = kanjistudy::write_outputs(
+                    folder.path("t.htm"), kanjipage::page_text({"t.txt", {}}, positions, dict),
+                    folder.path("t.cards.txt"), "cards", folder.path("t.apkg"), "package");
             }
             EXPECT_EQ(folder.names(), (std::set<std::string>{"t.htm", "t.cards.txt", "t.apkg"}));
             if (step == output_step::rename && call > 1) {
