@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,7 @@ int study(std::vector<std::string> args, std::string& page_path)
     kanjistudy::words_thread words(places.words);
     words.start();
     kanjitext::text_kanji text;
-    if (!read_input(text_path, &decoder, text, [&words](const std::string& s) { words.take(s); }))
+    if (!read_input(text_path, &decoder, text, [&words](std::span<const std::string> s) { words.take(s); }))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
     bool known_anki = false;

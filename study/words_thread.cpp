@@ -22,21 +22,23 @@ unsigned words_thread::default_readers()
     return std::clamp(threads > 1 ? threads - 1 : 1u, 1u, 4u);
 }
 
-void words_thread::take(std::string sentence_html)
+void words_thread::take(std::span<const std::string> sentences_html)
 {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        // A batch no thread has taken yet may still grow.
-        if (next_ < batches_.size() &&
-            kanjicards::same_sentence(batches_.back()->sentences.back(), sentence_html)) {
-            batches_.back()->sentences.push_back(std::move(sentence_html));
-        } else {
-            batches_.push_back(std::make_unique<batch>());
-            batches_.back()->sentences.push_back(std::move(sentence_html));
+        for (const std::string& sentence : sentences_html) {
+            // A batch no thread has taken yet may still grow.
+            if (next_ < batches_.size() &&
+                kanjicards::same_sentence(batches_.back()->sentences.back(), sentence))
+                batches_.back()->sentences.push_back(sentence);
+            else {
+                batches_.push_back(std::make_unique<batch>());
+                batches_.back()->sentences.push_back(sentence);
+            }
         }
     }
     start();
-    more_.notify_one();
+    more_.notify_all();
 }
 
 void words_thread::start()

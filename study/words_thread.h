@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +32,9 @@ public:
     // Starts a thread, which opens MeCab and then starts the others, if
     // none is started yet.
     void start();
-    // The next sentence, in the order of the scan's records; the first
-    // starts the threads, where start() did not.
-    void take(std::string sentence_html);
+    // The next sentences, in the order of the scan's records; the first
+    // start the threads, where start() did not.
+    void take(std::span<const std::string> sentences_html);
     // Waits for the words of every sentence taken, by record.
     std::vector<kanjicards::sentence_words> finish();
     // Once finished: whether MeCab was opened, and its dictionary.

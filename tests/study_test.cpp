@@ -5,10 +5,12 @@
 // rule over the whole prepared text), wherever the blocks are cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -272,8 +274,8 @@ TEST(StudyPass, StopsOnceTheListIsCompleteAndItsLastSentenceEnded)
     }
 }
 
-// Each sentence once for each of its kanji, marked in turn, as the pass
-// hands them: the words of several threads' reading, put back in the order
+// Each sentence once for each of its kanji, marked in turn, handed in bursts
+// as the pass hands them: the words of several threads' reading, put back in the order
 // of the sentences, are those of one reader's, and none is lost.
 TEST(StudyWords, ManyReadersGiveTheWordsOfOne)
 {
@@ -305,8 +307,10 @@ TEST(StudyWords, ManyReadersGiveTheWordsOfOne)
         expected.push_back(reader.read(s));
     for (const unsigned readers : {1u, 4u}) {
         kanjistudy::words_thread words({}, readers);
-        for (const std::string& s : sentences)
-            words.take(s);
+        // In bursts of 1 to 5, as a text's blocks end them.
+        for (std::size_t at = 0, burst = 1; at < sentences.size(); at += burst, burst = burst % 5 + 1)
+            words.take(
+                std::span<const std::string>(sentences).subspan(at, std::min(burst, sentences.size() - at)));
         const std::vector<kanjicards::sentence_words> got = words.finish();
         ASSERT_EQ(got.size(), expected.size()) << readers << " readers";
         for (std::size_t i = 0; i < got.size(); ++i) {

@@ -52,8 +52,11 @@ void text_pass::hand_ended()
 {
     if (!ended_)
         return;
-    for (const std::size_t ended = sentences_->ended(); handed_ < ended; ++handed_)
-        ended_(sentences_->sentences()[handed_]);
+    const std::size_t ended = sentences_->ended();
+    if (handed_ < ended) {
+        ended_(std::span<const std::string>(sentences_->sentences()).subspan(handed_, ended - handed_));
+        handed_ = ended;
+    }
 }
 
 std::vector<std::string> text_pass::sentences() const

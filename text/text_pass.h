@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ namespace kanjitext {
 class text_pass {
 public:
     // decoder: for the sentences of the cards, or none (the known text);
-    // ended, where given, takes each sentence once it has ended, in the
-    // order of the scan's records.
-    using sentence_taker = std::function<void(const std::string&)>;
+    // ended, where given, takes the sentences that have ended since it was
+    // last called, in the order of the scan's records: those of a block
+    // together, so that a taker on another thread is woken once a block.
+    using sentence_taker = std::function<void(std::span<const std::string>)>;
     explicit text_pass(kanjiprep::system_decoder* decoder, sentence_taker ended = {});
 
     // Takes the next block of the text; false once nothing more is needed
