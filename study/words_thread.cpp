@@ -24,6 +24,7 @@ unsigned words_thread::default_readers()
 
 void words_thread::take(std::span<const std::string> sentences_html)
 {
+    bool wake = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         for (const std::string& sentence : sentences_html) {
@@ -36,9 +37,13 @@ void words_thread::take(std::span<const std::string> sentences_html)
                 batches_.back()->sentences.push_back(sentence);
             }
         }
+        wake = idle_ > 0;
     }
     start();
-    more_.notify_all();
+    // One thread woken, which wakes the next if there is more: waking a
+    // thread costs the waker more than its share of a block's pass.
+    if (wake)
+        more_.notify_one();
 }
 
 void words_thread::start()
@@ -91,10 +96,14 @@ void words_thread::read(kanjiwords::tagger& tagger)
         batch* b;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            ++idle_;
             more_.wait(lock, [this] { return next_ < batches_.size() || ended_; });
+            --idle_;
             if (next_ == batches_.size())
                 return;
             b = batches_[next_++].get();
+            if (next_ < batches_.size() && idle_ > 0)
+                more_.notify_one();
         }
         for (const std::string& sentence : b->sentences)
             b->words.push_back(reader.read(sentence));

@@ -61,8 +61,10 @@ private:
     std::mutex mutex_;
     std::condition_variable more_;
     std::vector<std::unique_ptr<batch>> batches_;
-    // The first batch no thread has taken yet.
+    // The first batch no thread has taken yet; how many threads wait for
+    // one.
     std::size_t next_ = 0;
+    unsigned idle_ = 0;
     bool ended_ = false;
     std::thread first_;
     // Started and joined by the first thread, once MeCab is open.
