@@ -41,9 +41,6 @@ sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view se
 // own kanji marked: MeCab need read it once for both.
 bool same_sentence(std::string_view a_html, std::string_view b_html);
 
-// The words of the listed positions' sentences, by position - 1 (as
-// sentences_by_position gives the sentences), the others empty: MeCab reads
-// the sentences of the cards alone, each once.
 // Reads the sentences of a text as they come, in the order of their kanji,
 // each once: a sentence the same as the one before (of kanji met first in
 // one sentence) reuses its words.
@@ -64,6 +61,9 @@ private:
 std::vector<sentence_words> words_by_position(const std::vector<std::uint16_t>& recorded,
                                               std::vector<sentence_words> by_sentence);
 
+// The words of the listed positions' sentences, by position - 1 (as
+// sentences_by_position gives the sentences), the others empty: MeCab reads
+// the sentences of the cards alone, each once.
 std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
                                               const std::vector<std::uint16_t>& positions,
                                               const std::vector<std::string>& sentences);
