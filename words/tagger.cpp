@@ -53,11 +53,11 @@ bool is_utf8(std::string_view charset)
 
 // The dictionary, mapped once, and MeCab's tagger over it, whose parse of a
 // lattice may run on several threads at once, a lattice to each.
-struct tagger::model {
+struct tagger::shared_model {
     mecab_model_t* model = nullptr;
     mecab_t* tagger = nullptr;
 
-    ~model()
+    ~shared_model()
     {
         if (tagger != nullptr)
             mecab_destroy(tagger);
@@ -102,7 +102,7 @@ bool tagger::open()
         argv.push_back(dictionary_.data());
     }
     argv.push_back(nullptr);
-    auto d = std::make_shared<model>();
+    auto d = std::make_shared<shared_model>();
     d->model = mecab_model_new(static_cast<int>(argv.size() - 1), argv.data());
     if (d->model == nullptr)
         return false;

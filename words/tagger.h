@@ -57,12 +57,12 @@ public:
     std::vector<word> words(std::string_view sentence);
 
 private:
-    struct model;
+    struct shared_model;
     struct mecab;
     std::string dictionary_;
     bool tried_ = false;
     std::string place_;
-    std::shared_ptr<const model> model_;
+    std::shared_ptr<const shared_model> model_;
     std::unique_ptr<mecab> mecab_;
 };
 
