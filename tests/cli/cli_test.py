@@ -6,6 +6,7 @@ byte with expectations written out here."""
 import argparse
 import contextlib
 import os
+import time
 import shutil
 import subprocess
 import sys
@@ -150,6 +151,27 @@ class Case(unittest.TestCase):
 
     def path(self, name):
         return os.path.join(self.dir, name)
+
+    def noting_browser(self):
+        """The programs' environment with a browser first in the PATH
+        (xdg-open, which Wine's shell runs) that notes what it was given,
+        and a call that waits for that note, at most a minute, and gives it."""
+        browser = self.path("browser")
+        os.makedirs(browser)
+        with open(os.path.join(browser, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' % browser)
+        os.chmod(os.path.join(browser, "xdg-open"), 0o755)
+        env = program_env()
+        env["PATH"] = browser + os.pathsep + env["PATH"]
+        opened = os.path.join(browser, "opened")
+
+        def noted():
+            deadline = time.monotonic() + 60
+            while not os.path.exists(opened) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            with open(opened, "rb") as f:
+                return f.read()
+        return env, noted
 
     def put(self, name, data):
         path = self.path(name)

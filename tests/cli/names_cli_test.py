@@ -267,13 +267,7 @@ class ConsoleCli(NamesCase):
         and a key awaited. Outside Windows it does neither."""
         self.put("kanji.hun", b"")
         self.put("日本語/吾輩は猫である.txt", "人".encode())
-        browser = self.path("browser")
-        os.makedirs(browser)
-        with open(os.path.join(browser, "xdg-open"), "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' % browser)
-        os.chmod(os.path.join(browser, "xdg-open"), 0o755)
-        env = cli_test.program_env()
-        env["PATH"] = browser + os.pathsep + env["PATH"]
+        env, opened = self.noting_browser()
         text = self.relative("日本語/吾輩は猫である.txt")
         rc, shown = self.on_terminal(cli_test.OPTS.study, text, own_window=True, env=env)
         shown = program_place(shown)
@@ -285,12 +279,7 @@ class ConsoleCli(NamesCase):
             return
         self.assertIn(expected + b"Press a key to close this window.\n", shown)
         page = urllib.parse.quote(os.path.join(os.path.realpath(self.dir), "日本語", "吾輩は猫である.htm"))
-        opened = os.path.join(browser, "opened")
-        deadline = time.monotonic() + 60
-        while not os.path.exists(opened) and time.monotonic() < deadline:
-            time.sleep(0.2)
-        with open(opened, "rb") as f:
-            self.assertEqual(f.read(), b"file://" + page.encode() + b"\n")
+        self.assertEqual(opened(), b"file://" + page.encode() + b"\n")
 
 
 if __name__ == "__main__":

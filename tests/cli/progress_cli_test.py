@@ -6,7 +6,6 @@ every file left as it was."""
 
 import os
 import sys
-import time
 import urllib.parse
 
 import cli_test
@@ -169,13 +168,7 @@ class ProgressWindow(ProgressCase):
         import names_cli_test
         self.need_kanjidic()
         self.collection("Anki2/Anna/collection.anki2", 18)
-        browser = self.path("browser")
-        os.makedirs(browser)
-        with open(os.path.join(browser, "xdg-open"), "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' % browser)
-        os.chmod(os.path.join(browser, "xdg-open"), 0o755)
-        env = cli_test.program_env()
-        env["PATH"] = browser + os.pathsep + env["PATH"]
+        env, opened = self.noting_browser()
         # Anki's own setting for its folder, as a Windows path through
         # Wine's drive Z:.
         env["ANKI_BASE"] = "Z:" + os.path.realpath(self.path("Anki2")).replace("/", "\\")
@@ -183,13 +176,8 @@ class ProgressWindow(ProgressCase):
         self.assertEqual(rc, 0, shown)
         self.assertTrue(shown.startswith(b"progress.htm: known "), shown)
         self.assertIn(b"Press a key to close this window.\n", shown)
-        opened = os.path.join(browser, "opened")
-        deadline = time.monotonic() + 60
-        while not os.path.exists(opened) and time.monotonic() < deadline:
-            time.sleep(0.2)
-        with open(opened, "rb") as f:
-            page = urllib.parse.quote(os.path.join(os.path.realpath(self.dir), "progress.htm"))
-            self.assertEqual(f.read(), b"file://" + page.encode() + b"\n")
+        page = urllib.parse.quote(os.path.join(os.path.realpath(self.dir), "progress.htm"))
+        self.assertEqual(opened(), b"file://" + page.encode() + b"\n")
 
 
 class ProgressBadInput(ProgressCase):
