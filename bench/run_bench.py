@@ -48,6 +48,12 @@ than the plain kernel (within 5%).
   progress  kanjiprogress on the anki bench's collection beside kanjinew
          reading it (the reader alone), in turn: bounds the page 0.1 s more than
          the reader, 0.6 s in all, a peak RSS of 32 MiB
+  words  kanjistudy on the manual pages of manpages-ja with the words of its
+         cards' sentences (MeCab and its dictionary) against without them
+         (MECABRC naming a missing file), in turn: bound 1.3x, anonymous
+         memory 16 MiB; also the processor time of all threads, and what a
+         first touch of a page of MeCab's dictionary costs on this machine
+         against a touch of a page already touched
   align  a read loop of 128 KiB blocks over the kana text into a buffer on a
          64-byte boundary and into one at 16 mod 64, in turn in one process:
          their ratio, with the processor's name (well above 1 where the system
@@ -660,6 +666,27 @@ def peak_anonymous(cmd, cwd):
     return rss, anon
 
 
+def first_touch(path):
+    """Seconds a page of the mapped file takes at its first touch and at the
+    next, the file's pages all in memory: what a page fault costs here, a
+    cost some virtual machines make many times that of the touch."""
+    import mmap
+    with open(path, "rb") as f:
+        f.read()
+        times = []
+        for _ in range(2):
+            with mmap.mmap(f.fileno(), 0, prot=mmap.PROT_READ) as m:
+                pages = range(0, len(m), mmap.PAGESIZE)
+                lap = []
+                for _ in range(2):
+                    start = time.perf_counter()
+                    for at in pages:
+                        m[at]
+                    lap.append((time.perf_counter() - start) / len(pages))
+                times.append(lap)
+    return min(t[0] for t in times), min(t[1] for t in times)
+
+
 def bench_words(opts, work):
     """kanjistudy on the manual pages with the words of its cards' sentences
     (MeCab and its dictionary) against without them (MECABRC naming a
@@ -676,16 +703,23 @@ def bench_words(opts, work):
         run([opts.dict, kanjidic, "kanji.hun", os.path.join(opts.here, "..", "data", "hungarian.hun")], cwd=work)
     without_env = dict(os.environ, MECABRC=os.path.join(work, "no-mecabrc"))
 
-    def study(env):
-        start = time.perf_counter()
-        code = subprocess.call([opts.study, "pages.txt"], cwd=work, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env)
-        if code != 0:
-            sys.exit(f"kanjistudy exited with {code}")
-        return time.perf_counter() - start
+    cpu = {"with": [], "without": []}
 
-    study(None)
-    with_t, without_t = alternate(opts.runs, lambda: study(None), lambda: study(without_env))
+    def study(env, side):
+        start = time.perf_counter()
+        child = subprocess.Popen([opts.study, "pages.txt"], cwd=work, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env)
+        _, status, usage = os.wait4(child.pid, 0)
+        elapsed = time.perf_counter() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            sys.exit(f"kanjistudy exited with {child.returncode}")
+        cpu[side].append(usage.ru_utime + usage.ru_stime)
+        return elapsed
+
+    study(None, "with")
+    cpu["with"].clear()
+    with_t, without_t = alternate(opts.runs, lambda: study(None, "with"), lambda: study(without_env, "without"))
     rss, anon = peak_anonymous([opts.study, "pages.txt"], work)
     rss_without, anon_without = peak_anonymous([opts.study, "pages.txt"], work)
     with open(os.path.join(work, "pages.cards.txt"), encoding="utf-8") as f:
@@ -698,6 +732,12 @@ def bench_words(opts, work):
           f"of it anonymous {anon / 1024:.1f} MiB")
     print(f"  kanjistudy without MeCab median {without_m * 1000:8.1f} ms")
     print(f"  ratio with / without: {ratio:.2f}")
+    print(f"  processor time (all threads) with / without: "
+          f"{statistics.median(cpu['with']) / statistics.median(cpu['without']):.2f} "
+          f"({statistics.median(cpu['with']) * 1000:.0f} against {statistics.median(cpu['without']) * 1000:.0f} ms)")
+    first, again = first_touch("/var/lib/mecab/dic/debian/sys.dic")
+    print(f"  a page of MeCab's dictionary touched first {first * 1e6:.2f} us, again {again * 1e6:.2f} us "
+          f"(a run with MeCab first touches thousands of them)")
     return within(ratio, 1.3, "without MeCab") and anon <= RSS_LIMIT_KIB
 
 
