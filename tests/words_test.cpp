@@ -3,7 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "kana.h"
+#include "mapped_pages.h"
 #include "sentence_words.h"
+
+#if defined(__linux__)
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -52,5 +64,80 @@ TEST(Words, ReadingOfTheDictionaryForm)
         EXPECT_EQ(kanjicards::base_reading(c.surface, c.reading, c.base, c.conjugation), c.expected)
             << c.surface;
 }
+
+#if defined(__linux__)
+
+// The kB of a mapping's pages mapped in 2 MiB pieces, from its entry in
+// /proc/self/smaps.
+long pieces_kib(const void* map)
+{
+    std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
+    char line[4096];
+    bool in_entry = false;
+    long kib = -1;
+    while (smaps != nullptr && std::fgets(line, sizeof line, smaps) != nullptr) {
+        unsigned long begin = 0;
+        if (std::sscanf(line, "%lx-", &begin) == 1 &&
+            std::string(line).find(' ') > std::string(line).find('-')) {
+            if (in_entry)
+                break;
+            in_entry = begin == reinterpret_cast<unsigned long>(map);
+        } else if (in_entry && std::sscanf(line, "FilePmdMapped: %ld kB", &kib) == 1)
+            break;
+    }
+    if (smaps != nullptr)
+        std::fclose(smaps);
+    return kib;
+}
+
+// An 8 MiB file, written and then put out of memory.
+std::string cold_file(const std::filesystem::path& path)
+{
+    std::vector<char> bytes(std::size_t(8) << 20);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 31 + i / 4096);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(fd, 0) << path;
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(fdatasync(fd), 0);
+    EXPECT_EQ(posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    close(fd);
+    return path;
+}
+
+TEST(Words, DictionaryOutOfMemoryComesInWholePieces)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("words_test." + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::size_t size = std::size_t(8) << 20;
+    // Whether this system reads a file in huge pieces at all: the kernel,
+    // its settings and the file system decide.
+    {
+        const int fd = open(cold_file(folder / "probe").c_str(), O_RDONLY);
+        void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        close(fd);
+        ASSERT_NE(map, MAP_FAILED);
+        const bool can = madvise(map, size, MADV_HUGEPAGE) == 0 && madvise(map, size, MADV_RANDOM) == 0 &&
+                         madvise(map, size, MADV_POPULATE_READ) == 0 && pieces_kib(map) > 0;
+        munmap(map, size);
+        if (!can) {
+            std::filesystem::remove_all(folder);
+            GTEST_SKIP() << "this system maps no file in 2 MiB pieces";
+        }
+    }
+    // As MeCab maps its dictionary: without a word on how it is read.
+    std::filesystem::create_directories(folder / "dic");
+    const int fd = open(cold_file(folder / "dic" / "sys.dic").c_str(), O_RDONLY);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(map, MAP_FAILED);
+    kanjiwords::map_in_files_of((folder / "dic").string());
+    EXPECT_EQ(pieces_kib(map), 8192);
+    munmap(map, size);
+    std::filesystem::remove_all(folder);
+}
+
+#endif
 
 } // namespace

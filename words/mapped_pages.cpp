@@ -4,14 +4,89 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace kanjiwords {
 
-#if defined(__linux__) && defined(MADV_POPULATE_READ)
+#if defined(__linux__) && defined(MADV_POPULATE_READ) && defined(MADV_HUGEPAGE)
+
+namespace {
+
+constexpr std::size_t piece = std::size_t(2) << 20;
+
+struct mapping {
+    unsigned long begin;
+    unsigned long end;
+    std::string path;
+};
+
+// Whether the system maps the pages of the mapping at map in pieces of
+// 2 MiB, by the mapping's entry in /proc/self/smaps.
+bool mapped_in_pieces(const void* map)
+{
+    std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
+    if (smaps == nullptr)
+        return false;
+    char line[PATH_MAX + 128];
+    bool in_entry = false;
+    long pieces_kib = 0;
+    while (std::fgets(line, sizeof line, smaps) != nullptr) {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        char dash = 0;
+        if (std::sscanf(line, "%lx%c%lx ", &begin, &dash, &end) == 3 && dash == '-') {
+            if (in_entry)
+                break;
+            in_entry = begin == reinterpret_cast<unsigned long>(map);
+        } else if (in_entry && std::sscanf(line, "FilePmdMapped: %ld kB", &pieces_kib) == 1)
+            break;
+    }
+    std::fclose(smaps);
+    return pieces_kib > 0;
+}
+
+// The file's pages brought into memory in pieces of 2 MiB where they are
+// not there yet. Read through a mapping that asks for huge pages, a piece
+// missing from memory comes in whole and stays so, and every mapping of the
+// file then takes one fault for it, in this run and later ones, where MeCab
+// would take one for each page it touches: on a virtual machine, some
+// thousands of faults of microseconds each. One page in the middle tells:
+// where it came in such a piece the rest is brought in too; where it was in
+// memory in smaller ones, the file is left as it is.
+void bring_in_pieces(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    const bool sized = fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(2 * piece);
+    void* map = sized ? mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0)
+                      : MAP_FAILED;
+    close(fd);
+    if (map == MAP_FAILED)
+        return;
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    // Random reading, for the system not to read ahead of a fault in
+    // smaller pieces: each missing piece is then read as one.
+    if (madvise(map, size, MADV_HUGEPAGE) == 0 && madvise(map, size, MADV_RANDOM) == 0) {
+        const std::size_t middle = (size / 2) & ~(piece - 1);
+        const volatile unsigned char* page = static_cast<const unsigned char*>(map) + middle;
+        (void)*page;
+        if (mapped_in_pieces(map))
+            (void)madvise(map, size, MADV_POPULATE_READ);
+    }
+    munmap(map, size);
+}
+
+} // namespace
 
 void map_in_files_of(const std::string& folder)
 {
@@ -24,6 +99,8 @@ void map_in_files_of(const std::string& folder)
     std::FILE* maps = std::fopen("/proc/self/maps", "r");
     if (maps == nullptr)
         return;
+    // All read before any is touched: mapping a file anew changes the list.
+    std::vector<mapping> found;
     char line[PATH_MAX + 128];
     while (std::fgets(line, sizeof line, maps) != nullptr) {
         unsigned long begin = 0;
@@ -36,10 +113,14 @@ void map_in_files_of(const std::string& folder)
         if (!path.empty() && path.back() == '\n')
             path.remove_suffix(1);
         if (path.substr(0, prefix.size()) == prefix && end > begin)
-            // Only a hint: where it fails, the pages come as they are read.
-            (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_READ);
+            found.push_back({begin, end, std::string(path)});
     }
     std::fclose(maps);
+    for (const mapping& m : found) {
+        // Only hints: where they fail, the pages come as they are read.
+        bring_in_pieces(m.path);
+        (void)madvise(reinterpret_cast<void*>(m.begin), m.end - m.begin, MADV_POPULATE_READ);
+    }
 }
 
 #else

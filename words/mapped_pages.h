@@ -3,7 +3,9 @@
 // sentence leads, so that its pages come in one fault at a time, taken by
 // every thread that reads, and on a virtual machine each fault is dear:
 // over the manual pages' sentences, one call that maps them all before the
-// threads start took a quarter of kanjistudy's processor time off.
+// threads start took a quarter of kanjistudy's processor time off. Where a
+// file is not in memory yet it is first read in pieces of 2 MiB, which every
+// mapping of it then takes whole, one fault a piece.
 #pragma once
 
 #include <string>
