@@ -53,7 +53,8 @@ than the plain kernel (within 5%).
          (MECABRC naming a missing file), in turn: bound 1.3x, anonymous
          memory 16 MiB; also the processor time of all threads, and what a
          first touch of a page of MeCab's dictionary costs on this machine
-         against a touch of a page already touched
+         against a touch of a page already touched, and how much of the
+         dictionary the system maps in pieces of 2 MiB
   align  a read loop of 128 KiB blocks over the kana text into a buffer on a
          64-byte boundary and into one at 16 mod 64, in turn in one process:
          their ratio, with the processor's name (well above 1 where the system
@@ -669,11 +670,14 @@ def peak_anonymous(cmd, cwd):
 def first_touch(path):
     """Seconds a page of the mapped file takes at its first touch and at the
     next, the file's pages all in memory: what a page fault costs here, a
-    cost some virtual machines make many times that of the touch."""
+    cost some virtual machines make many times that of the touch; and the
+    KiB of the file the system maps in pieces of 2 MiB, as it holds the file
+    (kanjistudy reads a dictionary not in memory yet in such pieces)."""
     import mmap
     with open(path, "rb") as f:
         f.read()
         times = []
+        pieces_kib = 0
         for _ in range(2):
             with mmap.mmap(f.fileno(), 0, prot=mmap.PROT_READ) as m:
                 pages = range(0, len(m), mmap.PAGESIZE)
@@ -684,7 +688,21 @@ def first_touch(path):
                         m[at]
                     lap.append((time.perf_counter() - start) / len(pages))
                 times.append(lap)
-    return min(t[0] for t in times), min(t[1] for t in times)
+                pieces_kib = mapped_in_pieces_kib(os.path.realpath(path))
+    return min(t[0] for t in times), min(t[1] for t in times), pieces_kib
+
+
+def mapped_in_pieces_kib(path):
+    """FilePmdMapped of this process's mapping of path, from /proc/self/smaps."""
+    kib, in_entry = 0, False
+    with open("/proc/self/smaps") as smaps:
+        for line in smaps:
+            head = line.split()
+            if head and "-" in head[0] and len(head) >= 5 and ":" not in head[0]:
+                in_entry = len(head) >= 6 and head[5] == path
+            elif in_entry and line.startswith("FilePmdMapped:"):
+                kib += int(head[1])
+    return kib
 
 
 def bench_words(opts, work):
@@ -735,9 +753,11 @@ def bench_words(opts, work):
     print(f"  processor time (all threads) with / without: "
           f"{statistics.median(cpu['with']) / statistics.median(cpu['without']):.2f} "
           f"({statistics.median(cpu['with']) * 1000:.0f} against {statistics.median(cpu['without']) * 1000:.0f} ms)")
-    first, again = first_touch("/var/lib/mecab/dic/debian/sys.dic")
+    dictionary = "/var/lib/mecab/dic/debian/sys.dic"
+    first, again, pieces_kib = first_touch(dictionary)
     print(f"  a page of MeCab's dictionary touched first {first * 1e6:.2f} us, again {again * 1e6:.2f} us "
-          f"(a run with MeCab first touches thousands of them)")
+          f"(a run with MeCab first touches thousands of them); mapped in 2 MiB pieces: "
+          f"{pieces_kib >> 10} of {os.path.getsize(dictionary) >> 20} MiB")
     return within(ratio, 1.3, "without MeCab") and anon <= RSS_LIMIT_KIB
 
 
