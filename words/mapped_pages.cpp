@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -28,39 +27,13 @@ struct mapping {
     std::string path;
 };
 
-// Whether the system maps the pages of the mapping at map in pieces of
-// 2 MiB, by the mapping's entry in /proc/self/smaps.
-bool mapped_in_pieces(const void* map)
-{
-    std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
-    if (smaps == nullptr)
-        return false;
-    char line[PATH_MAX + 128];
-    bool in_entry = false;
-    long pieces_kib = 0;
-    while (std::fgets(line, sizeof line, smaps) != nullptr) {
-        unsigned long begin = 0;
-        unsigned long end = 0;
-        char dash = 0;
-        if (std::sscanf(line, "%lx%c%lx ", &begin, &dash, &end) == 3 && dash == '-') {
-            if (in_entry)
-                break;
-            in_entry = begin == reinterpret_cast<unsigned long>(map);
-        } else if (in_entry && std::sscanf(line, "FilePmdMapped: %ld kB", &pieces_kib) == 1)
-            break;
-    }
-    std::fclose(smaps);
-    return pieces_kib > 0;
-}
-
 // The file's pages brought into memory in pieces of 2 MiB where they are
 // not there yet. Read through a mapping that asks for huge pages, a piece
 // missing from memory comes in whole and stays so, and every mapping of the
 // file then takes one fault for it, in this run and later ones, where MeCab
 // would take one for each page it touches: on a virtual machine, some
-// thousands of faults of microseconds each. One page in the middle tells:
-// where it came in such a piece the rest is brought in too; where it was in
-// memory in smaller ones, the file is left as it is.
+// thousands of faults of microseconds each. One page of each piece is read:
+// a piece already in memory, whole or in smaller pages, stays as it is.
 void bring_in_pieces(const std::string& path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -76,13 +49,11 @@ void bring_in_pieces(const std::string& path)
     const std::size_t size = static_cast<std::size_t>(st.st_size);
     // Random reading, for the system not to read ahead of a fault in
     // smaller pieces: each missing piece is then read as one.
-    if (madvise(map, size, MADV_HUGEPAGE) == 0 && madvise(map, size, MADV_RANDOM) == 0) {
-        const std::size_t middle = (size / 2) & ~(piece - 1);
-        const volatile unsigned char* page = static_cast<const unsigned char*>(map) + middle;
-        (void)*page;
-        if (mapped_in_pieces(map))
-            (void)madvise(map, size, MADV_POPULATE_READ);
-    }
+    if (madvise(map, size, MADV_HUGEPAGE) == 0 && madvise(map, size, MADV_RANDOM) == 0)
+        for (std::size_t at = 0; at + piece <= size; at += piece) {
+            const volatile unsigned char* page = static_cast<const unsigned char*>(map) + at;
+            (void)*page;
+        }
     munmap(map, size);
 }
 
