@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
+#include "fileio/file_io.h"
 
 namespace kanjibench {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "kernel_level.h"
+#include "cpu/kernel_level.h"
 
 int main()
 {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "kanji_table.h"
+#include "table/kanji_table.h"
 
 namespace {
 

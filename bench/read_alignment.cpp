@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "aligned_block.h"
+#include "fileio/aligned_block.h"
 
 namespace {
 

@@ -1087,6 +1087,17 @@ def bench_progress(opts, work):
     return ok
 
 
+# Where a build tree holds its programs: bin/, or in a build of an older
+# layout, which a bench may time beside this one, each in its own folder.
+OLD_FOLDERS = {"kanjiscan": "scanner", "kanjipage": "page", "kanjiprep": "prep", "kanjistudy": "study",
+               "kanjicards": "cards", "kanjidict": "builder", "kanjinew": "new", "kanjiprogress": "progress"}
+
+
+def program(build, name):
+    path = os.path.join(build, "bin", name)
+    return path if os.path.exists(path) else os.path.join(build, OLD_FOLDERS[name], name)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1103,14 +1114,8 @@ def main():
     opts = parser.parse_args()
     if not os.path.exists(TIME):
         sys.exit(f"{TIME} is missing: apt-get install time")
-    opts.scan = os.path.join(opts.build, "scanner", "kanjiscan")
-    opts.page = os.path.join(opts.build, "page", "kanjipage")
-    opts.prep = os.path.join(opts.build, "prep", "kanjiprep")
-    opts.study = os.path.join(opts.build, "study", "kanjistudy")
-    opts.cards = os.path.join(opts.build, "cards", "kanjicards")
-    opts.dict = os.path.join(opts.build, "builder", "kanjidict")
-    opts.new = os.path.join(opts.build, "new", "kanjinew")
-    opts.progress = os.path.join(opts.build, "progress", "kanjiprogress")
+    for name in ("scan", "page", "prep", "study", "cards", "dict", "new", "progress"):
+        setattr(opts, name, program(opts.build, "kanji" + name))
     opts.here = here
     what = opts.what or ["scan", "early", "page"]
     kernel_levels(opts)

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "chunks.h"
-#include "file_io.h"
-#include "kernel_level.h"
-#include "scan.h"
+#include "scan/chunks.h"
+#include "fileio/file_io.h"
+#include "cpu/kernel_level.h"
+#include "scan/scan.h"
 
 namespace {
 

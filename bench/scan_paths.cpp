@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "chunks.h"
-#include "file_io.h"
-#include "scan.h"
+#include "scan/chunks.h"
+#include "fileio/file_io.h"
+#include "scan/scan.h"
 
 namespace {
 

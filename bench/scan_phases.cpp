@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "chunks.h"
-#include "file_io.h"
-#include "list_writer.h"
-#include "scan.h"
+#include "scan/chunks.h"
+#include "fileio/file_io.h"
+#include "list/list_writer.h"
+#include "scan/scan.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ if(WIN32)
     install(FILES README.md README.hu.md LICENSE DESTINATION ${kanji_doc_dir})
     install(FILES ${kanji_guides} DESTINATION ${kanji_doc_dir}/docs)
     # For dropping a text with Explorer: its new kanji against known.txt.
-    install(FILES study/kanjistudy-known.bat DESTINATION .)
+    install(FILES programs/kanjistudy/kanjistudy-known.bat DESTINATION .)
 
     # A ready kanji.hun for Windows users, who have no KANJIDIC: built here by
     # the packaged kanjidict from this machine's KANJIDIC and the Hungarian
@@ -38,7 +38,7 @@ if(WIN32)
     # installed one finds it beside itself.
     set(KANJI_KANJIDIC /usr/share/edict/kanjidic CACHE FILEPATH "The KANJIDIC that the Windows archive's kanji.hun is built from")
     if(EXISTS ${KANJI_KANJIDIC})
-        set(kanji_hun ${CMAKE_BINARY_DIR}/study/kanji.hun)
+        set(kanji_hun ${CMAKE_BINARY_DIR}/programs/kanjistudy/kanji.hun)
         add_custom_command(OUTPUT ${kanji_hun}
             COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kanjidict> ${KANJI_KANJIDIC} ${kanji_hun}
                     ${CMAKE_SOURCE_DIR}/data/hungarian.hun
@@ -58,7 +58,7 @@ if(WIN32)
         # groups the kanji by the extract's facts.
         foreach(made ${kanji_hun} ${kanji_extract})
             cmake_path(GET made FILENAME name)
-            set(copy ${CMAKE_BINARY_DIR}/progress/${name})
+            set(copy ${CMAKE_BINARY_DIR}/programs/kanjiprogress/${name})
             add_custom_command(OUTPUT ${copy}
                 COMMAND ${CMAKE_COMMAND} -E copy ${made} ${copy}
                 DEPENDS ${made} VERBATIM)
@@ -79,7 +79,7 @@ if(WIN32)
     set(kanji_mecab_files sys.dic matrix.bin char.bin unk.dic dicrc)
     list(TRANSFORM kanji_mecab_files PREPEND ${KANJI_MECAB_DICTIONARY}/)
     if(EXISTS ${KANJI_MECAB_DICTIONARY}/sys.dic AND EXISTS ${KANJI_MECAB_DICTIONARY_COPYRIGHT})
-        file(COPY ${kanji_mecab_files} DESTINATION ${CMAKE_BINARY_DIR}/study/mecab)
+        file(COPY ${kanji_mecab_files} DESTINATION ${CMAKE_BINARY_DIR}/programs/kanjistudy/mecab)
         install(FILES ${kanji_mecab_files} DESTINATION mecab)
         install(FILES ${KANJI_MECAB_DICTIONARY_COPYRIGHT} DESTINATION mecab RENAME ipadic-copyright.txt)
         foreach(licence ${KANJI_MECAB_LICENCES})

@@ -12,10 +12,10 @@
 
 #include <unistd.h>
 
-#include "anki_collection.h"
-#include "file_io.h"
-#include "kanji_table.h"
-#include "note_kanji.h"
+#include "collection/anki_collection.h"
+#include "fileio/file_io.h"
+#include "table/kanji_table.h"
+#include "collection/note_kanji.h"
 
 namespace {
 

@@ -19,16 +19,16 @@
 #include <string_view>
 #include <vector>
 
-#include "cards.h"
-#include "deck_cards.h"
-#include "deck_notes.h"
-#include "hun.h"
+#include "cards/cards.h"
+#include "cards/deck_cards.h"
+#include "package/deck_notes.h"
+#include "hun/hun.h"
 #include "model/whole_text_sentence.h"
-#include "package.h"
-#include "scan.h"
-#include "sentence.h"
-#include "sentence_words.h"
-#include "tagger.h"
+#include "package/package.h"
+#include "scan/scan.h"
+#include "sentence/sentence.h"
+#include "cards/sentence_words.h"
+#include "words/tagger.h"
 
 namespace {
 

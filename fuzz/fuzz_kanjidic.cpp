@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "hun.h"
-#include "kanjidic.h"
-#include "records.h"
+#include "hun/hun.h"
+#include "kanjidic_file/kanjidic.h"
+#include "hun_build/records.h"
 
 namespace {
 

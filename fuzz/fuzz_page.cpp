@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hun.h"
-#include "page_writer.h"
+#include "hun/hun.h"
+#include "page/page_writer.h"
 
 namespace {
 

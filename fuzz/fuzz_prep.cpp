@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "kernel_level.h"
-#include "kernels.h"
-#include "detect.h"
-#include "prep_file.h"
+#include "cpu/kernel_level.h"
+#include "convert/kernels.h"
+#include "encoding/detect.h"
+#include "convert/prep_file.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/naive_scan.h"
-#include "chunks.h"
-#include "scan.h"
+#include "scan/chunks.h"
+#include "scan/scan.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "anki_collection.h"
-#include "kanji_table.h"
-#include "note_kanji.h"
+#include "collection/anki_collection.h"
+#include "table/kanji_table.h"
+#include "collection/note_kanji.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel_level.h"
+#include "cpu/kernel_level.h"
 
 namespace {
 

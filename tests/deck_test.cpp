@@ -15,12 +15,12 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
-#include "collection.h"
-#include "kanjidic.h"
-#include "readings.h"
-#include "sha1.h"
-#include "system_code.h"
-#include "zip_file.h"
+#include "package/anki2.h"
+#include "kanjidic_file/kanjidic.h"
+#include "kanjidic_file/readings.h"
+#include "package/sha1.h"
+#include "encoding/system_code.h"
+#include "package/zip_file.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "hun.h"
-#include "kanjidic.h"
+#include "hun/hun.h"
+#include "kanjidic_file/kanjidic.h"
 #include "model/recode.h"
-#include "records.h"
-#include "romaji.h"
+#include "hun_build/records.h"
+#include "hun_build/romaji.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "aligned_block.h"
-#include "file_io.h"
-#include "messages.h"
+#include "fileio/aligned_block.h"
+#include "fileio/file_io.h"
+#include "messages/messages.h"
 #include "model/failing_step.h"
 #include "model/scratch_folder.h"
-#include "output_faults.h"
+#include "fileio/output_faults.h"
 
 namespace {
 

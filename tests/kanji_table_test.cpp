@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "kanji_table.h"
+#include "table/kanji_table.h"
 #include "model/recode.h"
 #include "model/table_text.h"
 
@@ -36,7 +36,7 @@ TEST(KanjiTable, EncodingTheCharactersGivesTheCodesInOrder)
 // reader checks; they must say the same as the codes.
 TEST(KanjiTable, SourceCommentsMatchTheirCodes)
 {
-    std::ifstream in(KANJI_SOURCE_DIR "/kanji_data/kanji_table.cpp", std::ios::binary);
+    std::ifstream in(KANJI_SOURCE_DIR "/libraries/core/table/kanji_table.cpp", std::ios::binary);
     ASSERT_TRUE(in) << "cannot open the table source";
     std::string line;
     int rows = 0;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "list_reader.h"
-#include "list_writer.h"
+#include "list/list_reader.h"
+#include "list/list_writer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue.h"
-#include "messages.h"
+#include "messages/catalogue.h"
+#include "messages/messages.h"
 
 namespace {
 

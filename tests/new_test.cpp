@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "difference.h"
-#include "kanji_table.h"
+#include "list/difference.h"
+#include "table/kanji_table.h"
 #include "model/table_text.h"
 
 namespace {

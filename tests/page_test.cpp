@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "html_text.h"
-#include "hun.h"
-#include "page_writer.h"
+#include "encoding/html_text.h"
+#include "hun/hun.h"
+#include "page/page_writer.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "detect.h"
-#include "kernels.h"
-#include "prep_file.h"
+#include "encoding/detect.h"
+#include "convert/kernels.h"
+#include "convert/prep_file.h"
 #include "prepared.h"
 
 namespace {

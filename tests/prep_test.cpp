@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "detect.h"
-#include "forms.h"
-#include "prep_file.h"
+#include "encoding/detect.h"
+#include "encoding/forms.h"
+#include "convert/prep_file.h"
 #include "prepared.h"
 
 namespace {
@@ -78,7 +78,7 @@ struct source_line {
 
 std::vector<source_line> table_lines(const std::string& array_name)
 {
-    std::ifstream in(KANJI_SOURCE_DIR "/encoding/forms.cpp", std::ios::binary);
+    std::ifstream in(KANJI_SOURCE_DIR "/libraries/text/encoding/forms.cpp", std::ios::binary);
     EXPECT_TRUE(in) << "cannot open the table's source";
     std::vector<source_line> lines;
     std::string line;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "prep_file.h"
+#include "convert/prep_file.h"
 
 namespace prep_testing {
 

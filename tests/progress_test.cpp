@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "kanji_table.h"
-#include "progress_options.h"
-#include "progress_page.h"
+#include "table/kanji_table.h"
+#include "kanjiprogress/progress_options.h"
+#include "kanjiprogress/progress_page.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/naive_scan.h"
-#include "chunks.h"
-#include "passes.h"
-#include "scan.h"
+#include "scan/chunks.h"
+#include "scan/passes.h"
+#include "scan/scan.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "model/recode.h"
 #include "model/whole_text_sentence.h"
-#include "scan.h"
-#include "sentence.h"
+#include "scan/scan.h"
+#include "sentence/sentence.h"
 
 namespace {
 

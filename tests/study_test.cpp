@@ -15,19 +15,19 @@
 #include <tuple>
 #include <vector>
 
-#include "cards.h"
+#include "cards/cards.h"
 #include "model/failing_step.h"
 #include "model/scratch_folder.h"
 #include "model/table_text.h"
 #include "model/whole_text_sentence.h"
-#include "output_faults.h"
-#include "outputs.h"
-#include "page_writer.h"
-#include "prep_file.h"
-#include "scan.h"
-#include "sentence.h"
-#include "text_pass.h"
-#include "words_thread.h"
+#include "fileio/output_faults.h"
+#include "kanjistudy/outputs.h"
+#include "page/page_writer.h"
+#include "convert/prep_file.h"
+#include "scan/scan.h"
+#include "sentence/sentence.h"
+#include "pass/text_pass.h"
+#include "kanjistudy/words_thread.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // reading of an inflected word's dictionary form.
 #include <gtest/gtest.h>
 
-#include "kana.h"
-#include "mapped_pages.h"
-#include "sentence_words.h"
+#include "words/kana.h"
+#include "words/mapped_pages.h"
+#include "cards/sentence_words.h"
 
 #if defined(__linux__)
 #include <cstdio>

@@ -3,7 +3,7 @@
 // what the tests look at.
 #pragma once
 
-#include "output_faults.h"
+#include "fileio/output_faults.h"
 
 namespace kanjitest {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji_table.h"
+#include "table/kanji_table.h"
 
 namespace kanjitest {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "field.h"
-#include "sentence.h"
-#include "system_code.h"
+#include "encoding/html_text.h"
+#include "sentence/sentence.h"
+#include "encoding/system_code.h"
 
 namespace kanjitest {
 
@@ -90,12 +90,12 @@ inline std::string whole_text_sentence(std::string_view sjs, std::size_t at,
 
     std::string out = cut_before ? "\xE2\x80\xA6" : "";
     for (const std::uint32_t u : lead)
-        kanjicards::append_html(out, u);
+        kanjihtml::append_html(out, u);
     out += "<b>";
-    kanjicards::append_html(out, char_at(at));
+    kanjihtml::append_html(out, char_at(at));
     out += "</b>";
     for (const std::uint32_t u : tail)
-        kanjicards::append_html(out, u);
+        kanjihtml::append_html(out, u);
     if (cut_after)
         out += "\xE2\x80\xA6";
     return out;

@@ -1,0 +1,66 @@
+#include "package/package.h"
+
+#include <ctime>
+
+#include "package/anki2.h"
+#include "fileio/file_io.h"
+#include "package/note_type.h"
+#include "package/zip_file.h"
+
+namespace kanjideck {
+
+namespace {
+
+std::string lower_ascii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+} // namespace
+
+bool is_package_path(std::string_view path)
+{
+    return lower_ascii(path).ends_with(".apkg");
+}
+
+bool is_collection_name(std::string_view path)
+{
+    return lower_ascii(kanjiio::file_name(path)) == "collection.apkg";
+}
+
+bool is_backup_name(std::string_view path)
+{
+    const std::string name = lower_ascii(kanjiio::file_name(path));
+    return is_collection_name(path) || (name.starts_with("backup-") && name.ends_with(".apkg"));
+}
+
+std::string deck_name(std::string_view text_name)
+{
+    std::string name(parent_deck);
+    if (!text_name.empty())
+        name += "::" + std::string(text_name);
+    return name;
+}
+
+std::int64_t now_seconds()
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::string package_bytes(const std::vector<deck_note>& notes, const std::string& deck, std::int64_t now,
+                          std::string& out)
+{
+    std::vector<zip_member> members(2);
+    members[0].name = "collection.anki2";
+    if (auto reason = collection_bytes({notes, deck, now}, members[0].bytes); !reason.empty())
+        return reason;
+    members[1] = {"media", "{}"};
+    return zip_bytes(members, out);
+}
+
+} // namespace kanjideck

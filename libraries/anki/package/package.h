@@ -1,0 +1,36 @@
+// Anki's package (.apkg) of a deck: a zip file holding collection.anki2
+// (collection.h) and the media map "media", here "{}" since the deck has
+// no media. With no "meta" member Anki reads it as the legacy package,
+// which every Anki and AnkiDroid imports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "package/deck_notes.h"
+
+namespace kanjideck {
+
+// Whether a path ends in ".apkg" (in any case), for kanjicards' output.
+bool is_package_path(std::string_view path);
+
+// Whether Anki takes a package of this file name for a backup of a whole
+// collection, which replaces the learner's own: collection.apkg and
+// backup-*.apkg (in any case, as on Windows).
+bool is_backup_name(std::string_view path);
+// The first of the two: collection.apkg alone.
+bool is_collection_name(std::string_view path);
+
+// The deck's full name for a text's name: Kandzsi::NAME, or Kandzsi.
+std::string deck_name(std::string_view text_name);
+
+// The notes' modification time: now, in seconds since 1970.
+std::int64_t now_seconds();
+
+// The package's bytes in out; an empty string, or why they could not be made.
+std::string package_bytes(const std::vector<deck_note>& notes, const std::string& deck, std::int64_t now,
+                          std::string& out);
+
+} // namespace kanjideck

@@ -1,0 +1,29 @@
+// What a path's name is made of, for outputs named after their input.
+#include "fileio/file_io.h"
+
+#include "fileio/platform.h"
+
+namespace kanjiio {
+
+std::string_view file_name(std::string_view path)
+{
+    const std::size_t folder = path.find_last_of(platform::path_separators);
+    return folder == std::string_view::npos ? path : path.substr(folder + 1);
+}
+
+std::string_view folder_of(std::string_view path)
+{
+    const std::size_t folder = path.find_last_of(platform::path_separators);
+    return folder == std::string_view::npos ? std::string_view() : path.substr(0, folder);
+}
+
+std::string_view without_extension(std::string_view path)
+{
+    const std::string_view name = file_name(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return path;
+    return path.substr(0, path.size() - (name.size() - dot));
+}
+
+} // namespace kanjiio

@@ -1,0 +1,163 @@
+#include "places/anki_profiles.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <cwchar>
+#endif
+
+#include "fileio/file_io.h"
+#include "messages/messages.h"
+
+namespace kanjiplaces {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An environment variable in UTF-8, or empty; on Windows through the wide
+// call, since the narrow one loses what the ANSI code page lacks.
+std::string environment(const char* name)
+{
+#ifdef _WIN32
+    const std::u16string wide_name(name, name + std::char_traits<char>::length(name));
+    const wchar_t* value = _wgetenv(reinterpret_cast<const wchar_t*>(wide_name.c_str()));
+    return value ? kanjiio::utf8_of(reinterpret_cast<const char16_t*>(value)) : std::string();
+#else
+    const char* value = std::getenv(name);
+    return value ? value : "";
+#endif
+}
+
+fs::path path_of(const std::string& utf8)
+{
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const fs::path& path)
+{
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+std::string joined(const std::string& folder, std::string_view name)
+{
+#ifdef _WIN32
+    constexpr char separator = '\\';
+#else
+    constexpr char separator = '/';
+#endif
+    std::string out = folder;
+    if (!out.empty() && out.back() != '/' && out.back() != separator)
+        out += separator;
+    out += name;
+    return out;
+}
+
+constexpr std::string_view collection_name = "collection.anki2";
+
+// "Anna", "User 1"
+std::string names_of(const std::vector<anki_profile>& profiles)
+{
+    std::string out;
+    for (const anki_profile& p : profiles) {
+        if (!out.empty())
+            out += ", ";
+        out += '"' + p.name + '"';
+    }
+    return out;
+}
+
+std::string places_of(const std::vector<std::string>& folders)
+{
+    std::string out;
+    for (const std::string& f : folders) {
+        if (!out.empty())
+            out += ", ";
+        out += f;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> anki_base_folders()
+{
+    std::vector<std::string> bases;
+    if (std::string base = environment("ANKI_BASE"); !base.empty())
+        bases.push_back(base);
+#ifdef _WIN32
+    if (std::string appdata = environment("APPDATA"); !appdata.empty())
+        bases.push_back(joined(appdata, "Anki2"));
+#else
+    const std::string home = environment("HOME");
+#ifdef __APPLE__
+    if (!home.empty())
+        bases.push_back(joined(home, "Library/Application Support/Anki2"));
+#else
+    // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
+    if (std::string data = environment("XDG_DATA_HOME"); data.starts_with("/"))
+        bases.push_back(joined(data, "Anki2"));
+    else if (!home.empty())
+        bases.push_back(joined(home, ".local/share/Anki2"));
+    if (!home.empty())
+        bases.push_back(joined(home, ".var/app/net.ankiweb.Anki/data/Anki2"));
+#endif
+#endif
+    return bases;
+}
+
+std::vector<anki_profile> anki_profiles(const std::vector<std::string>& bases)
+{
+    std::vector<anki_profile> profiles;
+    for (const std::string& base : bases) {
+        std::error_code ec;
+        fs::directory_iterator it(path_of(base), ec);
+        std::vector<anki_profile> here;
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            std::error_code type_ec;
+            if (!it->is_directory(type_ec))
+                continue;
+            const std::string name = utf8_of(it->path().filename());
+            anki_profile p{name, joined(joined(base, name), collection_name)};
+            std::uint64_t size = 0;
+            if (kanjiio::is_regular_file(p.collection, size))
+                here.push_back(std::move(p));
+        }
+        std::sort(here.begin(), here.end(),
+                  [](const anki_profile& a, const anki_profile& b) { return a.name < b.name; });
+        profiles.insert(profiles.end(), here.begin(), here.end());
+    }
+    return profiles;
+}
+
+std::string find_anki_collection(std::string_view name, std::string& collection)
+{
+    const std::vector<std::string> bases = anki_base_folders();
+    const std::vector<anki_profile> profiles = anki_profiles(bases);
+    if (profiles.empty())
+        return bases.empty() ? kanjimsg::tr("no Anki profile found (no home folder to look in)")
+                             : kanjimsg::tr("no Anki profile found in {1}", {places_of(bases)});
+    std::vector<anki_profile> chosen;
+    std::copy_if(profiles.begin(), profiles.end(), std::back_inserter(chosen),
+                 [name](const anki_profile& p) { return name.empty() || p.name == name; });
+    if (chosen.size() == 1) {
+        collection = chosen.front().collection;
+        return {};
+    }
+    if (chosen.empty())
+        return kanjimsg::tr("no Anki profile named \"{1}\"; the profiles: {2}", {name, names_of(profiles)});
+    if (name.empty())
+        return kanjimsg::tr("several Anki profiles: {1}; name one: --anki NAME", {names_of(profiles)});
+    // The same name in two base folders (Anki's own and the Flatpak's).
+    std::vector<std::string> paths;
+    for (const anki_profile& p : chosen)
+        paths.push_back(p.collection);
+    return kanjimsg::tr("several Anki profiles named \"{1}\": {2}; give the collection's path instead",
+                        {name, places_of(paths)});
+}
+
+} // namespace kanjiplaces

@@ -1,0 +1,28 @@
+#include "hun_build/build.h"
+
+#include "hun/hun.h"
+#include "kanjidic_file/kanjidic.h"
+#include "hun_build/records.h"
+
+namespace kanjidict {
+
+std::optional<build_failure> build_lines(const std::string& kanjidic_path,
+                                         const std::vector<std::string>& own_paths,
+                                         std::vector<std::string>& lines)
+{
+    kanjidic dic;
+    if (auto reason = read_kanjidic(kanjidic_path, dic); !reason.empty())
+        return build_failure{kanjidic_path, reason};
+    if (const int lacking = dic.lacking(); lacking > 0)
+        return build_failure{kanjidic_path, lacking_reason(lacking)};
+    lines = dictionary_lines(dic);
+    for (const std::string& own_path : own_paths) {
+        kanjihun::dictionary own;
+        if (auto reason = kanjihun::read_dictionary(own_path, own); !reason.empty())
+            return build_failure{own_path, reason};
+        apply_own(lines, own);
+    }
+    return std::nullopt;
+}
+
+} // namespace kanjidict

@@ -1,0 +1,342 @@
+#include "cards/sentence_words.h"
+
+#include <vector>
+
+#include "encoding/html_text.h"
+#include "words/kana.h"
+#include "sentence/sentence.h"
+
+namespace kanjicards {
+
+namespace {
+
+constexpr std::size_t none = std::string_view::npos;
+
+// A card's sentence as plain UTF-8, for MeCab, with where its kanji is.
+struct plain_sentence {
+    std::string text;
+    std::size_t kanji_begin = none;
+    std::size_t kanji_end = none;
+};
+
+// The fields of the card whose kanji is at [kanji_begin, kanji_end) of a
+// sentence's text, from MeCab's words of it.
+sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
+                        const std::vector<kanjiwords::word>& words);
+
+plain_sentence plain_of(std::string_view html)
+{
+    static constexpr std::pair<std::string_view, char> entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    plain_sentence out;
+    for (std::size_t at = 0; at < html.size();) {
+        const std::string_view rest = html.substr(at);
+        if (rest.starts_with("<b>")) {
+            out.kanji_begin = out.text.size();
+            at += 3;
+            continue;
+        }
+        if (rest.starts_with("</b>")) {
+            out.kanji_end = out.text.size();
+            at += 4;
+            continue;
+        }
+        bool entity = false;
+        for (const auto& [name, c] : entities) {
+            if (rest.starts_with(name)) {
+                out.text += c;
+                at += name.size();
+                entity = true;
+                break;
+            }
+        }
+        if (!entity)
+            out.text += html[at++];
+    }
+    return out;
+}
+
+bool all_kana(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const kanjiwords::utf8_char c = kanjiwords::char_at(text, at);
+        if (!kanjiwords::is_kana(c.unicode))
+            return false;
+        at += c.size;
+    }
+    return true;
+}
+
+bool has_kanji(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const kanjiwords::utf8_char c = kanjiwords::char_at(text, at);
+        if (kanjiwords::is_kanji(c.unicode))
+            return true;
+        at += c.size;
+    }
+    return false;
+}
+
+// A stretch of a word: kana alone, or none (kanji, and whatever else).
+struct run {
+    std::size_t begin;
+    std::size_t end;
+    bool kana;
+};
+
+std::vector<run> runs_of(std::string_view word)
+{
+    std::vector<run> runs;
+    for (std::size_t at = 0; at < word.size();) {
+        const kanjiwords::utf8_char c = kanjiwords::char_at(word, at);
+        const bool kana = kanjiwords::is_kana(c.unicode);
+        if (runs.empty() || runs.back().kana != kana)
+            runs.push_back({at, at, kana});
+        at += c.size;
+        runs.back().end = at;
+    }
+    return runs;
+}
+
+// Splits a reading among a word's runs: each kana run reads as itself, each
+// other run as one character or more. The split at reading[at] for runs[i]
+// on; counts the splits found, up to two, keeping the first in pieces.
+void split_reading(const std::vector<run>& runs, const std::vector<std::string>& kana, std::size_t i,
+                   std::string_view reading, std::size_t at, std::vector<std::size_t>& ends,
+                   std::vector<std::size_t>& pieces, int& found)
+{
+    if (found > 1)
+        return;
+    if (i == runs.size()) {
+        if (at == reading.size() && found++ == 0)
+            pieces = ends;
+        return;
+    }
+    if (runs[i].kana) {
+        if (reading.substr(at).starts_with(kana[i])) {
+            ends[i] = at + kana[i].size();
+            split_reading(runs, kana, i + 1, reading, ends[i], ends, pieces, found);
+        }
+        return;
+    }
+    for (std::size_t end = at; end < reading.size();) {
+        end += kanjiwords::char_at(reading, end).size;
+        ends[i] = end;
+        split_reading(runs, kana, i + 1, reading, end, ends, pieces, found);
+    }
+}
+
+// Where each run's reading ends, where the reading splits among the runs
+// in one way alone; else with the kana inside the word taken as kanji,
+// where it opens or ends with kana; else none.
+std::vector<std::size_t> reading_ends(std::string_view surface, std::vector<run>& runs,
+                                      std::string_view reading)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            // One run of what lies between the first and the last kana.
+            const std::size_t first = runs.front().kana ? 1 : 0;
+            const std::size_t last = runs.back().kana ? runs.size() - 1 : runs.size();
+            run middle{runs[first].begin, runs[last - 1].end, false};
+            std::vector<run> merged(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(first));
+            merged.push_back(middle);
+            merged.insert(merged.end(), runs.begin() + static_cast<std::ptrdiff_t>(last), runs.end());
+            if (merged.size() == runs.size())
+                break;
+            runs = std::move(merged);
+        }
+        std::vector<std::string> kana(runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (runs[i].kana)
+                kana[i] = kanjiwords::hiragana(surface.substr(runs[i].begin, runs[i].end - runs[i].begin));
+        std::vector<std::size_t> ends(runs.size());
+        std::vector<std::size_t> pieces;
+        int found = 0;
+        split_reading(runs, kana, 0, reading, 0, ends, pieces, found);
+        if (found == 1)
+            return pieces;
+    }
+    return {};
+}
+
+// A word of the sentence in furigana form. marked: it holds the card's
+// kanji, at [kanji_begin, kanji_end) of the word: the run of it that holds
+// the kanji is marked, or the kanji alone where the word shows no reading.
+void append_word(std::string& out, std::string_view surface, const std::string& reading, bool marked,
+                 std::size_t kanji_begin, std::size_t kanji_end)
+{
+    std::vector<run> runs = runs_of(surface);
+    std::vector<std::size_t> ends;
+    if (!reading.empty() && reading != kanjiwords::hiragana(surface))
+        ends = reading_ends(surface, runs, reading);
+    if (ends.empty() && !reading.empty() && reading != kanjiwords::hiragana(surface)) {
+        // A reading that the word's kana do not fit: over the whole word.
+        runs = {{0, surface.size(), false}};
+        ends = {reading.size()};
+    }
+    if (ends.empty()) {
+        // No reading to show: the text as it is, the card's kanji marked.
+        if (!marked) {
+            kanjihtml::append_html(out, surface, kanjihtml::brackets);
+            return;
+        }
+        kanjihtml::append_html(out, surface.substr(0, kanji_begin), kanjihtml::brackets);
+        out += "<b>";
+        kanjihtml::append_html(out, surface.substr(kanji_begin, kanji_end - kanji_begin),
+                               kanjihtml::brackets);
+        out += "</b>";
+        kanjihtml::append_html(out, surface.substr(kanji_end), kanjihtml::brackets);
+        return;
+    }
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::string_view text = surface.substr(runs[i].begin, runs[i].end - runs[i].begin);
+        const std::string_view piece = std::string_view(reading).substr(read, ends[i] - read);
+        read = ends[i];
+        if (runs[i].kana) {
+            kanjihtml::append_html(out, text, kanjihtml::brackets);
+            continue;
+        }
+        const bool bold = marked && kanji_begin >= runs[i].begin && kanji_begin < runs[i].end;
+        // The bold tag's ">" ends the filter's base as a space would.
+        if (bold)
+            out += "<b>";
+        else if (!out.empty() && out.back() != '>' && out.back() != ']')
+            out += ' ';
+        kanjihtml::append_html(out, text, kanjihtml::brackets);
+        out += '[';
+        kanjihtml::append_html(out, piece, kanjihtml::brackets);
+        out += ']';
+        if (bold)
+            out += "</b>";
+    }
+}
+
+} // namespace
+
+std::string base_reading(std::string_view surface, std::string_view reading, std::string_view base,
+                         std::string_view conjugation)
+{
+    // The irregular verbs, whose kanji is read otherwise as they inflect
+    // (来ない, こない; 来た, きた).
+    if (conjugation.starts_with("カ変") && base == "来る")
+        return "くる";
+    if (conjugation.starts_with("サ変") && base == "為る")
+        return "する";
+    std::size_t stem = 0;
+    while (stem < surface.size() && stem < base.size()) {
+        const kanjiwords::utf8_char a = kanjiwords::char_at(surface, stem);
+        const kanjiwords::utf8_char b = kanjiwords::char_at(base, stem);
+        if (a.unicode != b.unicode || a.size != b.size)
+            break;
+        stem += a.size;
+    }
+    const std::string_view surface_end = surface.substr(stem);
+    const std::string_view base_end = base.substr(stem);
+    if (stem == 0 || !all_kana(surface_end) || !all_kana(base_end))
+        return {};
+    const std::string read = kanjiwords::hiragana(reading);
+    const std::string end = kanjiwords::hiragana(surface_end);
+    if (!std::string_view(read).ends_with(end) || read.size() == end.size())
+        return {};
+    return read.substr(0, read.size() - end.size()) + kanjiwords::hiragana(base_end);
+}
+
+sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view sentence_html)
+{
+    if (sentence_html.empty())
+        return {};
+    const plain_sentence plain = plain_of(sentence_html);
+    return words_of(plain.text, plain.kanji_begin, plain.kanji_end, tagger.words(plain.text));
+}
+
+namespace {
+
+sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
+                        const std::vector<kanjiwords::word>& words)
+{
+    sentence_words out;
+    if (words.empty())
+        return out;
+    std::size_t at = 0;
+    for (const kanjiwords::word& w : words) {
+        const std::string_view surface = text.substr(w.begin, w.end - w.begin);
+        // The spaces before the word, which MeCab passes over.
+        kanjihtml::append_html(out.furigana, text.substr(at, w.begin - at), kanjihtml::brackets);
+        at = w.end;
+        const bool marked = kanji_begin >= w.begin && kanji_begin < w.end;
+        const std::string reading = kanjiwords::hiragana(w.reading);
+        if (has_kanji(surface))
+            append_word(out.furigana, surface, reading, marked, kanji_begin - w.begin,
+                        std::min(kanji_end, w.end) - w.begin);
+        else if (marked)
+            append_word(out.furigana, surface, {}, true, kanji_begin - w.begin,
+                        std::min(kanji_end, w.end) - w.begin);
+        else
+            kanjihtml::append_html(out.furigana, surface, kanjihtml::brackets);
+        if (!marked)
+            continue;
+        std::string word(surface);
+        std::string word_reading = reading;
+        if (!w.base.empty() && w.base != surface) {
+            if (std::string from_base = base_reading(surface, w.reading, w.base, w.conjugation);
+                !from_base.empty()) {
+                word = w.base;
+                word_reading = std::move(from_base);
+            }
+        }
+        kanjihtml::append_html(out.word, word);
+        kanjihtml::append_html(out.reading, word_reading);
+    }
+    kanjihtml::append_html(out.furigana, text.substr(at), kanjihtml::brackets);
+    return out;
+}
+
+} // namespace
+
+bool same_sentence(std::string_view a_html, std::string_view b_html)
+{
+    return plain_of(a_html).text == plain_of(b_html).text;
+}
+
+sentence_words sentence_reader::read(std::string_view sentence_html)
+{
+    if (sentence_html.empty())
+        return {};
+    plain_sentence plain = plain_of(sentence_html);
+    if (plain.text != last_text_ || last_words_.empty()) {
+        last_words_ = tagger_.words(plain.text);
+        last_text_ = std::move(plain.text);
+    }
+    return words_of(last_text_, plain.kanji_begin, plain.kanji_end, last_words_);
+}
+
+std::vector<sentence_words> words_by_position(const std::vector<std::uint16_t>& recorded,
+                                              std::vector<sentence_words> by_sentence)
+{
+    std::vector<std::uint64_t> numbers(by_sentence.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = i;
+    const std::vector<std::uint64_t> first = first_offsets(recorded, numbers);
+    std::vector<sentence_words> by_position(first.size());
+    for (std::size_t p = 0; p < first.size(); ++p)
+        if (first[p] != not_in_text)
+            by_position[p] = by_sentence[static_cast<std::size_t>(first[p])];
+    return by_position;
+}
+
+std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
+                                              const std::vector<std::uint16_t>& positions,
+                                              const std::vector<std::string>& sentences)
+{
+    std::vector<sentence_words> words(sentences.size());
+    // Kanji met first in one sentence are listed one after another.
+    sentence_reader reader(tagger);
+    for (const std::uint16_t p : positions)
+        if (p >= 1 && p <= sentences.size() && words[p - 1u].furigana.empty())
+            words[p - 1u] = reader.read(sentences[p - 1u]);
+    return words;
+}
+
+} // namespace kanjicards

@@ -1,0 +1,52 @@
+#include "words/kana.h"
+
+#include "fileio/file_io.h"
+
+namespace kanjiwords {
+
+utf8_char char_at(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char b = byte(0);
+    std::size_t size = b < 0x80 ? 1 : b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    if (size == 0 || size > text.size() - at)
+        return {0xFFFD, 1};
+    std::uint32_t u = size == 1 ? b : b & (0x7F >> size);
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {0xFFFD, 1};
+        u = u << 6 | (byte(i) & 0x3F);
+    }
+    return {u, size};
+}
+
+bool is_kana(std::uint32_t u)
+{
+    return (u >= 0x3041 && u <= 0x3096) || (u >= 0x309D && u <= 0x309E) || (u >= 0x30A1 && u <= 0x30FA) ||
+           (u >= 0x30FC && u <= 0x30FE);
+}
+
+bool is_kanji(std::uint32_t u)
+{
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0x20000 && u <= 0x3FFFF) || u == 0x3005 || u == 0x3006;
+}
+
+std::string hiragana(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8_char c = char_at(text, at);
+        // ァ (U+30A1) to ヶ (U+30F6) and ヽヾ sit 0x60 above their hiragana.
+        if ((c.unicode >= 0x30A1 && c.unicode <= 0x30F6) || c.unicode == 0x30FD || c.unicode == 0x30FE) {
+            kanjiio::append_utf8(out, c.unicode - 0x60);
+        } else {
+            out.append(text, at, c.size);
+        }
+        at += c.size;
+    }
+    return out;
+}
+
+} // namespace kanjiwords

@@ -1,0 +1,91 @@
+#include "pass/text_pass.h"
+
+#include "fileio/file_io.h"
+
+namespace kanjitext {
+
+text_pass::text_pass(kanjiprep::system_decoder* decoder, sentence_taker ended)
+    : ended_(std::move(ended)), prep_(std::nullopt), scan_(std::make_unique<kanjiscan::scanner>())
+{
+    kanjiscan::scan_start(*scan_);
+    if (decoder != nullptr)
+        sentences_.emplace(*decoder);
+}
+
+bool text_pass::feed(const unsigned char* data, std::size_t size)
+{
+    if (!prep_.feed(data, size, [this](std::string_view piece) {
+            take(piece);
+            return true;
+        }))
+        return false;
+    // The sentence of the last kanji may run on after it.
+    stopped_ = scan_->complete() && !(sentences_ && sentences_->waiting());
+    return !stopped_;
+}
+
+bool text_pass::finish()
+{
+    if (!prep_.finish([this](std::string_view piece) {
+            take(piece);
+            return true;
+        }))
+        return false;
+    if (sentences_) {
+        sentences_->finish();
+        hand_ended();
+    }
+    return true;
+}
+
+void text_pass::take(std::string_view piece)
+{
+    if (sentences_) {
+        kanjicards::scan_for_sentences(*scan_, *sentences_, piece);
+        hand_ended();
+    } else {
+        kanjiscan::scan_block(*scan_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+    }
+}
+
+void text_pass::hand_ended()
+{
+    if (!ended_)
+        return;
+    const std::size_t ended = sentences_->ended();
+    if (handed_ < ended) {
+        ended_(std::span<const std::string>(sentences_->sentences()).subspan(handed_, ended - handed_));
+        handed_ = ended;
+    }
+}
+
+std::vector<std::string> text_pass::sentences() const
+{
+    if (!sentences_)
+        return {};
+    return kanjicards::sentences_by_position(scan_->recorded, sentences_->sentences());
+}
+
+std::optional<std::string> read_text(const std::string& path, kanjiprep::system_decoder* decoder,
+                                     text_kanji& out, text_pass::sentence_taker ended)
+{
+    text_pass pass(decoder, std::move(ended));
+    // A pipe is read to its end as kanjiscan reads one, so that its writer
+    // is not cut off.
+    const std::string reason = kanjiio::read_blocks(
+        path, [&pass](const unsigned char* data, std::size_t size) { return pass.feed(data, size); },
+        kanjiio::after_stop::drain_stream);
+    if (!pass.error().empty())
+        return pass.error();
+    if (!reason.empty())
+        return reason;
+    if (!pass.stopped() && !pass.finish())
+        return pass.error();
+    out.positions = pass.scan().recorded;
+    out.sentences = pass.sentences();
+    out.odd_byte = pass.scan().odd_byte;
+    out.warnings = kanjiprep::warnings(pass.preparation(), kanjiprep::encoding_advice::kanjiprep_first);
+    return std::nullopt;
+}
+
+} // namespace kanjitext

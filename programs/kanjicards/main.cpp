@@ -1,0 +1,136 @@
+// kanjicards: the kanji of a list as cards for Anki, with the dictionary's
+// Hungarian accents kept and, given the text, the sentence where each kanji
+// first appears; as a text file, or as Anki's package when the output's
+// name ends in .apkg.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards/cards.h"
+#include "cards/deck_cards.h"
+#include "fileio/file_io.h"
+#include "hun/hun.h"
+#include "list/list_reader.h"
+#include "package/package.h"
+#include "kanjidic_file/readings.h"
+#include "scan/scan.h"
+#include "places/search_places.h"
+#include "sentence/sentence.h"
+#include "words/tagger.h"
+#include "messages/messages.h"
+
+namespace {
+
+// The sentences of the text at path by position - 1, the text read once in
+// blocks; the failure's reason, or an empty string.
+std::string read_sentences(const std::string& path, kanjiprep::system_decoder& decoder,
+                           std::vector<std::string>& sentences)
+{
+    auto sc = std::make_unique<kanjiscan::scanner>();
+    kanjiscan::scan_start(*sc);
+    kanjicards::sentence_finder finder(decoder);
+    // Once the list is complete and its last sentence has ended, nothing
+    // later changes a card; a pipe is still read to its end.
+    const std::string reason = kanjiio::read_blocks(
+        path,
+        [&](const unsigned char* data, std::size_t size) {
+            kanjicards::scan_for_sentences(*sc, finder,
+                                           std::string_view(reinterpret_cast<const char*>(data), size));
+            return !sc->complete() || finder.waiting();
+        },
+        kanjiio::after_stop::drain_stream);
+    if (!reason.empty())
+        return reason;
+    finder.finish();
+    sentences = kanjicards::sentences_by_position(sc->recorded, finder.sentences());
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    kanjiio::binary_stdio();
+    kanjiio::check_streams_at_exit("kanjicards");
+    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    if (args.size() < 3) {
+        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"));
+        return -1;
+    }
+    const std::string list_path = args[1];
+    const std::string cards_path = args[2];
+    const bool package = kanjideck::is_package_path(cards_path);
+    if (package && kanjideck::is_backup_name(cards_path)) {
+        kanjiio::report(
+            "kanjicards", cards_path,
+            kanjimsg::tr("Anki would import a package of this name as a whole collection in place of "
+                         "the learner's own; choose another name"));
+        return 1;
+    }
+
+    // Every input is read and checked before the output is touched.
+    std::vector<std::uint16_t> positions;
+    if (auto reason = kanjilist::read_list(list_path, positions); !reason.empty()) {
+        kanjiio::report("kanjicards", list_path, reason);
+        return 1;
+    }
+    // The sentences are decoded as the text is read.
+    kanjiprep::system_decoder decoder;
+    if (auto reason = decoder.open(); !reason.empty()) {
+        kanjiio::report("kanjicards", cards_path, reason);
+        return 1;
+    }
+    std::vector<std::string> sentences;
+    if (args.size() > 3) {
+        const std::string text_path = args[3];
+        if (auto reason = read_sentences(text_path, decoder, sentences); !reason.empty()) {
+            kanjiio::report("kanjicards", text_path, reason);
+            return 1;
+        }
+    }
+    kanjihun::dictionary dict;
+    if (auto reason = kanjihun::read_dictionary(kanjiplaces::kanji_hun, dict); !reason.empty())
+        kanjiio::report("kanjicards", kanjiplaces::kanji_hun,
+                        kanjimsg::tr("{1}; the cards hold the kanji alone", {reason}));
+
+    // Where kanjistudy finds them.
+    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
+    kanjiwords::tagger words(places.words);
+    const std::vector<kanjicards::sentence_words> sentence_words =
+        kanjicards::words_by_position(words, positions, sentences);
+    const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
+                                     args.size() > 3 ? &sentences : nullptr,
+                                     args.size() > 3 ? &sentence_words : nullptr};
+    std::string bytes;
+    if (package) {
+        const std::string& place = places.readings;
+        const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(place);
+        if (!kanjidic.warning.empty())
+            kanjiio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);
+        if (!kanjidic.found)
+            kanjiio::report("kanjicards", place.empty() ? kanjiplaces::kanjidic_extract : place,
+                            kanjimsg::tr("no KANJIDIC; the readings are kanji.hun's romanized lines"));
+        const auto notes = kanjideck::deck_notes(kanjicards::deck_cards(in, decoder), in.tags,
+                                                 kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        const std::string deck = kanjideck::deck_name(kanjicards::text_tag(list_path));
+        if (auto reason = kanjideck::package_bytes(notes, deck, kanjideck::now_seconds(), bytes);
+            !reason.empty()) {
+            kanjiio::report("kanjicards", cards_path, reason);
+            return 1;
+        }
+    } else {
+        bytes = kanjicards::cards_text(in, decoder);
+    }
+    if (auto reason = kanjiio::write_file(cards_path, bytes); !reason.empty()) {
+        kanjiio::report("kanjicards", cards_path, reason);
+        return 1;
+    }
+    // Said once the cards are there, of the cards as they are.
+    if (words.tried() && words.place().empty())
+        kanjiio::report("kanjicards", "mecab",
+                        places.words.empty()
+                            ? kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out "
+                                           "(apt install mecab-ipadic-utf8)")
+                            : kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out"));
+    return 0;
+}

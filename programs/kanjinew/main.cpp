@@ -1,0 +1,85 @@
+// kanjinew: the kanji of a text's list that a list of known kanji lacks, as
+// a list file of their own for kanjipage. The known kanji may instead be
+// those the learner has reviewed in Anki: their collection, or the profile's
+// that --anki finds.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "list/difference.h"
+#include "fileio/file_io.h"
+#include "collection/known_source.h"
+#include "list/list_reader.h"
+#include "list/list_writer.h"
+#include "messages/messages.h"
+
+namespace {
+
+constexpr const char* program = "kanjinew";
+
+int usage()
+{
+    kanjiio::print_stdout(
+        kanjimsg::tr("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
+                     "       kanjinew --anki [profile] <text.lst> <new.lst>\n"
+                     "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    kanjiio::binary_stdio();
+    kanjiio::check_streams_at_exit("kanjinew");
+    std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    kanjianki::known_options options;
+    if (!kanjianki::take_known_options(args, 2, options) || args.size() < (options.anki ? 3u : 4u))
+        return usage();
+    const std::string text_path = args[1];
+    std::string known_path = options.anki ? std::string() : args[2];
+    const std::string new_path = args[options.anki ? 2 : 3];
+
+    // Both lists are read and checked before the output is touched, so a bad
+    // list loses no file and any of the three paths may be the same.
+    const auto read = [](const std::string& path, std::vector<std::uint16_t>& positions) {
+        const std::string reason = kanjilist::read_list(path, positions);
+        if (!reason.empty())
+            kanjiio::report(program, path, reason);
+        return reason.empty();
+    };
+    std::vector<std::uint16_t> text;
+    std::vector<std::uint16_t> known;
+    if (!read(text_path, text))
+        return 1;
+    bool collection = options.anki;
+    if (!collection) {
+        if (auto reason = kanjianki::opens_as_collection(known_path, collection); !reason.empty()) {
+            kanjiio::report(program, known_path, reason);
+            return 1;
+        }
+    }
+    if (collection) {
+        if (auto failed = kanjianki::read_known(options, known_path, known); !failed.reason.empty()) {
+            kanjiio::report(program, failed.path, failed.reason);
+            return 1;
+        }
+        // A list may take a known list's place, never the learner's collection's.
+        if (new_path == known_path || kanjiio::same_regular_file(new_path, known_path)) {
+            kanjiio::report(program, new_path,
+                            kanjimsg::tr("this is the Anki collection, which is only read"));
+            return 1;
+        }
+    } else if (options.interval_given) {
+        kanjiio::report(program, known_path, kanjimsg::tr("--known-interval needs an Anki collection"));
+        return 1;
+    } else if (!read(known_path, known)) {
+        return 1;
+    }
+    const std::string bytes = kanjilist::list_text(kanjinew::new_positions(text, known));
+    if (auto reason = kanjiio::write_file(new_path, bytes); !reason.empty()) {
+        kanjiio::report(program, new_path, reason);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "kanjistudy/dictionary_search.h"
+
+#include "hun_build/build.h"
+#include "fileio/file_io.h"
+#include "messages/messages.h"
+#include "hun_build/records.h"
+
+namespace kanjistudy {
+
+namespace {
+
+// A kanji.hun at path, if there is one: true once it was read.
+bool read_hun(const std::string& path, dictionary_facts::source from, found_dictionary& found)
+{
+    if (path.empty() || !kanjiio::path_exists(path))
+        return false;
+    if (auto reason = kanjihun::read_dictionary(path, found.dict); !reason.empty()) {
+        found.warnings.push_back({path, kanjimsg::tr("{1}; looking for another dictionary", {reason})});
+        return false;
+    }
+    found.used.from = from;
+    found.used.path = path;
+    return true;
+}
+
+// The dictionary kanjidict builds from KANJIDIC and the Hungarian meanings,
+// or from KANJIDIC alone where the meanings are missing or unreadable.
+bool build_from_kanjidic(const kanjiplaces::search_places& places, found_dictionary& found)
+{
+    if (places.kanjidic.empty() || !kanjiio::path_exists(places.kanjidic))
+        return false;
+    bool with_meanings = !places.meanings.empty() && kanjiio::path_exists(places.meanings);
+    std::vector<std::string> lines;
+    auto failed = kanjidict::build_lines(
+        places.kanjidic,
+        with_meanings ? std::vector<std::string>{places.meanings} : std::vector<std::string>{}, lines);
+    if (failed && with_meanings && failed->path == places.meanings) {
+        found.warnings.push_back(
+            {failed->path, kanjimsg::tr("{1}; the meanings stay KANJIDIC's English ones", {failed->reason})});
+        with_meanings = false;
+        failed = kanjidict::build_lines(places.kanjidic, {}, lines);
+    }
+    if (failed) {
+        found.warnings.push_back({failed->path, failed->reason});
+        return false;
+    }
+    // Through kanji.hun's bytes, so that the page is the one that the
+    // dictionary kanjidict writes gives.
+    found.dict = kanjihun::parse_dictionary(kanjidict::hun_text(lines));
+    found.used = {dictionary_facts::source::kanjidic, places.kanjidic, places.meanings, with_meanings};
+    return true;
+}
+
+} // namespace
+
+found_dictionary find_dictionary(const kanjiplaces::search_places& places)
+{
+    found_dictionary found;
+    if (read_hun(places.working, dictionary_facts::source::working, found) ||
+        read_hun(places.beside_program, dictionary_facts::source::beside_program, found) ||
+        build_from_kanjidic(places, found))
+        return found;
+    found.dict = {};
+    found.used = {};
+    const std::string reason =
+        places.kanjidic.empty()
+            ? kanjimsg::tr(
+                  "not in the working directory nor beside the program; the page's text cells and the "
+                  "cards' backs stay empty")
+            : kanjimsg::tr("not in the working directory nor beside the program, and no KANJIDIC at {1}; the "
+                           "page's text cells and the cards' backs stay empty",
+                           {places.kanjidic});
+    found.warnings.push_back({kanjiplaces::kanji_hun, reason});
+    return found;
+}
+
+} // namespace kanjistudy
