@@ -18,7 +18,7 @@ inline double median(std::vector<double> v)
 }
 
 // Opens the text at path; says why not on standard error.
-inline bool open_text(const std::string& path, kanjiio::input_file& in)
+inline bool open_text(const std::string& path, kanji::fileio::input_file& in)
 {
     if (auto reason = in.open(path); !reason.empty() || !in.regular()) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(),

@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     std::string line;
     unsigned long long written = 0;
     if (complete) {
-        for (int p = 1; p <= kanji::kanji_count; ++p)
-            put_pair(line, kanji::lead_byte(p), kanji::trail_byte(p));
+        for (int p = 1; p <= kanji::table::kanji_count; ++p)
+            put_pair(line, kanji::table::lead_byte(p), kanji::table::trail_byte(p));
     }
     while (written < target) {
         const unsigned chars = 20 + rng(60);
@@ -69,8 +69,8 @@ int main(int argc, char** argv)
             } else if (kind < 88) {
                 // Common kanji far more often than rare ones; never the last
                 // position, so that the list is never complete.
-                const int p = 1 + static_cast<int>(rng(rng(4) == 0 ? kanji::kanji_count - 1 : 300));
-                put_pair(line, kanji::lead_byte(p), kanji::trail_byte(p));
+                const int p = 1 + static_cast<int>(rng(rng(4) == 0 ? kanji::table::kanji_count - 1 : 300));
+                put_pair(line, kanji::table::lead_byte(p), kanji::table::trail_byte(p));
             } else if (kind < 93) {
                 // Level-2 kanji: lead bytes 0x99-0x9F and 0xE0-0xE9.
                 const unsigned lead = rng(2) == 0 ? 0x99 + rng(7) : 0xE0 + rng(10);

@@ -51,10 +51,10 @@ int main(int argc, char** argv)
     const int rounds = std::atoi(argv[2]);
     std::vector<std::size_t> offsets;
     for (int i = 3; i < argc; ++i)
-        offsets.push_back(static_cast<std::size_t>(std::atoi(argv[i])) % kanjiio::aligned_block::line);
+        offsets.push_back(static_cast<std::size_t>(std::atoi(argv[i])) % kanji::fileio::aligned_block::line);
     if (offsets.empty())
         offsets = {0, 16};
-    kanjiio::aligned_block buffer(block + kanjiio::aligned_block::line);
+    kanji::fileio::aligned_block buffer(block + kanji::fileio::aligned_block::line);
     if (read_loop(argv[1], buffer.data()) < 0) { // into the page cache
         std::perror(argv[1]);
         return 1;

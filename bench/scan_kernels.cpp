@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = std::max(1, std::atoi(argv[2]));
-    kanjiio::input_file in;
+    kanji::fileio::input_file in;
     if (!kanjibench::open_text(argv[1], in))
         return 1;
     const std::uint64_t want = std::min<std::uint64_t>(std::strtoull(argv[3], nullptr, 10) << 20, in.size());
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     }
     struct entry {
         const char* name;
-        kanjiscan::block_kernel run;
+        kanji::scan::block_kernel run;
         std::vector<double> ms;
     };
     // The kernels named after MIB, or all of them.
@@ -63,22 +63,22 @@ int main(int argc, char** argv)
                                 return std::strcmp(a, name) == 0;
                             }) != argv + argc;
     };
-    for (const auto& k : kanjiscan::runnable_kernels()) {
-        const char* name = k.run == kanjiscan::scan_block_scalar ? "scalar" : kanji::cpu::name(k.level);
+    for (const auto& k : kanji::scan::runnable_kernels()) {
+        const char* name = k.run == kanji::scan::scan_block_scalar ? "scalar" : kanji::cpu::name(k.level);
         if (wanted(name))
             kernels.push_back({name, k.run, {}});
     }
     // Each block is first copied into one buffer, untimed, as a read leaves
     // it in the cache: scanned straight from the text, every kernel would
     // wait on the memory, which no run of kanjiscan does.
-    std::vector<unsigned char> block(kanjiscan::chunk_block);
-    auto sc = std::make_unique<kanjiscan::scanner>();
+    std::vector<unsigned char> block(kanji::scan::chunk_block);
+    auto sc = std::make_unique<kanji::scan::scanner>();
     for (int r = 0; r < runs; ++r) {
         for (entry& k : kernels) {
             double ms = 0;
-            kanjiscan::scan_start(*sc);
-            for (std::size_t at = 0; at < text.size() && !sc->complete(); at += kanjiscan::chunk_block) {
-                const std::size_t n = std::min(kanjiscan::chunk_block, text.size() - at);
+            kanji::scan::scan_start(*sc);
+            for (std::size_t at = 0; at < text.size() && !sc->complete(); at += kanji::scan::chunk_block) {
+                const std::size_t n = std::min(kanji::scan::chunk_block, text.size() - at);
                 std::memcpy(block.data(), text.data() + at, n);
                 const double start = thread_ms();
                 k.run(*sc, block.data(), n);
@@ -87,10 +87,10 @@ int main(int argc, char** argv)
             k.ms.push_back(ms);
         }
     }
-    const kanjiscan::block_kernel given = kanjiscan::kernel_for(kanji::cpu::chosen());
+    const kanji::scan::block_kernel given = kanji::scan::kernel_for(kanji::cpu::chosen());
     double plain = 0;
     for (const entry& k : kernels) {
-        if (k.run == kanjiscan::scan_block_plain)
+        if (k.run == kanji::scan::scan_block_plain)
             plain = kanjibench::median(k.ms);
     }
     std::printf("%s: kernels on %llu MiB in memory, medians of %d runs in turn\n", argv[1],

@@ -39,10 +39,10 @@ double process_ms()
 
 // One thread reads the blocks into a ring of four, the caller scans them in
 // order as they are filled.
-void scan_read_ahead(const kanjiscan::range_reader& read, std::uint64_t size)
+void scan_read_ahead(const kanji::scan::range_reader& read, std::uint64_t size)
 {
     constexpr std::size_t slots = 4;
-    constexpr std::size_t block = kanjiscan::chunk_block;
+    constexpr std::size_t block = kanji::scan::chunk_block;
     const std::unique_ptr<unsigned char[]> ring(new unsigned char[slots * block]);
     std::size_t got[slots] = {};
     std::mutex m;
@@ -66,8 +66,8 @@ void scan_read_ahead(const kanjiscan::range_reader& read, std::uint64_t size)
             changed.notify_all();
         }
     });
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
     const std::uint64_t blocks = (size + block - 1) / block;
     for (std::uint64_t k = 0; k < blocks; ++k) {
         std::size_t n = 0;
@@ -76,7 +76,7 @@ void scan_read_ahead(const kanjiscan::range_reader& read, std::uint64_t size)
             changed.wait(lock, [&] { return filled > k; });
             n = got[k % slots];
         }
-        kanjiscan::scan_block(*sc, ring.get() + (k % slots) * block, n);
+        kanji::scan::scan_block(*sc, ring.get() + (k % slots) * block, n);
         {
             std::lock_guard lock(m);
             ++scanned;
@@ -96,18 +96,18 @@ int main(int argc, char** argv)
     }
     const std::string path = argv[1];
     const int runs = std::atoi(argv[2]);
-    kanjiio::input_file in;
+    kanji::fileio::input_file in;
     if (!kanjibench::open_text(path, in))
         return 1;
-    const int chunks = kanjiscan::useful_chunks();
+    const int chunks = kanji::scan::useful_chunks();
     std::printf("%10s %12s %12s %12s %12s %8s %8s %8s   %s  (%d chunks; ratios to the stream)\n", "KiB",
                 "stream ms", "chunks ms", "ahead ms", "probe ms", "chunks", "ahead", "probe",
                 "processor ms: stream chunks ahead probe", chunks);
     for (int a = 3; a < argc; ++a) {
         const std::uint64_t size =
             std::min<std::uint64_t>(std::strtoull(argv[a], nullptr, 10) << 10, in.size());
-        const kanjiscan::range_reader read = [&in, size](std::uint64_t offset, unsigned char* data,
-                                                         std::size_t want, std::size_t& got) {
+        const kanji::scan::range_reader read = [&in, size](std::uint64_t offset, unsigned char* data,
+                                                           std::size_t want, std::size_t& got) {
             return in.read_at(
                 offset, data,
                 static_cast<std::size_t>(std::min<std::uint64_t>(want, size - std::min(offset, size))), got);
@@ -121,15 +121,17 @@ int main(int argc, char** argv)
                 if (way == 2) {
                     scan_read_ahead(read, size);
                 } else if (way == 3) {
-                    auto sc = std::make_unique<kanjiscan::scanner>();
-                    kanjiscan::scan_chunks_probed(
-                        *sc, kanjiscan::chunk_cuts(size, kanjiscan::chunk_count(size, chunks)), read, chunks);
+                    auto sc = std::make_unique<kanji::scan::scanner>();
+                    kanji::scan::scan_chunks_probed(
+                        *sc, kanji::scan::chunk_cuts(size, kanji::scan::chunk_count(size, chunks)), read,
+                        chunks);
                 } else {
                     const bool threads = way == 1;
-                    auto sc = std::make_unique<kanjiscan::scanner>();
+                    auto sc = std::make_unique<kanji::scan::scanner>();
                     // One chunk is the one-stream scan over the same reads.
-                    kanjiscan::scan_chunks(
-                        *sc, kanjiscan::chunk_cuts(size, threads ? kanjiscan::chunk_count(size, chunks) : 1),
+                    kanji::scan::scan_chunks(
+                        *sc,
+                        kanji::scan::chunk_cuts(size, threads ? kanji::scan::chunk_count(size, chunks) : 1),
                         read, threads ? chunks : 1);
                 }
                 work[way].push_back(process_ms() - start_work);

@@ -19,18 +19,19 @@
 
 namespace {
 
-void check_progress(const kanjianki::collection_progress& p)
+void check_progress(const kanji::collection::collection_progress& p)
 {
-    if (p.by_position.size() != static_cast<std::size_t>(kanji::kanji_count + 1) ||
-        p.schema < kanjianki::oldest_schema || p.schema > kanjianki::newest_schema)
+    if (p.by_position.size() != static_cast<std::size_t>(kanji::table::kanji_count + 1) ||
+        p.schema < kanji::collection::oldest_schema || p.schema > kanji::collection::newest_schema)
         std::abort();
-    for (const kanjianki::kanji_progress& k : p.by_position) {
-        if (k.state > kanjianki::card_state::mature)
+    for (const kanji::collection::kanji_progress& k : p.by_position) {
+        if (k.state > kanji::collection::card_state::mature)
             std::abort();
         // Mature is an interval of 21 days or more, and only that.
-        if ((k.state == kanjianki::card_state::mature) != (k.interval >= kanjianki::mature_days))
+        if ((k.state == kanji::collection::card_state::mature) !=
+            (k.interval >= kanji::collection::mature_days))
             std::abort();
-        if (k.state < kanjianki::card_state::learning && k.interval != 0)
+        if (k.state < kanji::collection::card_state::learning && k.interval != 0)
             std::abort();
     }
 }
@@ -45,26 +46,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0)
         std::abort();
-    kanjianki::collection_progress progress;
-    if (kanjianki::read_collection(path, progress).empty())
+    kanji::collection::collection_progress progress;
+    if (kanji::collection::read_collection(path, progress).empty())
         check_progress(progress);
     std::string after;
-    if (!kanjiio::read_whole(path, after).empty() || after != bytes)
+    if (!kanji::fileio::read_whole(path, after).empty() || after != bytes)
         std::abort();
     std::remove(path.c_str());
 
-    static kanjianki::kanji_lookup lookup;
+    static kanji::collection::kanji_lookup lookup;
     static const bool opened = lookup.open().empty();
     if (!opened)
         std::abort();
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
     std::vector<std::uint16_t> positions;
-    kanjianki::note_positions(lookup, bytes.substr(0, cut), bytes.substr(cut), positions);
+    kanji::collection::note_positions(lookup, bytes.substr(0, cut), bytes.substr(cut), positions);
     // A kanji takes three bytes, 暦 two positions.
     if (positions.size() > 2 * (size - cut) / 3)
         std::abort();
     for (const std::uint16_t p : positions) {
-        if (p < 1 || p > kanji::kanji_count)
+        if (p < 1 || p > kanji::table::kanji_count)
             std::abort();
     }
     return 0;

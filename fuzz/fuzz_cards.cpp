@@ -88,13 +88,13 @@ void check_markup(std::string_view line, bool sentence)
     }
 }
 
-void check_sentences(std::string_view text, std::size_t block, kanjiprep::system_decoder& decoder)
+void check_sentences(std::string_view text, std::size_t block, kanji::encodings::system_decoder& decoder)
 {
-    const auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
-    kanjicards::sentence_finder finder(decoder);
+    const auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
+    kanji::sentence::sentence_finder finder(decoder);
     for (std::size_t at = 0; at < text.size(); at += block)
-        kanjicards::scan_for_sentences(*sc, finder, text.substr(at, block));
+        kanji::sentence::scan_for_sentences(*sc, finder, text.substr(at, block));
     finder.finish();
     check(sc->record_offsets.size() == finder.sentences().size());
     for (std::size_t i = 0; i < sc->record_offsets.size(); ++i)
@@ -140,30 +140,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size -= 3;
     std::vector<std::uint16_t> positions;
     for (std::size_t i = 0; i < count && size >= 2; ++i, data += 2, size -= 2)
-        positions.push_back(static_cast<std::uint16_t>((data[0] << 8 | data[1]) % kanji::kanji_count + 1));
+        positions.push_back(
+            static_cast<std::uint16_t>((data[0] << 8 | data[1]) % kanji::table::kanji_count + 1));
     dict_size = std::min(dict_size, size);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const kanjihun::dictionary dict = kanjihun::parse_dictionary(bytes.substr(0, dict_size));
+    const kanji::hun::dictionary dict = kanji::hun::parse_dictionary(bytes.substr(0, dict_size));
     const std::string_view text = bytes.substr(dict_size);
 
-    static kanjiprep::system_decoder decoder;
+    static kanji::encodings::system_decoder decoder;
     static const bool opened = decoder.open().empty();
     check(opened);
-    const std::vector<std::string> sentences = kanjicards::text_sentences(text, decoder);
+    const std::vector<std::string> sentences = kanji::sentence::text_sentences(text, decoder);
     check_sentences(text, block, decoder);
-    static kanjiwords::tagger tagger;
-    const std::vector<kanjicards::sentence_words> words =
-        kanjicards::words_by_position(tagger, positions, sentences);
-    const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(text.substr(0, 20)),
-                                     with_text ? &sentences : nullptr, with_text ? &words : nullptr};
+    static kanji::words::tagger tagger;
+    const std::vector<kanji::cards::sentence_words> words =
+        kanji::cards::words_by_position(tagger, positions, sentences);
+    const kanji::cards::cards_input in{positions, dict, kanji::cards::card_tags(text.substr(0, 20)),
+                                       with_text ? &sentences : nullptr, with_text ? &words : nullptr};
     for (std::size_t p = 0; p < words.size(); ++p)
         if (!words[p].furigana.empty())
             check(without_readings(words[p].furigana, true) == without_readings(sentences[p], false));
-    const std::string cards = kanjicards::cards_text(in, decoder);
+    const std::string cards = kanji::cards::cards_text(in, decoder);
 
     check(valid_utf8(cards));
-    check(cards.starts_with(kanjicards::cards_head));
-    std::string_view rest = std::string_view(cards).substr(kanjicards::cards_head.size());
+    check(cards.starts_with(kanji::cards::cards_head));
+    std::string_view rest = std::string_view(cards).substr(kanji::cards::cards_head.size());
     check(rest.empty() || rest.back() == '\n');
     while (!rest.empty()) {
         const std::string_view note = rest.substr(0, rest.find('\n'));
@@ -197,10 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               fields[2].find_first_of("\t\r\n") == std::string_view::npos);
     }
 
-    const std::vector<kanjideck::deck_note> notes =
-        kanjideck::deck_notes(kanjicards::deck_cards(in, decoder), in.tags, nullptr, decoder);
+    const std::vector<kanji::package::deck_note> notes =
+        kanji::package::deck_notes(kanji::cards::deck_cards(in, decoder), in.tags, nullptr, decoder);
     check(notes.size() == static_cast<std::size_t>(std::count(cards.begin(), cards.end(), '\n')) - 3);
-    for (const kanjideck::deck_note& note : notes) {
+    for (const kanji::package::deck_note& note : notes) {
         for (const std::string& field : note.fields) {
             check(valid_utf8(field));
             for (const char c : field)
@@ -208,8 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::string package;
-    check(kanjideck::package_bytes(notes, kanjideck::deck_name(kanjicards::text_tag(text.substr(0, 20))),
-                                   1765929600, package)
+    check(kanji::package::package_bytes(notes,
+                                        kanji::package::deck_name(kanji::cards::text_tag(text.substr(0, 20))),
+                                        1765929600, package)
               .empty());
     check(package.starts_with("PK\x03\x04") && package.size() > 22 &&
           package.compare(package.size() - 22, 4, "PK\x05\x06") == 0);

@@ -31,11 +31,11 @@ void check(bool ok)
 void check_lines(const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
-        check(line.size() <= kanjihun::line_max);
-    check(kanjihun::parse_dictionary(kanjidict::hun_text(lines)).lines == lines);
+        check(line.size() <= kanji::hun::line_max);
+    check(kanji::hun::parse_dictionary(kanji::hun_build::hun_text(lines)).lines == lines);
 }
 
-bool same_entry(const kanjidict::entry& a, const kanjidict::entry& b)
+bool same_entry(const kanji::kanjidic_file::entry& a, const kanji::kanjidic_file::entry& b)
 {
     return a.found == b.found && a.on == b.on && a.kun == b.kun && a.meanings == b.meanings;
 }
@@ -43,8 +43,8 @@ bool same_entry(const kanjidict::entry& a, const kanjidict::entry& b)
 // The dictionary of an input that fills no entry, checked whole.
 bool empty_dictionary_checked()
 {
-    const auto lines = kanjidict::dictionary_lines(kanjidict::kanjidic{});
-    check(lines.size() == kanjihun::dictionary_lines);
+    const auto lines = kanji::hun_build::dictionary_lines(kanji::kanjidic_file::kanjidic{});
+    check(lines.size() == kanji::hun::dictionary_lines);
     check_lines(lines);
     return true;
 }
@@ -56,26 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool empty_checked = empty_dictionary_checked();
     (void)empty_checked;
 
-    static kanjidict::kanjidic dic;
-    static kanjidict::kanjidic split;
-    const kanjidict::entry empty;
+    static kanji::kanjidic_file::kanjidic dic;
+    static kanji::kanjidic_file::kanjidic split;
+    const kanji::kanjidic_file::entry empty;
     std::fill(dic.entries.begin(), dic.entries.end(), empty);
     std::fill(split.entries.begin(), split.entries.end(), empty);
 
-    kanjidict::kanjidic_reader whole(dic);
+    kanji::kanjidic_file::kanjidic_reader whole(dic);
     whole.feed(data, size);
     whole.finish();
     std::vector<std::string> filled;
-    for (const kanjidict::entry& e : dic.entries) {
+    for (const kanji::kanjidic_file::entry& e : dic.entries) {
         if (same_entry(e, empty))
             continue;
-        const auto record = kanjidict::record_lines(e);
+        const auto record = kanji::hun_build::record_lines(e);
         check(record.size() == 3);
         filled.insert(filled.end(), record.begin(), record.end());
     }
     check_lines(filled);
 
-    kanjidict::kanjidic_reader reader(split);
+    kanji::kanjidic_file::kanjidic_reader reader(split);
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
     reader.feed(data, cut);
     reader.feed(data + cut, size - cut);

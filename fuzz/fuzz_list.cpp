@@ -15,18 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<std::uint16_t> positions;
-    const std::string reason = kanjilist::parse_list(text, positions);
+    const std::string reason = kanji::list::parse_list(text, positions);
     if (reason.empty()) {
         // Each number needs a digit and all but the last a separator.
         if (positions.size() > (size + 1) / 2)
             std::abort();
         for (const auto p : positions) {
-            if (p < 1 || p > kanji::kanji_count)
+            if (p < 1 || p > kanji::table::kanji_count)
                 std::abort();
         }
     }
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
-    kanjilist::list_reader reader;
+    kanji::list::list_reader reader;
     if (reader.feed(data, cut))
         reader.feed(data + cut, size - cut);
     if (reader.finish() != reason || reader.positions != positions)

@@ -51,12 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = std::min<std::size_t>(data[0], (size - 1) / 2);
     std::vector<std::uint16_t> positions;
     for (std::size_t i = 0; i < count; ++i)
-        positions.push_back(
-            static_cast<std::uint16_t>((data[1 + 2 * i] << 8 | data[2 + 2 * i]) % kanji::kanji_count + 1));
+        positions.push_back(static_cast<std::uint16_t>(
+            (data[1 + 2 * i] << 8 | data[2 + 2 * i]) % kanji::table::kanji_count + 1));
     const std::size_t used = 1 + 2 * count;
     const std::string_view bytes(reinterpret_cast<const char*>(data + used), size - used);
 
-    const std::string page = kanjipage::page_text({"t", "f"}, positions, kanjihun::parse_dictionary(bytes));
+    const std::string page =
+        kanji::page::page_text({"t", "f"}, positions, kanji::hun::parse_dictionary(bytes));
     check(page.find('\r') == std::string::npos);
 
     std::size_t rows = 0;
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t start = at + open.size();
             const std::size_t end = page.find("</TD>\n", start);
             check(end != std::string::npos);
-            check(unescaped_length(std::string_view(page).substr(start, end - start)) <= kanjihun::line_max);
+            check(unescaped_length(std::string_view(page).substr(start, end - start)) <=
+                  kanji::hun::line_max);
             ++cells;
         }
     }

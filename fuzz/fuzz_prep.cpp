@@ -15,14 +15,14 @@
 
 #include "cpu/kernel_level.h"
 #include "convert/kernels.h"
-#include "encoding/detect.h"
+#include "encodings/detect.h"
 #include "convert/prep_file.h"
 
 namespace {
 
 struct run {
     std::string out;
-    kanjiprep::tally invalid, unholdable;
+    kanji::convert::tally invalid, unholdable;
     // Why the bytes were refused as no text, which the judgement of the
     // first bytes says wherever the blocks are cut.
     std::string refused;
@@ -30,10 +30,10 @@ struct run {
 
 // count block sizes at sizes[], used in turn, each from 1 to 160 bytes
 // (the block kernels' blocks cut anywhere); none means one block.
-run prepare(std::optional<kanjiprep::encoding> given, std::optional<kanji::cpu::level> kernels,
+run prepare(std::optional<kanji::encodings::encoding> given, std::optional<kanji::cpu::level> kernels,
             const std::uint8_t* sizes, std::size_t count, const std::uint8_t* text, std::size_t size)
 {
-    kanjiprep::preparer p(given);
+    kanji::convert::preparer p(given);
     p.use_kernels(kernels);
     run r;
     std::size_t at = 0;
@@ -43,7 +43,7 @@ run prepare(std::optional<kanjiprep::encoding> given, std::optional<kanji::cpu::
         if (!p.feed(text + at, n, r.out)) {
             r.refused = p.error();
             if (r.refused.rfind("not a text (", 0) != 0 ||
-                (!r.out.empty() && size <= kanjiprep::detect_window))
+                (!r.out.empty() && size <= kanji::encodings::detect_window))
                 std::abort();
             return r;
         }
@@ -51,7 +51,8 @@ run prepare(std::optional<kanjiprep::encoding> given, std::optional<kanji::cpu::
     }
     if (!p.finish(r.out)) {
         r.refused = p.error();
-        if (r.refused.rfind("not a text (", 0) != 0 || (!r.out.empty() && size <= kanjiprep::detect_window))
+        if (r.refused.rfind("not a text (", 0) != 0 ||
+            (!r.out.empty() && size <= kanji::encodings::detect_window))
             std::abort();
         return r;
     }
@@ -76,7 +77,7 @@ bool only_pairs(const std::string& out)
     return true;
 }
 
-bool same(const kanjiprep::tally& a, const kanjiprep::tally& b)
+bool same(const kanji::convert::tally& a, const kanji::convert::tally& b)
 {
     return a.count == b.count && a.first == b.first && a.value == b.value && a.digits == b.digits;
 }
@@ -101,7 +102,7 @@ std::optional<std::string> as_utf8(const std::uint8_t* p, std::size_t n)
             c = 0x10000 + ((c - 0xD800) << 10 | (low - 0xDC00));
             i += 2;
         }
-        kanjiprep::append_utf8(s, c);
+        kanji::encodings::append_utf8(s, c);
     }
     return s;
 }
@@ -115,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte: the encoding (eight choices, the last deciding) and
     // how many block sizes follow.
     const unsigned choice = data[0] % 8;
-    std::optional<kanjiprep::encoding> given;
+    std::optional<kanji::encodings::encoding> given;
     if (choice < 7)
-        given = static_cast<kanjiprep::encoding>(choice);
+        given = static_cast<kanji::encodings::encoding>(choice);
     const std::size_t count = std::min<std::size_t>(data[0] / 8 % 16, size - 1);
     const std::uint8_t* text = data + 1 + count;
     const std::size_t text_size = size - 1 - count;
@@ -132,12 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each level whose kernels differ from the level's below it (a text
     // whose encoding is decided or marked may take any).
     using kanji::cpu::level;
-    const kanjiprep::kernel_row* last_block = nullptr;
+    const kanji::convert::kernel_row* last_block = nullptr;
     for (const level l : {level::plain, level::sse2, level::avx2, level::avx512}) {
         if (l > kanji::cpu::chosen())
             break;
-        const bool known = given && *given != kanjiprep::encoding::utf16;
-        const kanjiprep::kernel_row* block = known ? kanjiprep::choose_kernels(*given, l).block : nullptr;
+        const bool known = given && *given != kanji::encodings::encoding::utf16;
+        const kanji::convert::kernel_row* block =
+            known ? kanji::convert::choose_kernels(*given, l).block : nullptr;
         if (known && l != level::plain && block == last_block)
             continue;
         last_block = block;
@@ -146,11 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!agrees(prepare(given, kanji::cpu::chosen(), data + 1, count, text, text_size)))
         std::abort();
-    if (given == kanjiprep::encoding::utf16le) {
+    if (given == kanji::encodings::encoding::utf16le) {
         if (const auto utf8 = as_utf8(text, text_size)) {
             const auto* u = reinterpret_cast<const std::uint8_t*>(utf8->data());
             const run from_utf8 =
-                prepare(kanjiprep::encoding::utf8, kanji::cpu::chosen(), nullptr, 0, u, utf8->size());
+                prepare(kanji::encodings::encoding::utf8, kanji::cpu::chosen(), nullptr, 0, u, utf8->size());
             if (whole.invalid.count != 0 || from_utf8.out != whole.out ||
                 from_utf8.unholdable.count != whole.unholdable.count)
                 std::abort();

@@ -15,13 +15,13 @@
 
 namespace {
 
-using kernel = kanjiscan::block_kernel;
+using kernel = kanji::scan::block_kernel;
 
 // The kernels to compare, as functions.
 std::vector<kernel> runnable_kernels()
 {
     std::vector<kernel> all;
-    for (const auto& k : kanjiscan::runnable_kernels())
+    for (const auto& k : kanji::scan::runnable_kernels())
         all.push_back(k.run);
     return all;
 }
@@ -31,8 +31,8 @@ std::vector<kernel> runnable_kernels()
 kanjitest::naive_result scan_in_blocks(const std::uint8_t* sizes, std::size_t count, const std::uint8_t* text,
                                        std::size_t size, kernel block)
 {
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
     std::size_t at = 0;
     for (std::size_t turn = 0; at < size; ++turn) {
         // Sizes up to 508 bytes a step of 4, so that the eight-pair steps run
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The block sizes' first byte chooses the kernel the chunks' blocks go
     // through.
     const kernel block = kernels[count == 0 ? 0 : data[1] % kernels.size()];
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_chunks_in_memory(*sc, text, text_size, cuts, 1, 2 + data[0] % 64, block);
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_chunks_in_memory(*sc, text, text_size, cuts, 1, 2 + data[0] % 64, block);
     if (!same({sc->recorded, sc->odd_byte}, expected))
         std::abort();
     return 0;

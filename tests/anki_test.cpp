@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kanjianki::card_state;
+using kanji::collection::card_state;
 
 const char* const state_names[] = {"absent", "fresh", "learning", "young", "mature"};
 
@@ -50,7 +50,7 @@ std::vector<expected_progress> make_table_collection(const std::string& path, in
                                 "/tests/model/anki_collection.py '" + path + "' " + std::to_string(schema) +
                                 " '" + expected_path + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<expected_progress> expected(kanji::kanji_count + 1);
+    std::vector<expected_progress> expected(kanji::table::kanji_count + 1);
     std::ifstream in(expected_path);
     int position = 0;
     expected_progress e;
@@ -67,13 +67,13 @@ TEST(AnkiCollection, EveryKanjiOfTheTableAgainstTheModel)
         const std::string path = dir / ("collection" + std::to_string(schema) + ".anki2");
         const std::vector<expected_progress> expected =
             make_table_collection(path, schema, dir / "expected.txt");
-        kanjianki::collection_progress got;
-        ASSERT_EQ(kanjianki::read_collection(path, got), "");
+        kanji::collection::collection_progress got;
+        ASSERT_EQ(kanji::collection::read_collection(path, got), "");
         EXPECT_EQ(got.schema, schema);
-        ASSERT_EQ(got.by_position.size(), static_cast<std::size_t>(kanji::kanji_count + 1));
+        ASSERT_EQ(got.by_position.size(), static_cast<std::size_t>(kanji::table::kanji_count + 1));
         int per_state[5] = {};
-        for (int p = 1; p <= kanji::kanji_count; ++p) {
-            const kanjianki::kanji_progress& k = got.by_position[static_cast<std::size_t>(p)];
+        for (int p = 1; p <= kanji::table::kanji_count; ++p) {
+            const kanji::collection::kanji_progress& k = got.by_position[static_cast<std::size_t>(p)];
             const auto state = static_cast<std::size_t>(k.state);
             ASSERT_LT(state, 5u);
             EXPECT_EQ(state_names[state], expected[static_cast<std::size_t>(p)].state) << "position " << p;
@@ -82,7 +82,7 @@ TEST(AnkiCollection, EveryKanjiOfTheTableAgainstTheModel)
             // The known rule on both sides of each bound.
             for (const std::uint32_t days : {0u, 1u, 20u, 21u, 22u}) {
                 const bool reviewed = state >= static_cast<std::size_t>(card_state::learning);
-                EXPECT_EQ(kanjianki::known(k, days), days == 0 ? reviewed : k.interval >= days)
+                EXPECT_EQ(kanji::collection::known(k, days), days == 0 ? reviewed : k.interval >= days)
                     << "position " << p << ", " << days << " days";
             }
         }
@@ -95,7 +95,7 @@ TEST(AnkiCollection, EveryKanjiOfTheTableAgainstTheModel)
 
 TEST(AnkiCollection, NoteKanji)
 {
-    kanjianki::kanji_lookup lookup;
+    kanji::collection::kanji_lookup lookup;
     ASSERT_EQ(lookup.open(), "");
     // 日 is position 5, 本 25, 人 1, 暦 480 and 1534.
     struct test_case {
@@ -117,17 +117,17 @@ TEST(AnkiCollection, NoteKanji)
     for (const test_case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint16_t> got;
-        kanjianki::note_positions(lookup, c.guid, c.fields, got);
+        kanji::collection::note_positions(lookup, c.guid, c.fields, got);
         EXPECT_EQ(got, c.positions);
     }
 }
 
 TEST(AnkiCollection, TellsACollectionByItsBytes)
 {
-    EXPECT_TRUE(kanjianki::looks_like_collection(std::string("SQLite format 3\0\x10\x00", 18)));
-    EXPECT_FALSE(kanjianki::looks_like_collection("SQLite format 3"));
-    EXPECT_FALSE(kanjianki::looks_like_collection(std::string("SQLite format 4\0", 16)));
-    EXPECT_FALSE(kanjianki::looks_like_collection("\xEF\xBB\xBF日本"));
+    EXPECT_TRUE(kanji::collection::looks_like_collection(std::string("SQLite format 3\0\x10\x00", 18)));
+    EXPECT_FALSE(kanji::collection::looks_like_collection("SQLite format 3"));
+    EXPECT_FALSE(kanji::collection::looks_like_collection(std::string("SQLite format 4\0", 16)));
+    EXPECT_FALSE(kanji::collection::looks_like_collection("\xEF\xBB\xBF日本"));
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "kanjidic_file/kanjidic.h"
 #include "kanjidic_file/readings.h"
 #include "package/sha1.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 #include "package/zip_file.h"
 
 namespace {
@@ -48,18 +48,18 @@ std::string euc(const char* utf8)
 
 TEST(DeckReadings, OkuriganaInParenthesesAffixMarksKept)
 {
-    kanjiprep::system_decoder decoder;
+    kanji::encodings::system_decoder decoder;
     ASSERT_EQ(decoder.open(), "");
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"ひと.つ", "ひと(つ)"}, {"-どき", "-どき"}, {"ひと-", "ひと-"},
         {"あ.がる", "あ(がる)"}, {"イチ", "イチ"},   {"", ""},
     };
     for (const auto& [reading, shown] : cases)
-        EXPECT_EQ(kanjideck::reading_text(euc(reading), decoder), shown) << reading;
+        EXPECT_EQ(kanji::kanjidic_file::reading_text(euc(reading), decoder), shown) << reading;
     // A character cut short at the reading's end is dropped alone.
-    EXPECT_EQ(kanjideck::reading_text(euc("ひと") + "\xA4", decoder), "ひと");
-    EXPECT_EQ(kanjideck::readings_text({euc("イチ"), euc("イツ")}, decoder), "イチ、イツ");
-    EXPECT_EQ(kanjideck::readings_text({}, decoder), "");
+    EXPECT_EQ(kanji::kanjidic_file::reading_text(euc("ひと") + "\xA4", decoder), "ひと");
+    EXPECT_EQ(kanji::kanjidic_file::readings_text({euc("イチ"), euc("イツ")}, decoder), "イチ、イツ");
+    EXPECT_EQ(kanji::kanjidic_file::readings_text({}, decoder), "");
 }
 
 TEST(DeckReadings, KanjidicFactsTheFirstOfEach)
@@ -68,8 +68,8 @@ TEST(DeckReadings, KanjidicFactsTheFirstOfEach)
     // letters and the name readings after T1 are no facts.
     const std::string a = "\xB0\xA1";
     std::uint32_t code = 0;
-    kanjidict::entry e;
-    ASSERT_TRUE(kanjidict::parse_line(
+    kanji::kanjidic_file::entry e;
+    ASSERT_TRUE(kanji::kanjidic_file::parse_line(
         a + euc(" 3021 U4e9c B1 G8 S7 S8 XJ05033 F1509 J1 N43 SP3 ア つ.ぐ T1 S9 {Asia}"), code, e));
     EXPECT_EQ(e.strokes, "7");
     EXPECT_EQ(e.grade, "8");
@@ -78,7 +78,7 @@ TEST(DeckReadings, KanjidicFactsTheFirstOfEach)
     EXPECT_EQ(e.on.size(), 1u);
     EXPECT_EQ(e.kun.size(), 1u);
 
-    ASSERT_TRUE(kanjidict::parse_line(a + euc(" 3021 B1 ア"), code, e));
+    ASSERT_TRUE(kanji::kanjidic_file::parse_line(a + euc(" 3021 B1 ア"), code, e));
     EXPECT_EQ(e.strokes + e.grade + e.jlpt + e.frequency, "");
 }
 
@@ -93,11 +93,12 @@ TEST(DeckChecksum, Sha1TestVectors)
         }
         return out;
     };
-    EXPECT_EQ(hex(kanjideck::sha1("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
-    EXPECT_EQ(hex(kanjideck::sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
-    EXPECT_EQ(hex(kanjideck::sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+    EXPECT_EQ(hex(kanji::package::sha1("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(hex(kanji::package::sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(hex(kanji::package::sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
               "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
-    EXPECT_EQ(hex(kanjideck::sha1(std::string(1000000, 'a'))), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+    EXPECT_EQ(hex(kanji::package::sha1(std::string(1000000, 'a'))),
+              "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
 }
 
 // The ids of a collection's rows, read back with SQLite.
@@ -108,13 +109,13 @@ struct collection_ids {
 
 collection_ids ids_of(const std::vector<std::uint32_t>& kanji, const std::string& deck, std::int64_t now)
 {
-    std::vector<kanjideck::kanji_card> cards;
+    std::vector<kanji::package::kanji_card> cards;
     for (const std::uint32_t u : kanji)
         cards.push_back({1, u, "on", "kun", "meaning", "", "", "", ""});
-    kanjiprep::system_decoder decoder;
-    const auto notes = kanjideck::deck_notes(cards, "kanji", nullptr, decoder);
+    kanji::encodings::system_decoder decoder;
+    const auto notes = kanji::package::deck_notes(cards, "kanji", nullptr, decoder);
     std::string bytes;
-    EXPECT_EQ(kanjideck::collection_bytes({notes, deck, now}, bytes), "");
+    EXPECT_EQ(kanji::package::collection_bytes({notes, deck, now}, bytes), "");
 
     collection_ids ids;
     sqlite3* db = nullptr;
@@ -231,7 +232,7 @@ TEST(DeckZip, MembersOfManyPiecesInflateWhole)
     for (const std::size_t size :
          {std::size_t{0}, piece - 1, piece, piece + 1, 2 * piece, 5 * piece + 77, text.size()}) {
         std::string zip;
-        ASSERT_EQ(kanjideck::zip_bytes({{"collection.anki2", text.substr(0, size)}}, zip), "");
+        ASSERT_EQ(kanji::package::zip_bytes({{"collection.anki2", text.substr(0, size)}}, zip), "");
         EXPECT_TRUE(first_member(zip) == text.substr(0, size)) << size << " bytes";
         if (size > piece) {
             EXPECT_LT(le(zip, 18, 4), size / 4) << size << " bytes: deflated as text deflates";

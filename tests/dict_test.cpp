@@ -36,7 +36,7 @@ TEST(Dict, JisToShiftJis)
         {0x2020, 0},      {0x7F21, 0},      {0x217F, 0}, {0x10000, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kanjidict::jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
+        EXPECT_EQ(kanji::kanjidic_file::jis_to_sjis(c.jis), c.sjis) << std::hex << c.jis;
 }
 
 TEST(Dict, Romaji)
@@ -74,35 +74,35 @@ TEST(Dict, Romaji)
         {"ゐゑ", false, "ie"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kanjidict::romaji(euc(c.reading), c.capitals), c.expected) << c.reading;
+        EXPECT_EQ(kanji::hun_build::romaji(euc(c.reading), c.capitals), c.expected) << c.reading;
     // Bytes that are not kana, '.' or '-' are dropped.
-    EXPECT_EQ(kanjidict::romaji("x"s + euc("か") + "\xA4" + "\x01", false), "ka");
-    EXPECT_EQ(kanjidict::romaji("\xA4\xFE\xA2\xA2", false), "");
+    EXPECT_EQ(kanji::hun_build::romaji("x"s + euc("か") + "\xA4" + "\x01", false), "ka");
+    EXPECT_EQ(kanji::hun_build::romaji("\xA4\xFE\xA2\xA2", false), "");
 }
 
 TEST(Dict, ParseLine)
 {
     std::uint32_t code = 0;
-    kanjidict::entry e;
-    ASSERT_TRUE(kanjidict::parse_line(
+    kanji::kanjidic_file::entry e;
+    ASSERT_TRUE(kanji::kanjidic_file::parse_line(
         euc("人 3F4D U4eba B9 Yren2 Win ジン ニン ひと -り T1 じ と {person} {one's}"), code, e));
     EXPECT_EQ(code, 0x906Cu);
     EXPECT_EQ(e.on, (std::vector<std::string>{euc("ジン"), euc("ニン")}));
     EXPECT_EQ(e.kun, (std::vector<std::string>{euc("ひと"), euc("-り")}));
     EXPECT_EQ(e.meanings, (std::vector<std::string>{"person", "one's"}));
 
-    ASSERT_TRUE(kanjidict::parse_line(euc("一 306C B1 イチ {one} T2 かず {with spaces and, commas} ひと.つ"),
-                                      code, e));
+    ASSERT_TRUE(kanji::kanjidic_file::parse_line(
+        euc("一 306C B1 イチ {one} T2 かず {with spaces and, commas} ひと.つ"), code, e));
     EXPECT_EQ(code, 0x88EAu);
     EXPECT_EQ(e.kun, std::vector<std::string>{}) << "readings after T2 are name readings";
     EXPECT_EQ(e.meanings, (std::vector<std::string>{"one", "with spaces and, commas"}));
 
-    ASSERT_TRUE(kanjidict::parse_line(euc("人 3F4D"), code, e));
+    ASSERT_TRUE(kanji::kanjidic_file::parse_line(euc("人 3F4D"), code, e));
     EXPECT_TRUE(e.on.empty() && e.kun.empty() && e.meanings.empty());
-    EXPECT_EQ(kanjidict::record_lines(e), (std::vector<std::string>{"-", "-", "-"}));
+    EXPECT_EQ(kanji::hun_build::record_lines(e), (std::vector<std::string>{"-", "-", "-"}));
 
     // A meaning keeps only printable ASCII, so nothing in it can end a line.
-    ASSERT_TRUE(kanjidict::parse_line(euc("人 3F4D {a\x1A") + "\r\x80\xFF" + "b}", code, e));
+    ASSERT_TRUE(kanji::kanjidic_file::parse_line(euc("人 3F4D {a\x1A") + "\r\x80\xFF" + "b}", code, e));
     EXPECT_EQ(e.meanings, std::vector<std::string>{"ab"});
 
     const std::string malformed[] = {
@@ -117,7 +117,7 @@ TEST(Dict, ParseLine)
         "AB 4142 x",          // not EUC-JP
     };
     for (const std::string& line : malformed)
-        EXPECT_FALSE(kanjidict::parse_line(line, code, e)) << line;
+        EXPECT_FALSE(kanji::kanjidic_file::parse_line(line, code, e)) << line;
 }
 
 TEST(Dict, ReaderKeepsTheFirstEntryOfEachTableKanjiAndSkipsMalformedLines)
@@ -125,8 +125,8 @@ TEST(Dict, ReaderKeepsTheFirstEntryOfEachTableKanjiAndSkipsMalformedLines)
     const std::string text = "# comment\n" + euc("人 3F4D ジン {person}\r\n") + "garbage\n" +
                              euc("人 3F4D ニン {second}\n") + euc("暦 4E71 レキ こよみ {calendar}\n") +
                              euc("唖 3022 ア {mute}\n") + euc("一 306C イチ {one}");
-    const auto dic = kanjidict::parse_kanjidic(text);
-    EXPECT_EQ(dic.lacking(), kanji::kanji_count - 4);
+    const auto dic = kanji::kanjidic_file::parse_kanjidic(text);
+    EXPECT_EQ(dic.lacking(), kanji::table::kanji_count - 4);
     EXPECT_EQ(dic.entries[0].meanings, std::vector<std::string>{"person"});
     EXPECT_EQ(dic.entries[1].meanings, std::vector<std::string>{"one"}) << "a last line without LF counts";
     for (const int p : {480, 1534}) {
@@ -134,48 +134,49 @@ TEST(Dict, ReaderKeepsTheFirstEntryOfEachTableKanjiAndSkipsMalformedLines)
         EXPECT_EQ(dic.entries[p - 1].kun, std::vector<std::string>{euc("こよみ")}) << p;
     }
     EXPECT_FALSE(dic.entries[2].found);
-    EXPECT_EQ(kanjidict::parse_kanjidic(std::string(100000, 'x') + "\n" + euc("人 3F4D")).lacking(),
-              kanji::kanji_count - 1);
-    EXPECT_EQ(kanjidict::parse_kanjidic("").lacking(), kanji::kanji_count);
+    EXPECT_EQ(
+        kanji::kanjidic_file::parse_kanjidic(std::string(100000, 'x') + "\n" + euc("人 3F4D")).lacking(),
+        kanji::table::kanji_count - 1);
+    EXPECT_EQ(kanji::kanjidic_file::parse_kanjidic("").lacking(), kanji::table::kanji_count);
 }
 
 TEST(Dict, JoinItemsEndsAtTheLastWholeItemThatFits)
 {
-    EXPECT_EQ(kanjidict::join_items({}), "");
-    EXPECT_EQ(kanjidict::join_items({"a", "", "b"}), "a, b");
+    EXPECT_EQ(kanji::hun_build::join_items({}), "");
+    EXPECT_EQ(kanji::hun_build::join_items({"a", "", "b"}), "a, b");
     const std::string i100(100, 'x');
     const std::string i51(51, 'y');
     // 100 + 2 + 100 + 2 + 51 = 255 fits exactly; one byte more does not.
-    EXPECT_EQ(kanjidict::join_items({i100, i100, i51}), i100 + ", " + i100 + ", " + i51);
-    EXPECT_EQ(kanjidict::join_items({i100, i100, i51 + "z", "q"}), i100 + ", " + i100);
-    EXPECT_EQ(kanjidict::join_items({std::string(300, 'w'), "q"}), std::string(255, 'w'));
+    EXPECT_EQ(kanji::hun_build::join_items({i100, i100, i51}), i100 + ", " + i100 + ", " + i51);
+    EXPECT_EQ(kanji::hun_build::join_items({i100, i100, i51 + "z", "q"}), i100 + ", " + i100);
+    EXPECT_EQ(kanji::hun_build::join_items({std::string(300, 'w'), "q"}), std::string(255, 'w'));
 }
 
 TEST(Dict, RecordsAndOwnLines)
 {
     std::uint32_t code = 0;
-    kanjidict::entry e;
-    ASSERT_TRUE(kanjidict::parse_line(
+    kanji::kanjidic_file::entry e;
+    ASSERT_TRUE(kanji::kanjidic_file::parse_line(
         euc("一 306C イチ イツ ひと- ひと.つ T1 かず {one} {one radical (no.1)}"), code, e));
-    EXPECT_EQ(kanjidict::record_lines(e),
+    EXPECT_EQ(kanji::hun_build::record_lines(e),
               (std::vector<std::string>{"ICHI, ITSU", "hito-, hito(tsu)", "one, one radical (no.1)"}));
 
-    kanjidict::kanjidic dic;
+    kanji::kanjidic_file::kanjidic dic;
     dic.entries[0] = e;
-    auto lines = kanjidict::dictionary_lines(dic);
-    ASSERT_EQ(lines.size(), kanjihun::dictionary_lines);
+    auto lines = kanji::hun_build::dictionary_lines(dic);
+    ASSERT_EQ(lines.size(), kanji::hun::dictionary_lines);
     EXPECT_EQ(lines[0], "ICHI, ITSU");
     EXPECT_EQ(lines[3], "-") << "no entry, nothing to say";
 
-    const auto own =
-        kanjihun::parse_dictionary("SAJAT\r\n\r\negy, \xE9n\r\n" + std::string(300, 'h') + "\n\x1Aignored\n");
-    kanjidict::apply_own(lines, own);
+    const auto own = kanji::hun::parse_dictionary("SAJAT\r\n\r\negy, \xE9n\r\n" + std::string(300, 'h') +
+                                                  "\n\x1Aignored\n");
+    kanji::hun_build::apply_own(lines, own);
     EXPECT_EQ(lines[0], "SAJAT");
     EXPECT_EQ(lines[1], "hito-, hito(tsu)") << "an empty own line leaves the generated one";
     EXPECT_EQ(lines[2], "egy, \xE9n");
     EXPECT_EQ(lines[3], std::string(255, 'h'));
     EXPECT_EQ(lines[4], "-");
-    EXPECT_EQ(kanjidict::hun_text({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(kanji::hun_build::hun_text({"a", "", "b"}), "a\r\n\r\nb\r\n");
 }
 
 } // namespace

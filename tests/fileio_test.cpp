@@ -58,7 +58,7 @@ TEST(Utf16, OfUtf8)
         {"bytes no UTF-8 has", "\xF5\xFE\xFF", u"\uFFFD\uFFFD\uFFFD"},
     };
     for (const row& r : rows)
-        EXPECT_EQ(kanjiio::utf16_of(r.utf8), r.utf16) << r.name;
+        EXPECT_EQ(kanji::fileio::utf16_of(r.utf8), r.utf16) << r.name;
 }
 
 TEST(Utf16, OtherBytesThroughTheCallersCharacterSet)
@@ -67,7 +67,7 @@ TEST(Utf16, OtherBytesThroughTheCallersCharacterSet)
     const auto latin2 = [](unsigned char b) -> char16_t {
         return b == 0xE1 ? u'á' : b == 0xF5 ? u'ő' : u'?';
     };
-    EXPECT_EQ(kanjiio::utf16_of("Haszn\xE1lat \xF5 \xC3\xA9 \x9F", latin2), u"Használat ő é ?");
+    EXPECT_EQ(kanji::fileio::utf16_of("Haszn\xE1lat \xF5 \xC3\xA9 \x9F", latin2), u"Használat ő é ?");
 }
 
 TEST(Utf16, ToUtf8)
@@ -89,7 +89,7 @@ TEST(Utf16, ToUtf8)
         {"U+FFFF", u"\xFFFF", "\xEF\xBF\xBF"},
     };
     for (const row& r : rows)
-        EXPECT_EQ(kanjiio::utf8_of(r.utf16), r.utf8) << r.name;
+        EXPECT_EQ(kanji::fileio::utf8_of(r.utf16), r.utf8) << r.name;
 }
 
 TEST(Utf16, EveryWindowsNameComesBackWhole)
@@ -104,7 +104,7 @@ TEST(Utf16, EveryWindowsNameComesBackWhole)
         const auto size = std::uniform_int_distribution<int>(0, 8)(random);
         for (int k = 0; k < size; ++k)
             name += units[std::uniform_int_distribution<std::size_t>(0, std::size(units) - 1)(random)];
-        ASSERT_EQ(kanjiio::utf16_of(kanjiio::utf8_of(name)), name) << n;
+        ASSERT_EQ(kanji::fileio::utf16_of(kanji::fileio::utf8_of(name)), name) << n;
     }
 }
 
@@ -150,19 +150,20 @@ const std::vector<row>& rows()
 
 TEST(ShownName, UnderAUtf8Codeset)
 {
-    kanjimsg::use_settings({kanjimsg::language::english, "UTF-8", false});
+    kanji::messages::use_settings({kanji::messages::language::english, "UTF-8", false});
     for (const row& r : rows())
-        EXPECT_EQ(kanjiio::shown_name(r.name), r.utf8_locale) << r.what;
+        EXPECT_EQ(kanji::fileio::shown_name(r.name), r.utf8_locale) << r.what;
 }
 
 TEST(ShownName, UnderAn8BitCodeset)
 {
-    for (const kanjimsg::settings& s :
-         {kanjimsg::settings{kanjimsg::language::hungarian, "ISO-8859-2", false},
-          kanjimsg::settings{kanjimsg::language::english, "ISO-8859-2", true}}) {
-        kanjimsg::use_settings(s);
+    for (const kanji::messages::settings& s :
+         {kanji::messages::settings{kanji::messages::language::hungarian, "ISO-8859-2", false},
+          kanji::messages::settings{kanji::messages::language::english, "ISO-8859-2", true}}) {
+        kanji::messages::use_settings(s);
         for (const row& r : rows())
-            EXPECT_EQ(kanjiio::shown_name(r.name), r.latin2_locale) << r.what << ", legacy " << s.legacy;
+            EXPECT_EQ(kanji::fileio::shown_name(r.name), r.latin2_locale)
+                << r.what << ", legacy " << s.legacy;
     }
 }
 
@@ -170,7 +171,7 @@ TEST(ShownName, UnderAn8BitCodeset)
 
 namespace faults {
 
-using kanjiio::output_step;
+using kanji::fileio::output_step;
 
 constexpr output_step steps[] = {output_step::open, output_step::write, output_step::sync, output_step::close,
                                  output_step::rename};
@@ -186,8 +187,8 @@ TEST(OutputFile, EachStepThatFailsLeavesTheOldFileAndNoOther)
             std::string replaced, made;
             {
                 const kanjitest::failing_step fault(step, 1, ENOSPC);
-                replaced = kanjiio::write_file(folder.path("old"), std::string(size, 'n'));
-                made = kanjiio::write_file(folder.path("new"), std::string(size, 'n'));
+                replaced = kanji::fileio::write_file(folder.path("old"), std::string(size, 'n'));
+                made = kanji::fileio::write_file(folder.path("new"), std::string(size, 'n'));
             }
             EXPECT_EQ(replaced, "No space left on device");
             EXPECT_EQ(folder.get("old"), "old bytes");
@@ -254,22 +255,22 @@ TEST(AlignedBlock, LiesOnALineOrAPage)
     for (const std::size_t size : {std::size_t{1}, std::size_t{63}, std::size_t{64}, 4 * kib - 1, 4 * kib,
                                    4 * kib + 1, 128 * kib, 256 * kib + 4}) {
         const std::size_t boundary = size >= 4 * kib ? 4 * kib : 64;
-        kanjiio::aligned_block b(size);
+        kanji::fileio::aligned_block b(size);
         ASSERT_EQ(b.size(), size);
         EXPECT_TRUE(on_boundary(b.data(), boundary)) << size;
         std::memset(b.data(), 0xA5, size); // every byte its own (the sanitizers see)
         // Moving hands the block over whole; the block moved over is freed.
         unsigned char* const at = b.data();
-        kanjiio::aligned_block taken(std::move(b));
+        kanji::fileio::aligned_block taken(std::move(b));
         EXPECT_EQ(taken.data(), at);
         EXPECT_EQ(taken.size(), size);
         EXPECT_EQ(b.data(), nullptr);
         EXPECT_EQ(b.size(), 0u);
-        kanjiio::aligned_block other(2 * size);
+        kanji::fileio::aligned_block other(2 * size);
         other = std::move(taken);
         EXPECT_EQ(other.data(), at);
     }
-    EXPECT_EQ(kanjiio::aligned_block(0).data(), nullptr);
+    EXPECT_EQ(kanji::fileio::aligned_block(0).data(), nullptr);
 }
 
 // Every block handed on lies on a 64-byte boundary, and together they are
@@ -290,7 +291,7 @@ TEST(ReadBlocks, EverySizeAroundTheBlocksGivesTheFilesBytesFromAnAlignedBuffer)
         std::string read;
         bool aligned = true;
         const std::string reason =
-            kanjiio::read_blocks(path, [&](const unsigned char* data, std::size_t got) {
+            kanji::fileio::read_blocks(path, [&](const unsigned char* data, std::size_t got) {
                 aligned &= on_boundary(data, 64);
                 read.append(reinterpret_cast<const char*>(data), got);
                 return true;
@@ -310,7 +311,7 @@ TEST(OutputFile, PiecesOfEverySizeFromAnyAddressComeOutInOrder)
     const scratch_folder folder;
     const std::string path = folder.file("out");
     const std::string source = random_bytes(4 * 64 * kib, 7);
-    kanjiio::aligned_block from(source.size() + 64);
+    kanji::fileio::aligned_block from(source.size() + 64);
     const std::size_t sizes[] = {1,         64 * kib - 1,    64 * kib, 64 * kib + 1, 128 * kib - 1,
                                  128 * kib, 3 * 64 * kib + 7};
     for (const std::size_t offset : {std::size_t{0}, std::size_t{16}, std::size_t{1}}) {
@@ -319,7 +320,7 @@ TEST(OutputFile, PiecesOfEverySizeFromAnyAddressComeOutInOrder)
                                             source.size());
         for (const std::size_t held : {std::size_t{0}, std::size_t{5}, 64 * kib - 3}) {
             for (const std::size_t size : sizes) {
-                kanjiio::output_file out;
+                kanji::fileio::output_file out;
                 ASSERT_EQ(out.open(path), "");
                 std::string expected(held, 'h');
                 EXPECT_EQ(out.write(expected), "");

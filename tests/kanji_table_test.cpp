@@ -22,13 +22,13 @@ std::string to_shift_jis(std::string utf8)
 TEST(KanjiTable, EncodingTheCharactersGivesTheCodesInOrder)
 {
     const std::string sjis = to_shift_jis(table_characters_utf8());
-    ASSERT_EQ(sjis.size(), 2u * kanji::kanji_count);
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
+    ASSERT_EQ(sjis.size(), 2u * kanji::table::kanji_count);
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
         const auto lead = static_cast<unsigned char>(sjis[2u * (p - 1)]);
         const auto trail = static_cast<unsigned char>(sjis[2u * (p - 1) + 1]);
-        ASSERT_EQ(kanji::kanji_code(p), lead * 256u + trail) << "position " << p;
-        ASSERT_EQ(kanji::lead_byte(p), lead);
-        ASSERT_EQ(kanji::trail_byte(p), trail);
+        ASSERT_EQ(kanji::table::kanji_code(p), lead * 256u + trail) << "position " << p;
+        ASSERT_EQ(kanji::table::lead_byte(p), lead);
+        ASSERT_EQ(kanji::table::trail_byte(p), trail);
     }
 }
 
@@ -71,10 +71,10 @@ TEST(KanjiTable, CheckRows)
     } rows[] = {{1, 0x906C},    {5, 0x93FA},    {25, 0x967B},   {480, 0x97EF},
                 {1299, 0x9872}, {1534, 0x97EF}, {1616, 0x889F}, {1945, 0x94C8}};
     for (const auto& row : rows)
-        EXPECT_EQ(kanji::kanji_code(row.position), row.code) << "position " << row.position;
+        EXPECT_EQ(kanji::table::kanji_code(row.position), row.code) << "position " << row.position;
     std::uint32_t low = 0xFFFF;
     std::uint32_t high = 0;
-    for (const auto code : kanji::kanji_table) {
+    for (const auto code : kanji::table::kanji_table) {
         low = std::min(low, code);
         high = std::max(high, code);
     }

@@ -42,16 +42,16 @@ TEST(List, Parse)
     };
     for (const auto& c : cases) {
         std::vector<std::uint16_t> positions;
-        EXPECT_EQ(kanjilist::parse_list(c.in, positions), c.error) << c.in;
+        EXPECT_EQ(kanji::list::parse_list(c.in, positions), c.error) << c.in;
         EXPECT_EQ(positions, c.positions) << c.in;
     }
 }
 
 TEST(List, Text)
 {
-    EXPECT_EQ(kanjilist::list_text({}), std::string("0\r\n", 3));
-    EXPECT_EQ(kanjilist::list_text({5, 25}), "2\r\n5\r\n25\r\n");
-    EXPECT_EQ(kanjilist::list_text({1945, 480, 1}), "3\r\n1945\r\n480\r\n1\r\n");
+    EXPECT_EQ(kanji::list::list_text({}), std::string("0\r\n", 3));
+    EXPECT_EQ(kanji::list::list_text({5, 25}), "2\r\n5\r\n25\r\n");
+    EXPECT_EQ(kanji::list::list_text({1945, 480, 1}), "3\r\n1945\r\n480\r\n1\r\n");
 }
 
 // What the writer writes, the reader reads back unchanged, down to a list
@@ -63,7 +63,7 @@ TEST(List, TextReadsBack)
         every.push_back(static_cast<std::uint16_t>(p));
     for (const auto& written : {std::vector<std::uint16_t>{}, std::vector<std::uint16_t>{480, 1534}, every}) {
         std::vector<std::uint16_t> read;
-        EXPECT_EQ(kanjilist::parse_list(kanjilist::list_text(written), read), "");
+        EXPECT_EQ(kanji::list::parse_list(kanji::list::list_text(written), read), "");
         EXPECT_EQ(read, written);
     }
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using kanjimsg::language;
+using kanji::messages::language;
 
 // The language of LANGUAGE and the LC_MESSAGES locale, by glibc's rule.
 TEST(Messages, LanguageOfTheSettings)
@@ -43,40 +43,43 @@ TEST(Messages, LanguageOfTheSettings)
         {":hu:", "en_US.UTF-8", language::hungarian},
     };
     for (const row& r : rows)
-        EXPECT_EQ(kanjimsg::language_of(r.list, r.locale), r.expected) << r.list << " / " << r.locale;
+        EXPECT_EQ(kanji::messages::language_of(r.list, r.locale), r.expected) << r.list << " / " << r.locale;
 }
 
 class MessagesIn : public ::testing::Test {
 protected:
-    void TearDown() override { kanjimsg::use_settings({}); }
+    void TearDown() override { kanji::messages::use_settings({}); }
     static void use(language lang, const char* codeset, bool legacy = false)
     {
-        kanjimsg::use_settings({lang, codeset, legacy});
+        kanji::messages::use_settings({lang, codeset, legacy});
     }
 };
 
 TEST_F(MessagesIn, LanguageAndPlaceholders)
 {
     use(language::hungarian, "UTF-8");
-    EXPECT_EQ(kanjimsg::tr("dictionary: none\n"), "szótár: nincs\n");
+    EXPECT_EQ(kanji::messages::tr("dictionary: none\n"), "szótár: nincs\n");
     // The translation puts the placeholders in its own order.
+    EXPECT_EQ(kanji::messages::tr("{1}: the page of {2} new kanji, of the {3} in the text\n",
+                                  {"a.htm", "619", "647"}),
+              "a.htm: a szöveg 647 kandzsija közül 619 új kandzsi oldala\n");
     EXPECT_EQ(
-        kanjimsg::tr("{1}: the page of {2} new kanji, of the {3} in the text\n", {"a.htm", "619", "647"}),
-        "a.htm: a szöveg 647 kandzsija közül 619 új kandzsi oldala\n");
-    EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 1, {"c.txt", "1"}),
-              "c.txt: 1 kártya az Ankihoz\n");
+        kanji::messages::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 1, {"c.txt", "1"}),
+        "c.txt: 1 kártya az Ankihoz\n");
     // A message the catalogue lacks stays English, never empty.
-    EXPECT_EQ(kanjimsg::tr("not in the catalogue {1}", {"x"}), "not in the catalogue x");
+    EXPECT_EQ(kanji::messages::tr("not in the catalogue {1}", {"x"}), "not in the catalogue x");
 
     use(language::english, "UTF-8");
-    EXPECT_EQ(kanjimsg::tr("dictionary: none\n"), "dictionary: none\n");
-    EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 1, {"c.txt", "1"}),
-              "c.txt: 1 card for Anki\n");
-    EXPECT_EQ(kanjimsg::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 0, {"c.txt", "0"}),
-              "c.txt: 0 cards for Anki\n");
+    EXPECT_EQ(kanji::messages::tr("dictionary: none\n"), "dictionary: none\n");
+    EXPECT_EQ(
+        kanji::messages::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 1, {"c.txt", "1"}),
+        "c.txt: 1 card for Anki\n");
+    EXPECT_EQ(
+        kanji::messages::tr_n("{1}: {2} card for Anki\n", "{1}: {2} cards for Anki\n", 0, {"c.txt", "0"}),
+        "c.txt: 0 cards for Anki\n");
     // Only {1} to {9} with an argument are placeholders; the arguments are
     // put in as they are, braces and all.
-    EXPECT_EQ(kanjimsg::tr("{0} {1} {2} {x} {12} {", {"{2}"}), "{0} {2} {2} {x} {12} {");
+    EXPECT_EQ(kanji::messages::tr("{0} {1} {2} {x} {12} {", {"{2}"}), "{0} {2} {2} {x} {12} {");
 }
 
 // The bytes of the usage line, the one message that is not ASCII in
@@ -107,13 +110,14 @@ TEST_F(MessagesIn, Encodings)
     };
     for (const row& r : rows) {
         use(r.lang, r.codeset, r.legacy);
-        EXPECT_EQ(kanjimsg::tr(usage), r.expected) << r.codeset;
+        EXPECT_EQ(kanji::messages::tr(usage), r.expected) << r.codeset;
     }
     use(language::hungarian, "ISO-8859-1");
-    EXPECT_EQ(kanjimsg::tr("{1}; looking for another dictionary", {"x"}),
+    EXPECT_EQ(kanji::messages::tr("{1}; looking for another dictionary", {"x"}),
               "x; a program m\xE1sik sz\xF3t\xE1rt keres");
     // ő is in Latin-2 but not in Latin-1: there the English stands in.
-    EXPECT_EQ(kanjimsg::tr("cannot name the page to the browser"), "cannot name the page to the browser");
+    EXPECT_EQ(kanji::messages::tr("cannot name the page to the browser"),
+              "cannot name the page to the browser");
 }
 
 // Numbers as each language writes them: Hungarian groups from five digits
@@ -157,8 +161,8 @@ TEST_F(MessagesIn, Numbers)
     };
     for (const row& r : rows) {
         use(r.lang, r.codeset);
-        EXPECT_EQ(kanjimsg::number(r.n), r.number) << r.n << " " << r.codeset;
-        EXPECT_EQ(kanjimsg::count(r.n), r.count) << r.n << " " << r.codeset;
+        EXPECT_EQ(kanji::messages::number(r.n), r.number) << r.n << " " << r.codeset;
+        EXPECT_EQ(kanji::messages::count(r.n), r.count) << r.n << " " << r.codeset;
     }
 }
 
@@ -175,25 +179,27 @@ TEST(Catalogue, LookUp)
     for (const char* name : {"hu-little.mo", "hu-big.mo"}) {
         const std::string mo = file_bytes(std::string(KANJI_TEST_CATALOGUES) + "/" + name);
         ASSERT_FALSE(mo.empty()) << name;
-        EXPECT_EQ(kanjimsg::look_up(mo, "dictionary: none\n").value_or("?"), "szótár: nincs\n") << name;
-        EXPECT_EQ(kanjimsg::look_up(mo, "the count").value_or("?"), "a lista darabszáma") << name;
-        EXPECT_EQ(kanjimsg::look_up(mo, "{1}: {2} card for Anki\n", 2).value_or("?"),
+        EXPECT_EQ(kanji::messages::look_up(mo, "dictionary: none\n").value_or("?"), "szótár: nincs\n")
+            << name;
+        EXPECT_EQ(kanji::messages::look_up(mo, "the count").value_or("?"), "a lista darabszáma") << name;
+        EXPECT_EQ(kanji::messages::look_up(mo, "{1}: {2} card for Anki\n", 2).value_or("?"),
                   "{1}: {2} kártya az Ankihoz\n")
             << name;
-        EXPECT_FALSE(kanjimsg::look_up(mo, "nonexistent"));
-        EXPECT_FALSE(kanjimsg::look_up(mo, ""));                // the header is no message
-        EXPECT_FALSE(kanjimsg::look_up(mo, "dictionary: non")); // a prefix of a message
+        EXPECT_FALSE(kanji::messages::look_up(mo, "nonexistent"));
+        EXPECT_FALSE(kanji::messages::look_up(mo, ""));                // the header is no message
+        EXPECT_FALSE(kanji::messages::look_up(mo, "dictionary: non")); // a prefix of a message
         for (std::size_t size :
              {std::size_t{0}, std::size_t{19}, std::size_t{28}, mo.size() / 2, mo.size() - 1})
-            (void)kanjimsg::look_up(std::string_view(mo).substr(0, size), "dictionary: none\n");
+            (void)kanji::messages::look_up(std::string_view(mo).substr(0, size), "dictionary: none\n");
         std::string counted = mo;
         counted[8] = '\xFF'; // a count of entries far beyond the bytes, in either byte order
         counted[11] = '\x7F';
-        EXPECT_FALSE(kanjimsg::look_up(counted, "dictionary: none\n")) << name;
+        EXPECT_FALSE(kanji::messages::look_up(counted, "dictionary: none\n")) << name;
     }
-    EXPECT_TRUE(kanjimsg::hungarian_catalogue().size() > 28);
-    EXPECT_EQ(kanjimsg::look_up(kanjimsg::hungarian_catalogue(), "dictionary: none\n").value_or("?"),
-              "szótár: nincs\n");
+    EXPECT_TRUE(kanji::messages::hungarian_catalogue().size() > 28);
+    EXPECT_EQ(
+        kanji::messages::look_up(kanji::messages::hungarian_catalogue(), "dictionary: none\n").value_or("?"),
+        "szótár: nincs\n");
 }
 
 } // namespace

@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "encoding/html_text.h"
+#include "encodings/html_text.h"
 #include "hun/hun.h"
 #include "page/page_writer.h"
 
 namespace {
 
-using kanjipage::line_buffer;
+using kanji::page::line_buffer;
 using namespace std::string_literals;
 
 std::string clean(const std::string& text)
 {
     line_buffer s{};
     std::memcpy(s.data(), text.data(), text.size());
-    kanjipage::nonewline(s);
+    kanji::page::nonewline(s);
     return reinterpret_cast<const char*>(s.data());
 }
 
@@ -51,7 +51,7 @@ TEST(Nonewline, AFullBufferStaysWithinIt)
 
 std::vector<std::string> lines_of(const std::string& bytes)
 {
-    return kanjihun::parse_dictionary(bytes).lines;
+    return kanji::hun::parse_dictionary(bytes).lines;
 }
 
 TEST(Dictionary, Lines)
@@ -98,8 +98,8 @@ TEST(Dictionary, BlocksOfAnySizeGiveTheSameLines)
                               "after\n";
     const auto whole = lines_of(bytes);
     for (std::size_t block = 1; block < 8; ++block) {
-        kanjihun::dictionary dict;
-        kanjihun::dictionary_reader reader(dict);
+        kanji::hun::dictionary dict;
+        kanji::hun::dictionary_reader reader(dict);
         for (std::size_t at = 0; at < bytes.size(); at += block)
             reader.feed(reinterpret_cast<const unsigned char*>(bytes.data()) + at,
                         std::min(block, bytes.size() - at));
@@ -113,11 +113,11 @@ TEST(Dictionary, KeepsOnlyTheLinesRecordsUse)
     std::string bytes;
     for (int i = 1; i <= 6000; ++i)
         bytes += std::to_string(i) + "\n";
-    const auto dict = kanjihun::parse_dictionary(bytes);
-    ASSERT_EQ(dict.lines.size(), kanjihun::dictionary_lines);
-    EXPECT_EQ(kanjihun::dictionary_line(dict, 5835), "5835");
-    EXPECT_EQ(kanjihun::dictionary_line(dict, 5836), "");
-    EXPECT_EQ(kanjihun::dictionary_line(dict, 0), "");
+    const auto dict = kanji::hun::parse_dictionary(bytes);
+    ASSERT_EQ(dict.lines.size(), kanji::hun::dictionary_lines);
+    EXPECT_EQ(kanji::hun::dictionary_line(dict, 5835), "5835");
+    EXPECT_EQ(kanji::hun::dictionary_line(dict, 5836), "");
+    EXPECT_EQ(kanji::hun::dictionary_line(dict, 0), "");
 }
 
 TEST(Escape, MarkupCharactersOnly)
@@ -129,24 +129,24 @@ TEST(Escape, MarkupCharactersOnly)
         unsigned extra;
         const char* expected;
     } cases[] = {
-        {kanjihtml::plain, "&lt;b&gt;&amp;amp;&quot;x&quot; 'y' [1] \x93\xFA\xE1"},
-        {kanjihtml::apostrophe, "&lt;b&gt;&amp;amp;&quot;x&quot; &#39;y&#39; [1] \x93\xFA\xE1"},
-        {kanjihtml::brackets, "&lt;b&gt;&amp;amp;&quot;x&quot; 'y' &#91;1&#93; \x93\xFA\xE1"},
+        {kanji::encodings::plain, "&lt;b&gt;&amp;amp;&quot;x&quot; 'y' [1] \x93\xFA\xE1"},
+        {kanji::encodings::apostrophe, "&lt;b&gt;&amp;amp;&quot;x&quot; &#39;y&#39; [1] \x93\xFA\xE1"},
+        {kanji::encodings::brackets, "&lt;b&gt;&amp;amp;&quot;x&quot; 'y' &#91;1&#93; \x93\xFA\xE1"},
     };
     for (const auto& c : cases) {
         std::string out = "kept ";
-        kanjihtml::append_html(out, text, c.extra);
+        kanji::encodings::append_html(out, text, c.extra);
         EXPECT_EQ(out, std::string("kept ") + c.expected) << c.extra;
     }
 }
 
 // A dictionary whose line n reads "Ln".
-kanjihun::dictionary numbered(int lines)
+kanji::hun::dictionary numbered(int lines)
 {
     std::string bytes;
     for (int i = 1; i <= lines; ++i)
         bytes.append("L").append(std::to_string(i)).append("\r\n");
-    return kanjihun::parse_dictionary(bytes);
+    return kanji::hun::parse_dictionary(bytes);
 }
 
 TEST(Page, Golden)
@@ -171,25 +171,25 @@ TEST(Page, Golden)
                                  "</TABLE>\n"
                                  "</BODY>\n"
                                  "</HTML>\n";
-    EXPECT_EQ(kanjipage::page_text({"data/a&b.lst", {}}, {5, 25}, numbered(100)), expected);
+    EXPECT_EQ(kanji::page::page_text({"data/a&b.lst", {}}, {5, 25}, numbered(100)), expected);
 }
 
 TEST(Page, FaceAttributeAndEmptyList)
 {
     const auto dict = numbered(3);
-    EXPECT_EQ(kanjipage::page_text({"t", {}}, {}, dict),
+    EXPECT_EQ(kanji::page::page_text({"t", {}}, {}, dict),
               "<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n<TITLE>t</TITLE>\n"
               "<BODY>\n<TABLE BORDER=\"1\">\n</TABLE>\n</BODY>\n</HTML>\n");
-    const auto with_face = kanjipage::page_text({"t", "MS \"Gothic\""}, {1}, dict);
+    const auto with_face = kanji::page::page_text({"t", "MS \"Gothic\""}, {1}, dict);
     EXPECT_NE(with_face.find("<FONT SIZE=\"6\" FACE=\"MS &quot;Gothic&quot;\">\x90\x6C</FONT>"),
               std::string::npos);
-    const auto empty_face = kanjipage::page_text({"t", ""}, {1}, dict);
+    const auto empty_face = kanji::page::page_text({"t", ""}, {1}, dict);
     EXPECT_NE(empty_face.find("<FONT SIZE=\"6\" FACE=\"\">"), std::string::npos);
 }
 
 TEST(Page, RecordsPastTheEndAreEmptyAndLaterRowsUnaffected)
 {
-    const auto page = kanjipage::page_text({"t", {}}, {1945, 1, 1945}, numbered(5833));
+    const auto page = kanji::page::page_text({"t", {}}, {1945, 1, 1945}, numbered(5833));
     const std::string last =
         "<TD WIDTH=\"80\">L5833</TD>\n<TD WIDTH=\"200\"></TD>\n<TD WIDTH=\"400\"></TD>\n";
     const std::string first =
@@ -203,8 +203,8 @@ TEST(Page, RecordsPastTheEndAreEmptyAndLaterRowsUnaffected)
 
 TEST(Page, CellsAreCleanedCutAtNulAndEscaped)
 {
-    const auto dict = kanjihun::parse_dictionary("k\xE1v\xE9  \r\r\n<b>&amp;\na\0b\n"s);
-    const auto page = kanjipage::page_text({"t", {}}, {1}, dict);
+    const auto dict = kanji::hun::parse_dictionary("k\xE1v\xE9  \r\r\n<b>&amp;\na\0b\n"s);
+    const auto page = kanji::page::page_text({"t", {}}, {1}, dict);
     EXPECT_NE(page.find("<TD WIDTH=\"80\">kave</TD>\n<TD WIDTH=\"200\">&lt;b&gt;&amp;amp;</TD>\n"
                         "<TD WIDTH=\"400\">a</TD>\n"),
               std::string::npos);
@@ -213,7 +213,7 @@ TEST(Page, CellsAreCleanedCutAtNulAndEscaped)
 
 TEST(Page, NoDictionaryLeavesTheKanji)
 {
-    const auto page = kanjipage::page_text({"t", {}}, {480, 1534}, {});
+    const auto page = kanji::page::page_text({"t", {}}, {480, 1534}, {});
     const std::string row =
         "<TR>\n<TD WIDTH=\"10\"><FONT SIZE=\"6\">\x97\xEF</FONT></TD>\n<TD WIDTH=\"80\"></TD>\n"
         "<TD WIDTH=\"200\"></TD>\n<TD WIDTH=\"400\"></TD>\n</TR>\n";

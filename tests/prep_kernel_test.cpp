@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "encoding/detect.h"
+#include "encodings/detect.h"
 #include "convert/kernels.h"
 #include "convert/prep_file.h"
 #include "prepared.h"
@@ -18,14 +18,14 @@
 namespace {
 
 using kanji::cpu::level;
-using kanjiprep::encoding;
+using kanji::encodings::encoding;
 
 // The kernels of an encoding that this build holds and this processor
 // runs: the block kernels, or the scalar one.
-std::vector<kanjiprep::kernel_row> kernels_of(encoding e, bool blocks)
+std::vector<kanji::convert::kernel_row> kernels_of(encoding e, bool blocks)
 {
-    std::vector<kanjiprep::kernel_row> k;
-    for (const auto& row : kanjiprep::kernel_table()) {
+    std::vector<kanji::convert::kernel_row> k;
+    for (const auto& row : kanji::convert::kernel_table()) {
         if (row.e == e && (row.level != level::plain) == blocks && row.level <= kanji::cpu::processor())
             k.push_back(row);
     }
@@ -173,7 +173,7 @@ TEST(PrepKernel, TakesWhatTheModelTakesAndStopsAtTheBlockItCannot)
             // or where fewer bytes are left than a block reads.
             const std::size_t refused_at = model(text, pairs, cr_before).stop;
             ASSERT_LE(taken, refused_at) << kernel.name << ", round " << round;
-            ASSERT_TRUE(refused_at < taken + 64 || text.size() - taken < kanjiprep::utf8_block_reach)
+            ASSERT_TRUE(refused_at < taken + 64 || text.size() - taken < kanji::convert::utf8_block_reach)
                 << kernel.name << ": stopped early, at " << taken << " of " << text.size() << ", round "
                 << round;
             taken_in_all += taken;
@@ -247,7 +247,7 @@ TEST(PrepKernel, Utf16TakesWhatTheModelTakesAndStopsAtTheBlockItCannot)
         // The scalar kernel too, as a block kernel whose blocks are single
         // units.
         const encoding e = big ? encoding::utf16be : encoding::utf16le;
-        std::vector<kanjiprep::kernel_row> all = kernels_of(e, true);
+        std::vector<kanji::convert::kernel_row> all = kernels_of(e, true);
         for (const auto& scalar : kernels_of(e, false))
             all.push_back(scalar);
         for (const auto& k : all) {
@@ -391,7 +391,7 @@ TEST_P(PrepLevel, TheOtherEncodingsGiveTheSameAsWithoutKernels)
     };
     std::mt19937 rng(2612);
     for (const auto& k : kinds) {
-        SCOPED_TRACE(kanjiprep::name_of(k.e));
+        SCOPED_TRACE(kanji::encodings::name_of(k.e));
         std::string text;
         for (int piece = 0; piece < 60000; ++piece) {
             // Runs of ASCII words, as a text has them.

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "encoding/detect.h"
-#include "encoding/forms.h"
+#include "encodings/detect.h"
+#include "encodings/forms.h"
 #include "convert/prep_file.h"
 #include "prepared.h"
 
 namespace {
 
-using kanjiprep::encoding;
+using kanji::encodings::encoding;
 
 // The bytes iconv gives for text, or nothing where it fails.
 std::optional<std::string> recode(const char* to, const char* from, std::string text)
@@ -78,7 +78,7 @@ struct source_line {
 
 std::vector<source_line> table_lines(const std::string& array_name)
 {
-    std::ifstream in(KANJI_SOURCE_DIR "/libraries/text/encoding/forms.cpp", std::ios::binary);
+    std::ifstream in(KANJI_SOURCE_DIR "/libraries/text/encodings/forms.cpp", std::ios::binary);
     EXPECT_TRUE(in) << "cannot open the table's source";
     std::vector<source_line> lines;
     std::string line;
@@ -118,35 +118,35 @@ std::uint32_t cp932(const std::string& utf8_char)
 TEST(PrepTable, FullWidthAsciiIsCodePage932sFullWidthForms)
 {
     const auto lines = table_lines("full_width_ascii");
-    ASSERT_EQ(lines.size(), kanjiprep::full_width_ascii.size());
+    ASSERT_EQ(lines.size(), kanji::encodings::full_width_ascii.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const char ascii = static_cast<char>(0x21 + i);
         ASSERT_EQ(lines[i].chars.size(), 2u) << i;
         EXPECT_EQ(lines[i].chars[0], std::string(1, ascii));
         EXPECT_EQ(lines[i].chars[1], utf8(0xFF01 + static_cast<std::uint32_t>(i)));
-        EXPECT_EQ(lines[i].codes, std::vector<std::uint32_t>{kanjiprep::full_width_ascii[i]}) << ascii;
-        EXPECT_EQ(kanjiprep::full_width_ascii[i], cp932(lines[i].chars[1])) << ascii;
+        EXPECT_EQ(lines[i].codes, std::vector<std::uint32_t>{kanji::encodings::full_width_ascii[i]}) << ascii;
+        EXPECT_EQ(kanji::encodings::full_width_ascii[i], cp932(lines[i].chars[1])) << ascii;
     }
 }
 
 TEST(PrepTable, HalfWidthKanaLinesSayTheirCodes)
 {
     const auto lines = table_lines("full_width_kana");
-    ASSERT_EQ(lines.size(), kanjiprep::full_width_kana.size());
+    ASSERT_EQ(lines.size(), kanji::encodings::full_width_kana.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_EQ(lines[i].chars.size(), 2u) << i;
         EXPECT_EQ(lines[i].chars[0], utf8(0xFF61 + static_cast<std::uint32_t>(i)));
-        EXPECT_EQ(lines[i].codes, std::vector<std::uint32_t>{kanjiprep::full_width_kana[i]});
-        EXPECT_EQ(kanjiprep::full_width_kana[i], cp932(lines[i].chars[1])) << lines[i].chars[0];
+        EXPECT_EQ(lines[i].codes, std::vector<std::uint32_t>{kanji::encodings::full_width_kana[i]});
+        EXPECT_EQ(kanji::encodings::full_width_kana[i], cp932(lines[i].chars[1])) << lines[i].chars[0];
     }
 }
 
 TEST(PrepTable, VoicedKanaLinesSayTheirCodes)
 {
     const auto lines = table_lines("voiced_kana_forms");
-    ASSERT_EQ(lines.size(), kanjiprep::voiced_kana_forms.size());
+    ASSERT_EQ(lines.size(), kanji::encodings::voiced_kana_forms.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto& k = kanjiprep::voiced_kana_forms[i];
+        const auto& k = kanji::encodings::voiced_kana_forms[i];
         const std::vector<std::uint32_t> codes{k.base, k.voiced, k.semi_voiced};
         EXPECT_EQ(lines[i].codes, codes);
         std::vector<std::uint32_t> named;
@@ -164,9 +164,9 @@ TEST(PrepTable, VoicedKanaLinesSayTheirCodes)
 TEST(PrepTable, DifferingFormsLinesSayTheirCharactersAndCodes)
 {
     const auto lines = table_lines("differing_forms");
-    ASSERT_EQ(lines.size(), kanjiprep::differing_forms.size());
+    ASSERT_EQ(lines.size(), kanji::encodings::differing_forms.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto& f = kanjiprep::differing_forms[i];
+        const auto& f = kanji::encodings::differing_forms[i];
         ASSERT_EQ(lines[i].chars.size(), 2u) << i;
         EXPECT_EQ(lines[i].codes, (std::vector<std::uint32_t>{f.unicode, f.code}));
         EXPECT_EQ(first_code_point(lines[i].chars[0]), f.unicode);
@@ -219,7 +219,7 @@ TEST(PrepConvert, ShiftJisDoubleByteCharactersPassUnchanged)
 
 TEST(PrepDetect, TheOpening)
 {
-    using v = kanjiprep::opening_verdict;
+    using v = kanji::encodings::opening_verdict;
     const std::string utf16le_text = std::string("a\0\n\0", 4);
     // 一 (U+4E00) puts its NUL on the other parity; the line ends still agree.
     const std::string le_with_u4e00 = std::string("\x00\x4E"
@@ -246,15 +246,15 @@ TEST(PrepDetect, TheOpening)
         {"NULs on both, line ends big-endian", be_with_u4e00, true, false, v::decided, encoding::utf16be},
         {"NULs on both, no line end", std::string("a\0\0b", 4), true, false, v::stretch, encoding::utf8},
         {"no NUL", "\x82\xA0\n", true, false, v::stretch, encoding::utf8},
-        {"a NUL past the first MiB does not count", std::string(kanjiprep::detect_window, 'a') + '\0', true,
-         false, v::stretch, encoding::utf8},
+        {"a NUL past the first MiB does not count", std::string(kanji::encodings::detect_window, 'a') + '\0',
+         true, false, v::stretch, encoding::utf8},
         {"named UTF-16 with a big-endian mark", "\xFE\xFF\0a", false, true, v::decided, encoding::utf16be},
         {"named UTF-16 without a mark", std::string("\0a", 2), false, true, v::decided, encoding::utf16le},
         {"named UTF-16, one byte", "a", false, true, v::wait, encoding::utf8},
         {"named UTF-16, one byte and the end", "a", true, true, v::decided, encoding::utf16le},
     };
     for (const auto& c : cases) {
-        const v got = kanjiprep::detect_opening(c.first, c.whole, c.given_utf16);
+        const v got = kanji::encodings::detect_opening(c.first, c.whole, c.given_utf16);
         EXPECT_EQ(got.kind, c.kind) << c.name;
         if (c.kind == v::decided) {
             EXPECT_EQ(got.e, c.e) << c.name;
@@ -264,7 +264,7 @@ TEST(PrepDetect, TheOpening)
 
 TEST(PrepDetect, TheStretch)
 {
-    const std::string window(kanjiprep::detect_window - 2, 'a');
+    const std::string window(kanji::encodings::detect_window - 2, 'a');
     const std::string sjis_a = "\x82\xA0";     // あ
     const std::string euc_a = "\xA4\xA2";      // あ
     const std::string utf8_a = "\xE3\x81\x82"; // あ
@@ -296,7 +296,7 @@ TEST(PrepDetect, TheStretch)
         {"the window's last byte counts", utf8_a + window.substr(2) + "\xFF", encoding::shift_jis},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kanjiprep::detect(c.stretch), c.expected) << c.name;
+        EXPECT_EQ(kanji::encodings::detect(c.stretch), c.expected) << c.name;
 }
 
 TEST(PrepDetect, WhatIsNoText)
@@ -337,7 +337,7 @@ TEST(PrepDetect, WhatIsNoText)
         {"named: the user's word", std::string("a\0\0\x01\x02", 5), encoding::utf8, ""},
     };
     for (const auto& c : cases) {
-        kanjiprep::preparer p(c.given);
+        kanji::convert::preparer p(c.given);
         std::string out;
         const bool text =
             p.feed(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), out) &&
@@ -370,7 +370,7 @@ TEST(PrepConvert, EveryCharacterOfTheFirstPlaneAsCp932HasIt)
             continue; // no character, the marks, the full-width and half-width forms: tests of their own
         bool own = c == 0xAD || c == 0xFEFF || (c >= 0x2000 && c <= 0x200D) || c == 0x202F || c == 0x205F ||
                    c == 0x2060 || c == 0xA0;
-        for (const auto& f : kanjiprep::differing_forms)
+        for (const auto& f : kanji::encodings::differing_forms)
             own |= f.unicode == c;
         if (own)
             continue;
@@ -400,34 +400,34 @@ TEST(PrepConvert, WhatTheWarningsName)
         const char* name;
         std::string text;
         encoding given;
-        kanjiprep::tally kanjiprep::converter::*kind;
+        kanji::convert::tally kanji::convert::converter::*kind;
         std::uint32_t value;
         unsigned char digits;
     } cases[] = {
-        {"an emoji in UTF-8", "a\xF0\x9F\x98\x80", encoding::utf8, &kanjiprep::converter::unholdable, 0x1F600,
-         0},
+        {"an emoji in UTF-8", "a\xF0\x9F\x98\x80", encoding::utf8, &kanji::convert::converter::unholdable,
+         0x1F600, 0},
         {"an emoji in UTF-16", std::string("a\0\x3D\xD8\x00\xDE", 6), encoding::utf16le,
-         &kanjiprep::converter::unholdable, 0x1F600, 0},
-        {"an accent", "\xC3\xA9", encoding::utf8, &kanjiprep::converter::unholdable, 0xE9, 0},
-        {"JIS X 0212 in EUC-JP", "\x8F\xB0\xA1", encoding::euc_jp, &kanjiprep::converter::unholdable,
+         &kanji::convert::converter::unholdable, 0x1F600, 0},
+        {"an accent", "\xC3\xA9", encoding::utf8, &kanji::convert::converter::unholdable, 0xE9, 0},
+        {"JIS X 0212 in EUC-JP", "\x8F\xB0\xA1", encoding::euc_jp, &kanji::convert::converter::unholdable,
          0x8FB0A1, 6},
-        {"an invalid byte", "a\xFF", encoding::utf8, &kanjiprep::converter::invalid, 0xFF, 2},
-        {"a cut sequence", "a\xE3\x81", encoding::utf8, &kanjiprep::converter::invalid, 0xE3, 2},
+        {"an invalid byte", "a\xFF", encoding::utf8, &kanji::convert::converter::invalid, 0xFF, 2},
+        {"a cut sequence", "a\xE3\x81", encoding::utf8, &kanji::convert::converter::invalid, 0xE3, 2},
         {"a lone high surrogate, big-endian", std::string("\xD8\x00\x00a", 4), encoding::utf16be,
-         &kanjiprep::converter::invalid, 0xD800, 4},
+         &kanji::convert::converter::invalid, 0xD800, 4},
         {"a lone low surrogate", std::string("\x00\xDC", 2), encoding::utf16le,
-         &kanjiprep::converter::invalid, 0xDC00, 4},
+         &kanji::convert::converter::invalid, 0xDC00, 4},
         {"a high surrogate at the end", std::string("a\0\x3D\xD8", 4), encoding::utf16le,
-         &kanjiprep::converter::invalid, 0xD83D, 4},
-        {"a cut last unit", std::string("a\0b", 3), encoding::utf16le, &kanjiprep::converter::invalid, 'b',
-         2},
+         &kanji::convert::converter::invalid, 0xD83D, 4},
+        {"a cut last unit", std::string("a\0b", 3), encoding::utf16le, &kanji::convert::converter::invalid,
+         'b', 2},
     };
     for (const auto& c : cases) {
-        kanjiprep::preparer p(c.given);
+        kanji::convert::preparer p(c.given);
         std::string out;
         EXPECT_TRUE(p.feed(reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size(), out));
         EXPECT_TRUE(p.finish(out));
-        const kanjiprep::tally& t = p.conversion().*c.kind;
+        const kanji::convert::tally& t = p.conversion().*c.kind;
         EXPECT_EQ(t.count, 1u) << c.name;
         EXPECT_EQ(t.value, c.value) << c.name;
         EXPECT_EQ(t.digits, c.digits) << c.name;

@@ -14,7 +14,7 @@ namespace prep_testing {
 
 struct prepared {
     std::string out;
-    kanjiprep::tally invalid, unholdable;
+    kanji::convert::tally invalid, unholdable;
     bool operator==(const prepared& o) const
     {
         return out == o.out && invalid.count == o.invalid.count && invalid.first == o.invalid.first &&
@@ -24,11 +24,11 @@ struct prepared {
 
 // The text through the preparer in blocks of block bytes (0: one block),
 // with the kernels of a level, or none.
-inline prepared prepare(const std::string& text, std::optional<kanjiprep::encoding> given,
+inline prepared prepare(const std::string& text, std::optional<kanji::encodings::encoding> given,
                         std::size_t block = 0,
                         std::optional<kanji::cpu::level> kernels = kanji::cpu::chosen())
 {
-    kanjiprep::preparer p(given);
+    kanji::convert::preparer p(given);
     p.use_kernels(kernels);
     prepared r;
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());

@@ -14,20 +14,20 @@
 
 namespace {
 
-using kanjianki::card_state;
+using kanji::collection::card_state;
 
 // A spread of facts and states that puts kanji in every group and state:
 // grades 1-6, 8 and none, levels 4-1 and none, ranks over five bands and
 // none, intervals on both sides of 21 days.
 struct fixture {
-    kanjianki::collection_progress progress;
-    kanjiprogress::page_input in;
+    kanji::collection::collection_progress progress;
+    kanji::kanjiprogress::page_input in;
 
     fixture()
     {
-        progress.by_position.resize(kanji::kanji_count + 1);
-        for (int p = 1; p <= kanji::kanji_count; ++p) {
-            kanjiprogress::kanji_facts f;
+        progress.by_position.resize(kanji::table::kanji_count + 1);
+        for (int p = 1; p <= kanji::table::kanji_count; ++p) {
+            kanji::kanjiprogress::kanji_facts f;
             // A stand-in character that tells the positions apart: U+4E00 + p.
             const std::uint32_t u = 0x4E00 + static_cast<std::uint32_t>(p);
             f.character = {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
@@ -125,13 +125,13 @@ TEST(ProgressPage, EveryKanjiOnceInItsGroupWithItsStateAndTheCounts)
     for (const std::uint32_t bound : {0u, 21u}) {
         fixture f;
         f.in.min_interval = bound;
-        kanjiprogress::page_totals totals;
-        const parsed_page page = parse(kanjiprogress::page_text(f.in, &totals));
+        kanji::kanjiprogress::page_totals totals;
+        const parsed_page page = parse(kanji::kanjiprogress::page_text(f.in, &totals));
 
         std::map<std::string, std::map<int, int>> seen;   // grouping -> position -> times
         std::map<std::string, std::pair<int, int>> model; // "grouping/group" -> known, total
         int known_all = 0;
-        for (int p = 1; p <= kanji::kanji_count; ++p) {
+        for (int p = 1; p <= kanji::table::kanji_count; ++p) {
             if (p == 1534)
                 continue; // 暦 once
             const auto& facts = f.in.facts[static_cast<std::size_t>(p - 1)];
@@ -152,7 +152,7 @@ TEST(ProgressPage, EveryKanjiOnceInItsGroupWithItsStateAndTheCounts)
             const auto b = reinterpret_cast<const unsigned char*>(c.character.data());
             const int p =
                 static_cast<int>(((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F)) - 0x4E00);
-            ASSERT_TRUE(p >= 1 && p <= kanji::kanji_count && p != 1534) << c.character;
+            ASSERT_TRUE(p >= 1 && p <= kanji::table::kanji_count && p != 1534) << c.character;
             ++seen[c.grouping][p];
             const auto& facts = f.in.facts[static_cast<std::size_t>(p - 1)];
             const std::string expected_group = c.grouping == "grade"  ? expected_grade(facts.grade)
@@ -179,7 +179,7 @@ TEST(ProgressPage, EveryKanjiOnceInItsGroupWithItsStateAndTheCounts)
 TEST(ProgressPage, GroupsInOrderAndTheMostFrequentFirst)
 {
     fixture f;
-    const parsed_page page = parse(kanjiprogress::page_text(f.in));
+    const parsed_page page = parse(kanji::kanjiprogress::page_text(f.in));
     std::vector<std::string> groups;
     int last_rank = 0;
     for (const parsed_cell& c : page.cells) {
@@ -221,8 +221,8 @@ TEST(ProgressPage, TheTextsKanjiFramedAndCounted)
     const std::vector<std::uint16_t> text = {5, 3, 480, 1534, 5, 9};
     f.in.text = &text;
     f.in.text_name = "a<b>.txt";
-    kanjiprogress::page_totals totals;
-    const std::string html = kanjiprogress::page_text(f.in, &totals);
+    kanji::kanjiprogress::page_totals totals;
+    const std::string html = kanji::kanjiprogress::page_text(f.in, &totals);
     EXPECT_EQ(totals.text_kanji, 4u);
     EXPECT_EQ(totals.text_known, 2u);
     std::map<std::string, int> framed;
@@ -240,7 +240,7 @@ TEST(ProgressPage, OutsideTextEscapedAndDetailsInTheTitle)
     f.in.facts[0].meaning = "<script>alert(\"x\")</script> & 'y'";
     f.in.facts[0].readings = "ジン、ニン · ひと";
     f.progress.by_position[1] = {card_state::mature, 34};
-    const std::string html = kanjiprogress::page_text(f.in);
+    const std::string html = kanji::kanjiprogress::page_text(f.in);
     EXPECT_EQ(html.find("<script>alert"), std::string::npos);
     EXPECT_NE(
         html.find("title=\"\xE4\xB8\x81 &lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;y&#39;"
@@ -252,7 +252,7 @@ TEST(ProgressPage, WithoutFactsOneGroupInTableOrder)
 {
     fixture f;
     f.in.grouped = false;
-    const std::string html = kanjiprogress::page_text(f.in);
+    const std::string html = kanji::kanjiprogress::page_text(f.in);
     const parsed_page page = parse(html);
     ASSERT_EQ(page.cells.size(), 1944u);
     EXPECT_EQ(page.counts.size(), 1u);
@@ -315,8 +315,8 @@ TEST(ProgressOptions, CommandLines)
     for (const row& r : rows) {
         std::vector<std::string> args{"kanjiprogress"};
         args.insert(args.end(), r.args.begin(), r.args.end());
-        const auto o = kanjiprogress::parse_arguments(args, r.collection_bytes ? always : never,
-                                                      r.file_exists ? always : never);
+        const auto o = kanji::kanjiprogress::parse_arguments(args, r.collection_bytes ? always : never,
+                                                             r.file_exists ? always : never);
         ASSERT_EQ(o.has_value(), r.valid) << ::testing::PrintToString(r.args);
         if (!o)
             continue;

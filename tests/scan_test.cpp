@@ -19,13 +19,13 @@ namespace {
 using bytes = std::vector<unsigned char>;
 using positions = std::vector<std::uint16_t>;
 
-using kernel = kanjiscan::block_kernel;
+using kernel = kanji::scan::block_kernel;
 
 // The kernels to compare, as functions.
 std::vector<kernel> runnable_kernels()
 {
     std::vector<kernel> all;
-    for (const auto& k : kanjiscan::runnable_kernels())
+    for (const auto& k : kanji::scan::runnable_kernels())
         all.push_back(k.run);
     return all;
 }
@@ -34,10 +34,10 @@ const std::vector<kernel> kernels = runnable_kernels();
 // Scans the input split into blocks of the given sizes (the rest in one);
 // the list and the first odd pair, as the model gives them.
 kanjitest::naive_result scan_all(const bytes& input, const std::vector<std::size_t>& blocks = {},
-                                 kernel block = kanjiscan::scan_block)
+                                 kernel block = kanji::scan::scan_block)
 {
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
     std::size_t at = 0;
     for (const std::size_t size : blocks) {
         const std::size_t n = std::min(size, input.size() - at);
@@ -49,7 +49,7 @@ kanjitest::naive_result scan_all(const bytes& input, const std::vector<std::size
 }
 
 positions scan(const bytes& input, const std::vector<std::size_t>& blocks = {},
-               kernel block = kanjiscan::scan_block)
+               kernel block = kanji::scan::scan_block)
 {
     return scan_all(input, blocks, block).positions;
 }
@@ -61,7 +61,7 @@ bool operator==(const kanjitest::naive_result& a, const kanjitest::naive_result&
 
 bytes kanji(int position)
 {
-    return {kanji::lead_byte(position), kanji::trail_byte(position)};
+    return {kanji::table::lead_byte(position), kanji::table::trail_byte(position)};
 }
 
 bytes cat(std::initializer_list<bytes> parts)
@@ -128,14 +128,14 @@ TEST(Scan, Cases)
 TEST(Scan, CompleteListAndOffsets)
 {
     bytes table;
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
         const bytes k = kanji(p);
         table.insert(table.end(), k.begin(), k.end());
     }
     const bytes then_odd = cat({table, {'A'}, nichi, {'B', 'C'}});
     for (const kernel block : kernels) {
         const auto r = scan_all(then_odd, {1001, 17}, block);
-        EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::kanji_count));
+        EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::table::kanji_count));
         EXPECT_EQ(r.odd_byte, 0u);
     }
     // The odd pair 'A' 0x93 starts at byte 3891 and is cut across blocks.
@@ -144,7 +144,7 @@ TEST(Scan, CompleteListAndOffsets)
         for (const std::size_t first :
              {std::size_t{0}, std::size_t{3889}, std::size_t{3890}, std::size_t{3891}}) {
             const auto r = scan_all(but_last, {first}, block);
-            EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::kanji_count - 1)) << first;
+            EXPECT_EQ(r.positions.size(), static_cast<std::size_t>(kanji::table::kanji_count - 1)) << first;
             EXPECT_EQ(r.odd_byte, 3889u) << first;
         }
     }
@@ -156,7 +156,7 @@ TEST(Scan, WholeTableInOrder)
     bytes without_second_koyomi;
     positions every;
     positions but_1534;
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
         const bytes k = kanji(p);
         all.insert(all.end(), k.begin(), k.end());
         every.push_back(static_cast<std::uint16_t>(p));
@@ -194,11 +194,11 @@ bytes random_text(std::mt19937& rng, int round)
 {
     bytes input;
     const int tokens = std::uniform_int_distribution<int>(0, 3000)(rng);
-    const int spread = std::uniform_int_distribution<int>(1, kanji::kanji_count)(rng);
+    const int spread = std::uniform_int_distribution<int>(1, kanji::table::kanji_count)(rng);
     const int single_bytes = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? 0 : 1 + round % 200;
     std::vector<int> whole_table;
     if (round % 4 == 3) {
-        for (int p = 1; p <= kanji::kanji_count; ++p)
+        for (int p = 1; p <= kanji::table::kanji_count; ++p)
             whole_table.push_back(p);
         std::shuffle(whole_table.begin(), whole_table.end(), rng);
     }
@@ -255,7 +255,7 @@ TEST(Scan, EveryByteInACleanTextIsOddOrNotAsTheModelSays)
         const bytes with_kanji = i % 5 == 4 ? kanji(1) : k;
         texts[1].text.insert(texts[1].text.end(), with_kanji.begin(), with_kanji.end());
     }
-    texts[1].first_place = 3 * kanjiscan::vector_stretch;
+    texts[1].first_place = 3 * kanji::scan::vector_stretch;
     for (const clean_text& clean : texts) {
         ASSERT_EQ(kanjitest::naive_scan_all(clean.text.data(), clean.text.size()).odd_byte, 0u);
         int place = 0;
@@ -304,14 +304,14 @@ TEST(Scan, ANewKanjiAmongRecordedOnesIsFoundAtEveryPlace)
     std::vector<std::size_t> places;
     for (std::size_t at = head; at < head + 1400; at += 2)
         places.push_back(at);
-    for (std::size_t at = 3 * kanjiscan::vector_stretch; at < text.size(); at += 2)
+    for (std::size_t at = 3 * kanji::scan::vector_stretch; at < text.size(); at += 2)
         places.push_back(at);
     // A kanji of the middle, and the lowest and the highest code after the
     // head's, the kanji region's two ends.
-    auto code = [](int p) { return kanji::lead_byte(p) << 8 | kanji::trail_byte(p); };
+    auto code = [](int p) { return kanji::table::lead_byte(p) << 8 | kanji::table::trail_byte(p); };
     int lowest = 65;
     int highest = 65;
-    for (int p = 65; p <= kanji::kanji_count; ++p) {
+    for (int p = 65; p <= kanji::table::kanji_count; ++p) {
         lowest = code(p) < code(lowest) ? p : lowest;
         highest = code(p) > code(highest) ? p : highest;
     }
@@ -320,8 +320,8 @@ TEST(Scan, ANewKanjiAmongRecordedOnesIsFoundAtEveryPlace)
         with_news.push_back(static_cast<std::uint16_t>(news));
         for (const std::size_t at : places) {
             bytes placed = text;
-            placed[at] = kanji::lead_byte(news);
-            placed[at + 1] = kanji::trail_byte(news);
+            placed[at] = kanji::table::lead_byte(news);
+            placed[at + 1] = kanji::table::trail_byte(news);
             for (const kernel block : kernels)
                 ASSERT_EQ(scan(placed, {}, block), with_news) << "kanji " << news << " at " << at;
         }
@@ -334,13 +334,13 @@ TEST(Scan, ANewKanjiAmongRecordedOnesIsFoundAtEveryPlace)
 // its level, never silently left out.
 struct named_kernel {
     std::string name;
-    kanjiscan::scan_kernel k;
+    kanji::scan::scan_kernel k;
 };
 
 std::vector<named_kernel> built_kernels()
 {
-    std::vector<named_kernel> all{{"scalar", {kanji::cpu::level::plain, kanjiscan::scan_block_scalar}}};
-    for (const auto& k : kanjiscan::scan_kernels())
+    std::vector<named_kernel> all{{"scalar", {kanji::cpu::level::plain, kanji::scan::scan_block_scalar}}};
+    for (const auto& k : kanji::scan::scan_kernels())
         all.push_back({kanji::cpu::name(k.level), k});
     return all;
 }
@@ -354,7 +354,7 @@ class ScanKernel : public testing::TestWithParam<named_kernel> {};
 
 TEST_P(ScanKernel, RandomTextsInRandomBlocksMatchTheModel)
 {
-    const kanjiscan::scan_kernel k = GetParam().k;
+    const kanji::scan::scan_kernel k = GetParam().k;
     if (k.level > kanji::cpu::processor())
         GTEST_SKIP() << "this processor lacks " << kanji::cpu::name(k.level)
                      << ": its kernel is built, not run";
@@ -391,26 +391,26 @@ TEST(Scan, KernelTableFollowsTheBuild)
     if (KANJI_BUILT_AVX512)
         expected.push_back(level::avx512);
     std::vector<level> listed;
-    for (const auto& k : kanjiscan::scan_kernels())
+    for (const auto& k : kanji::scan::scan_kernels())
         listed.push_back(k.level);
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(kanjiscan::kernel_for(level::plain), kanjiscan::scan_block_plain);
-    EXPECT_EQ(kanjiscan::kernel_for(level::avx512), kanjiscan::scan_kernels().back().run);
+    EXPECT_EQ(kanji::scan::kernel_for(level::plain), kanji::scan::scan_block_plain);
+    EXPECT_EQ(kanji::scan::kernel_for(level::avx512), kanji::scan::scan_kernels().back().run);
 #if KANJI_BUILT_SSE2
-    EXPECT_EQ(kanjiscan::kernel_for(level::sse2), kanjiscan::scan_block_sse2);
+    EXPECT_EQ(kanji::scan::kernel_for(level::sse2), kanji::scan::scan_block_sse2);
 #endif
 #if KANJI_BUILT_AVX2
-    EXPECT_EQ(kanjiscan::kernel_for(level::avx2), kanjiscan::scan_block_avx2);
+    EXPECT_EQ(kanji::scan::kernel_for(level::avx2), kanji::scan::scan_block_avx2);
 #elif KANJI_BUILT_SSE2
-    EXPECT_EQ(kanjiscan::kernel_for(level::avx2), kanjiscan::scan_block_sse2);
+    EXPECT_EQ(kanji::scan::kernel_for(level::avx2), kanji::scan::scan_block_sse2);
 #endif
 }
 
 kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std::uint64_t>& cuts,
-                                       int workers, std::size_t block, kernel each = kanjiscan::scan_block)
+                                       int workers, std::size_t block, kernel each = kanji::scan::scan_block)
 {
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_chunks_in_memory(*sc, input.data(), input.size(), cuts, workers, block, each);
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_chunks_in_memory(*sc, input.data(), input.size(), cuts, workers, block, each);
     return {sc->recorded, sc->odd_byte};
 }
 
@@ -419,9 +419,9 @@ kanjitest::naive_result scan_in_chunks(const bytes& input, const std::vector<std
 kanjitest::naive_result scan_probed(const bytes& input, const std::vector<std::uint64_t>& cuts, int workers,
                                     std::size_t block, kernel each, bool both_go_on)
 {
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    const auto reason = kanjiscan::scan_chunks_probed(
-        *sc, cuts, kanjiscan::memory_reader(input.data(), input.size()), workers,
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    const auto reason = kanji::scan::scan_chunks_probed(
+        *sc, cuts, kanji::scan::memory_reader(input.data(), input.size()), workers,
         [both_go_on](double, double) { return both_go_on; }, block, each);
     EXPECT_EQ(reason, "");
     return {sc->recorded, sc->odd_byte};
@@ -461,7 +461,7 @@ TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
                     << "round " << round << ", probed, on " << workers << " threads";
             }
         }
-        ASSERT_TRUE(scan_in_chunks(input, kanjiscan::chunk_cuts(input.size(), chunks), 2, 128 * 1024) ==
+        ASSERT_TRUE(scan_in_chunks(input, kanji::scan::chunk_cuts(input.size(), chunks), 2, 128 * 1024) ==
                     expected)
             << "round " << round << ", even cuts";
     }
@@ -470,7 +470,7 @@ TEST(Chunks, RandomTextsAnyCutsMatchTheModel)
 TEST(Chunks, Cases)
 {
     bytes table;
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
         const bytes k = kanji(p);
         table.insert(table.end(), k.begin(), k.end());
     }
@@ -524,8 +524,8 @@ TEST(Chunks, Cases)
 // A chunk that cannot be read fails the scan with its reason.
 TEST(Chunks, AFailedReadIsReported)
 {
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    const auto reason = kanjiscan::scan_chunks(
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    const auto reason = kanji::scan::scan_chunks(
         *sc, {0, 1000, 2000},
         [](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
             got = size;
@@ -541,8 +541,8 @@ TEST(Chunks, AFailedReadIsReported)
 TEST(Chunks, AFailedReadInTheProbeIsReported)
 {
     for (const std::uint64_t failing : {std::uint64_t{0}, std::uint64_t{1000}, std::uint64_t{2000}}) {
-        auto sc = std::make_unique<kanjiscan::scanner>();
-        const auto reason = kanjiscan::scan_chunks_probed(
+        auto sc = std::make_unique<kanji::scan::scanner>();
+        const auto reason = kanji::scan::scan_chunks_probed(
             *sc, {0, 1000, 2000, 3000, 4000},
             [failing](std::uint64_t offset, unsigned char* data, std::size_t size, std::size_t& got) {
                 got = size;
@@ -561,18 +561,18 @@ TEST(Chunks, ReadsFillAlignedBuffers)
     for (const bool probed : {false, true}) {
         std::atomic<bool> aligned{true};
         std::atomic<int> reads{0};
-        const kanjiscan::range_reader read = [&](std::uint64_t, unsigned char* data, std::size_t size,
-                                                 std::size_t& got) {
+        const kanji::scan::range_reader read = [&](std::uint64_t, unsigned char* data, std::size_t size,
+                                                   std::size_t& got) {
             aligned = aligned && reinterpret_cast<std::uintptr_t>(data) % 64 == 0;
             ++reads;
             got = size;
             std::memset(data, 0x82, size);
             return std::string();
         };
-        auto sc = std::make_unique<kanjiscan::scanner>();
+        auto sc = std::make_unique<kanji::scan::scanner>();
         const std::vector<std::uint64_t> cuts{0, 1000, 2000, 3000, 4000, 5000};
-        const std::string reason = probed ? kanjiscan::scan_chunks_probed(*sc, cuts, read, 3)
-                                          : kanjiscan::scan_chunks(*sc, cuts, read, 3);
+        const std::string reason = probed ? kanji::scan::scan_chunks_probed(*sc, cuts, read, 3)
+                                          : kanji::scan::scan_chunks(*sc, cuts, read, 3);
         EXPECT_EQ(reason, "");
         EXPECT_GE(reads.load(), 5) << probed;
         EXPECT_TRUE(aligned.load()) << probed;
@@ -583,34 +583,34 @@ TEST(Chunks, ReadsFillAlignedBuffers)
 // one alone.
 TEST(Chunks, TwoGoOnWhereTwoScanMore)
 {
-    EXPECT_TRUE(kanjiscan::two_scan_more(1.0, 1.5));
-    EXPECT_FALSE(kanjiscan::two_scan_more(1.0, 1.0));
-    EXPECT_FALSE(kanjiscan::two_scan_more(1.0, 0.6));
+    EXPECT_TRUE(kanji::scan::two_scan_more(1.0, 1.5));
+    EXPECT_FALSE(kanji::scan::two_scan_more(1.0, 1.0));
+    EXPECT_FALSE(kanji::scan::two_scan_more(1.0, 0.6));
 }
 
 TEST(Chunks, CutsAreEvenAndCoverTheInput)
 {
-    EXPECT_EQ(kanjiscan::chunk_cuts(0, 2), (std::vector<std::uint64_t>{0, 0, 0}));
-    EXPECT_EQ(kanjiscan::chunk_cuts(11, 2), (std::vector<std::uint64_t>{0, 4, 11}));
-    EXPECT_EQ(kanjiscan::chunk_cuts(100, 3), (std::vector<std::uint64_t>{0, 32, 66, 100}));
-    EXPECT_EQ(kanjiscan::chunk_cuts(100, 1), (std::vector<std::uint64_t>{0, 100}));
+    EXPECT_EQ(kanji::scan::chunk_cuts(0, 2), (std::vector<std::uint64_t>{0, 0, 0}));
+    EXPECT_EQ(kanji::scan::chunk_cuts(11, 2), (std::vector<std::uint64_t>{0, 4, 11}));
+    EXPECT_EQ(kanji::scan::chunk_cuts(100, 3), (std::vector<std::uint64_t>{0, 32, 66, 100}));
+    EXPECT_EQ(kanji::scan::chunk_cuts(100, 1), (std::vector<std::uint64_t>{0, 100}));
     // Pieces of about 16 MiB, at least one a thread, at most 64.
-    EXPECT_EQ(kanjiscan::chunk_count(8u << 20, 2), 2);
-    EXPECT_EQ(kanjiscan::chunk_count(256u << 20, 2), 16);
-    EXPECT_EQ(kanjiscan::chunk_count(std::uint64_t{5} << 30, 2), 64);
+    EXPECT_EQ(kanji::scan::chunk_count(8u << 20, 2), 2);
+    EXPECT_EQ(kanji::scan::chunk_count(256u << 20, 2), 16);
+    EXPECT_EQ(kanji::scan::chunk_count(std::uint64_t{5} << 30, 2), 64);
 }
 
 // One thread reads one stream; two threads read chunks with AVX-512, else
 // by the probe; more than two always chunks.
 TEST(Chunks, ReadStrategy)
 {
-    using kanjiscan::strategy;
+    using kanji::scan::strategy;
     const strategy two =
         kanji::cpu::chosen() >= kanji::cpu::level::avx512 ? strategy::chunks : strategy::probe;
-    EXPECT_EQ(kanjiscan::read_strategy(1), strategy::stream);
-    EXPECT_EQ(kanjiscan::read_strategy(2), two);
-    EXPECT_EQ(kanjiscan::read_strategy(3), strategy::chunks);
-    EXPECT_EQ(kanjiscan::read_strategy(16), strategy::chunks);
+    EXPECT_EQ(kanji::scan::read_strategy(1), strategy::stream);
+    EXPECT_EQ(kanji::scan::read_strategy(2), two);
+    EXPECT_EQ(kanji::scan::read_strategy(3), strategy::chunks);
+    EXPECT_EQ(kanji::scan::read_strategy(16), strategy::chunks);
 }
 
 } // namespace

@@ -23,9 +23,9 @@ std::string repeated(const std::string& s, std::size_t n)
     return out;
 }
 
-kanjiprep::system_decoder& decoder()
+kanji::encodings::system_decoder& decoder()
 {
-    static kanjiprep::system_decoder d;
+    static kanji::encodings::system_decoder d;
     static const std::string opened = d.open();
     EXPECT_EQ(opened, "");
     return d;
@@ -34,22 +34,22 @@ kanjiprep::system_decoder& decoder()
 // The sentences by position - 1, the text taken in blocks of block bytes.
 std::vector<std::string> streamed(std::string_view sjs, std::size_t block)
 {
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
-    kanjicards::sentence_finder finder(decoder());
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
+    kanji::sentence::sentence_finder finder(decoder());
     for (std::size_t at = 0; at < sjs.size(); at += block)
-        kanjicards::scan_for_sentences(*sc, finder, sjs.substr(at, block));
+        kanji::sentence::scan_for_sentences(*sc, finder, sjs.substr(at, block));
     finder.finish();
     EXPECT_FALSE(finder.waiting());
-    return kanjicards::sentences_by_position(sc->recorded, finder.sentences());
+    return kanji::sentence::sentences_by_position(sc->recorded, finder.sentences());
 }
 
 // The model's sentences by position - 1, at the scan's first appearances.
 std::vector<std::string> whole_text(std::string_view sjs)
 {
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
-    kanjiscan::scan_block(*sc, reinterpret_cast<const unsigned char*>(sjs.data()), sjs.size());
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
+    kanji::scan::scan_block(*sc, reinterpret_cast<const unsigned char*>(sjs.data()), sjs.size());
     return kanjitest::whole_text_sentences(sjs, sc->recorded, sc->record_offsets, decoder());
 }
 

@@ -70,7 +70,7 @@ TEST(StudyOutputs, NamesBesideTheText)
     for (const row& r : rows) {
         std::vector<std::string> inputs{r.text};
         inputs.insert(inputs.end(), r.others.begin(), r.others.end());
-        const kanjistudy::output_names names = kanjistudy::outputs_of(r.text, inputs);
+        const kanji::kanjistudy::output_names names = kanji::kanjistudy::outputs_of(r.text, inputs);
         EXPECT_EQ(names.page, r.page) << r.text;
         EXPECT_EQ(names.cards, r.cards) << r.text;
         EXPECT_EQ(names.title, r.title) << r.text;
@@ -102,7 +102,7 @@ TEST(StudyOutputs, PackageNames)
     for (const row& r : rows) {
         std::vector<std::string> inputs{r.text};
         inputs.insert(inputs.end(), r.others.begin(), r.others.end());
-        const kanjistudy::output_names names = kanjistudy::outputs_of(r.text, inputs);
+        const kanji::kanjistudy::output_names names = kanji::kanjistudy::outputs_of(r.text, inputs);
         EXPECT_EQ(names.package, r.package) << r.text;
         EXPECT_EQ(names.deck, r.deck) << r.text;
     }
@@ -115,9 +115,9 @@ struct result {
     std::string cards;
 };
 
-kanjiprep::system_decoder& decoder()
+kanji::encodings::system_decoder& decoder()
 {
-    static kanjiprep::system_decoder d;
+    static kanji::encodings::system_decoder d;
     static const std::string opened = d.open();
     EXPECT_EQ(opened, "");
     return d;
@@ -125,19 +125,19 @@ kanjiprep::system_decoder& decoder()
 
 std::string cards_of(const std::vector<std::uint16_t>& positions, const std::vector<std::string>& sentences)
 {
-    static const kanjihun::dictionary dict = kanjihun::parse_dictionary("KA\r\nki\r\nmeaning\r\n");
-    return kanjicards::cards_text({positions, dict, "kandzsi t", &sentences}, decoder());
+    static const kanji::hun::dictionary dict = kanji::hun::parse_dictionary("KA\r\nki\r\nmeaning\r\n");
+    return kanji::cards::cards_text({positions, dict, "kandzsi t", &sentences}, decoder());
 }
 
 result separate_steps(const std::string& text)
 {
-    kanjiprep::preparer p(std::nullopt);
+    kanji::convert::preparer p(std::nullopt);
     std::string prepared;
     EXPECT_TRUE(p.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size(), prepared));
     EXPECT_TRUE(p.finish(prepared));
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
-    kanjiscan::scan_block(*sc, reinterpret_cast<const unsigned char*>(prepared.data()), prepared.size());
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
+    kanji::scan::scan_block(*sc, reinterpret_cast<const unsigned char*>(prepared.data()), prepared.size());
     return {sc->recorded, cards_of(sc->recorded, kanjitest::whole_text_sentences(
                                                      prepared, sc->recorded, sc->record_offsets, decoder()))};
 }
@@ -145,7 +145,7 @@ result separate_steps(const std::string& text)
 // The one pass in blocks of block bytes; whether it stopped before the end.
 result one_pass(const std::string& text, std::size_t block, bool* stopped = nullptr)
 {
-    kanjitext::text_pass pass(&decoder());
+    kanji::pass::text_pass pass(&decoder());
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     bool wanted = true;
     for (std::size_t at = 0; at < text.size() && wanted; at += block)
@@ -180,7 +180,7 @@ std::string repeated(const std::string& s, int n)
 
 namespace faults {
 
-using kanjiio::output_step;
+using kanji::fileio::output_step;
 
 // The page, the cards and the package take each step in that order, the
 // renames last: a step failing for any one of them, a rename aside, leaves
@@ -188,7 +188,7 @@ using kanjiio::output_step;
 TEST(StudyOutputs, AFailedStepOfAnyOutputLeavesAllThreeOld)
 {
     const std::vector<std::uint16_t> positions = {5, 25};
-    const kanjihun::dictionary dict;
+    const kanji::hun::dictionary dict;
     for (const output_step step : {output_step::open, output_step::write, output_step::sync,
                                    output_step::close, output_step::rename}) {
         // Each output small enough for one call of each step: calls 1 to 3
@@ -198,11 +198,11 @@ TEST(StudyOutputs, AFailedStepOfAnyOutputLeavesAllThreeOld)
             const kanjitest::scratch_folder folder;
             for (const char* name : {"t.htm", "t.cards.txt", "t.apkg"})
                 folder.put(name, std::string("old ") + name);
-            std::optional<kanjistudy::write_failure> failed;
+            std::optional<kanji::kanjistudy::write_failure> failed;
             {
                 const kanjitest::failing_step fault(step, call, EIO);
-                failed = kanjistudy::write_outputs(
-                    folder.path("t.htm"), kanjipage::page_text({"t.txt", {}}, positions, dict),
+                failed = kanji::kanjistudy::write_outputs(
+                    folder.path("t.htm"), kanji::page::page_text({"t.txt", {}}, positions, dict),
                     folder.path("t.cards.txt"), "cards", folder.path("t.apkg"), "package");
             }
             EXPECT_EQ(folder.names(), (std::set<std::string>{"t.htm", "t.cards.txt", "t.apkg"}));
@@ -279,7 +279,7 @@ TEST(StudyPass, StopsOnceTheListIsCompleteAndItsLastSentenceEnded)
 // of the sentences, are those of one reader's, and none is lost.
 TEST(StudyWords, ManyReadersGiveTheWordsOfOne)
 {
-    kanjiwords::tagger single;
+    kanji::words::tagger single;
     if (!single.open()) {
         if (std::getenv("CI") != nullptr)
             FAIL() << "MeCab's dictionary is not installed (apt-get install mecab-ipadic-utf8)";
@@ -301,17 +301,17 @@ TEST(StudyWords, ManyReadersGiveTheWordsOfOne)
                     sentences.push_back(s.substr(0, at) + "<b>" + s.substr(at, 3) + "</b>" +
                                         s.substr(at + 3));
             }
-    kanjicards::sentence_reader reader(single);
-    std::vector<kanjicards::sentence_words> expected;
+    kanji::cards::sentence_reader reader(single);
+    std::vector<kanji::cards::sentence_words> expected;
     for (const std::string& s : sentences)
         expected.push_back(reader.read(s));
     for (const unsigned readers : {1u, 4u}) {
-        kanjistudy::words_thread words({}, readers);
+        kanji::kanjistudy::words_thread words({}, readers);
         // In bursts of 1 to 5, as a text's blocks end them.
         for (std::size_t at = 0, burst = 1; at < sentences.size(); at += burst, burst = burst % 5 + 1)
             words.take(
                 std::span<const std::string>(sentences).subspan(at, std::min(burst, sentences.size() - at)));
-        const std::vector<kanjicards::sentence_words> got = words.finish();
+        const std::vector<kanji::cards::sentence_words> got = words.finish();
         ASSERT_EQ(got.size(), expected.size()) << readers << " readers";
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_FALSE(got[i].word.empty()) << sentences[i];

@@ -34,7 +34,7 @@ TEST(Words, HiraganaOfKatakana)
         {"\xE3\x82", "\xE3\x82"}, // a cut character passes as it is
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kanjiwords::hiragana(c.in), c.out) << c.in;
+        EXPECT_EQ(kanji::words::hiragana(c.in), c.out) << c.in;
 }
 
 TEST(Words, ReadingOfTheDictionaryForm)
@@ -61,7 +61,7 @@ TEST(Words, ReadingOfTheDictionaryForm)
         {"行っ", "イッ", "いく", "五段・カ行促音便", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kanjicards::base_reading(c.surface, c.reading, c.base, c.conjugation), c.expected)
+        EXPECT_EQ(kanji::cards::base_reading(c.surface, c.reading, c.base, c.conjugation), c.expected)
             << c.surface;
 }
 
@@ -132,7 +132,7 @@ TEST(Words, DictionaryOutOfMemoryComesInWholePieces)
     void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
     close(fd);
     ASSERT_NE(map, MAP_FAILED);
-    kanjiwords::map_in_files_of((folder / "dic").string());
+    kanji::words::map_in_files_of((folder / "dic").string());
     EXPECT_EQ(pieces_kib(map), 8192);
     munmap(map, size);
     std::filesystem::remove_all(folder);

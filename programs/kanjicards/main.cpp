@@ -23,26 +23,26 @@ namespace {
 
 // The sentences of the text at path by position - 1, the text read once in
 // blocks; the failure's reason, or an empty string.
-std::string read_sentences(const std::string& path, kanjiprep::system_decoder& decoder,
+std::string read_sentences(const std::string& path, kanji::encodings::system_decoder& decoder,
                            std::vector<std::string>& sentences)
 {
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
-    kanjicards::sentence_finder finder(decoder);
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
+    kanji::sentence::sentence_finder finder(decoder);
     // Once the list is complete and its last sentence has ended, nothing
     // later changes a card; a pipe is still read to its end.
-    const std::string reason = kanjiio::read_blocks(
+    const std::string reason = kanji::fileio::read_blocks(
         path,
         [&](const unsigned char* data, std::size_t size) {
-            kanjicards::scan_for_sentences(*sc, finder,
-                                           std::string_view(reinterpret_cast<const char*>(data), size));
+            kanji::sentence::scan_for_sentences(*sc, finder,
+                                                std::string_view(reinterpret_cast<const char*>(data), size));
             return !sc->complete() || finder.waiting();
         },
-        kanjiio::after_stop::drain_stream);
+        kanji::fileio::after_stop::drain_stream);
     if (!reason.empty())
         return reason;
     finder.finish();
-    sentences = kanjicards::sentences_by_position(sc->recorded, finder.sentences());
+    sentences = kanji::sentence::sentences_by_position(sc->recorded, finder.sentences());
     return {};
 }
 
@@ -50,87 +50,90 @@ std::string read_sentences(const std::string& path, kanjiprep::system_decoder& d
 
 int main(int argc, char** argv)
 {
-    kanjiio::binary_stdio();
-    kanjiio::check_streams_at_exit("kanjicards");
-    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    kanji::fileio::binary_stdio();
+    kanji::fileio::check_streams_at_exit("kanjicards");
+    const std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
     if (args.size() < 3) {
-        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"));
+        kanji::fileio::print_stdout(
+            kanji::messages::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"));
         return -1;
     }
     const std::string list_path = args[1];
     const std::string cards_path = args[2];
-    const bool package = kanjideck::is_package_path(cards_path);
-    if (package && kanjideck::is_backup_name(cards_path)) {
-        kanjiio::report(
+    const bool package = kanji::package::is_package_path(cards_path);
+    if (package && kanji::package::is_backup_name(cards_path)) {
+        kanji::fileio::report(
             "kanjicards", cards_path,
-            kanjimsg::tr("Anki would import a package of this name as a whole collection in place of "
-                         "the learner's own; choose another name"));
+            kanji::messages::tr("Anki would import a package of this name as a whole collection in place of "
+                                "the learner's own; choose another name"));
         return 1;
     }
 
     // Every input is read and checked before the output is touched.
     std::vector<std::uint16_t> positions;
-    if (auto reason = kanjilist::read_list(list_path, positions); !reason.empty()) {
-        kanjiio::report("kanjicards", list_path, reason);
+    if (auto reason = kanji::list::read_list(list_path, positions); !reason.empty()) {
+        kanji::fileio::report("kanjicards", list_path, reason);
         return 1;
     }
     // The sentences are decoded as the text is read.
-    kanjiprep::system_decoder decoder;
+    kanji::encodings::system_decoder decoder;
     if (auto reason = decoder.open(); !reason.empty()) {
-        kanjiio::report("kanjicards", cards_path, reason);
+        kanji::fileio::report("kanjicards", cards_path, reason);
         return 1;
     }
     std::vector<std::string> sentences;
     if (args.size() > 3) {
         const std::string text_path = args[3];
         if (auto reason = read_sentences(text_path, decoder, sentences); !reason.empty()) {
-            kanjiio::report("kanjicards", text_path, reason);
+            kanji::fileio::report("kanjicards", text_path, reason);
             return 1;
         }
     }
-    kanjihun::dictionary dict;
-    if (auto reason = kanjihun::read_dictionary(kanjiplaces::kanji_hun, dict); !reason.empty())
-        kanjiio::report("kanjicards", kanjiplaces::kanji_hun,
-                        kanjimsg::tr("{1}; the cards hold the kanji alone", {reason}));
+    kanji::hun::dictionary dict;
+    if (auto reason = kanji::hun::read_dictionary(kanji::places::kanji_hun, dict); !reason.empty())
+        kanji::fileio::report("kanjicards", kanji::places::kanji_hun,
+                              kanji::messages::tr("{1}; the cards hold the kanji alone", {reason}));
 
     // Where kanjistudy finds them.
-    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
-    kanjiwords::tagger words(places.words);
-    const std::vector<kanjicards::sentence_words> sentence_words =
-        kanjicards::words_by_position(words, positions, sentences);
-    const kanjicards::cards_input in{positions, dict, kanjicards::card_tags(list_path),
-                                     args.size() > 3 ? &sentences : nullptr,
-                                     args.size() > 3 ? &sentence_words : nullptr};
+    const kanji::places::search_places places = kanji::places::places_of_program();
+    kanji::words::tagger words(places.words);
+    const std::vector<kanji::cards::sentence_words> sentence_words =
+        kanji::cards::words_by_position(words, positions, sentences);
+    const kanji::cards::cards_input in{positions, dict, kanji::cards::card_tags(list_path),
+                                       args.size() > 3 ? &sentences : nullptr,
+                                       args.size() > 3 ? &sentence_words : nullptr};
     std::string bytes;
     if (package) {
         const std::string& place = places.readings;
-        const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(place);
+        const kanji::kanjidic_file::found_kanjidic kanjidic = kanji::kanjidic_file::find_kanjidic(place);
         if (!kanjidic.warning.empty())
-            kanjiio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);
+            kanji::fileio::report("kanjicards", kanjidic.warning_path, kanjidic.warning);
         if (!kanjidic.found)
-            kanjiio::report("kanjicards", place.empty() ? kanjiplaces::kanjidic_extract : place,
-                            kanjimsg::tr("no KANJIDIC; the readings are kanji.hun's romanized lines"));
-        const auto notes = kanjideck::deck_notes(kanjicards::deck_cards(in, decoder), in.tags,
-                                                 kanjidic.found ? &kanjidic.dic : nullptr, decoder);
-        const std::string deck = kanjideck::deck_name(kanjicards::text_tag(list_path));
-        if (auto reason = kanjideck::package_bytes(notes, deck, kanjideck::now_seconds(), bytes);
+            kanji::fileio::report(
+                "kanjicards", place.empty() ? kanji::places::kanjidic_extract : place,
+                kanji::messages::tr("no KANJIDIC; the readings are kanji.hun's romanized lines"));
+        const auto notes = kanji::package::deck_notes(kanji::cards::deck_cards(in, decoder), in.tags,
+                                                      kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        const std::string deck = kanji::package::deck_name(kanji::cards::text_tag(list_path));
+        if (auto reason = kanji::package::package_bytes(notes, deck, kanji::package::now_seconds(), bytes);
             !reason.empty()) {
-            kanjiio::report("kanjicards", cards_path, reason);
+            kanji::fileio::report("kanjicards", cards_path, reason);
             return 1;
         }
     } else {
-        bytes = kanjicards::cards_text(in, decoder);
+        bytes = kanji::cards::cards_text(in, decoder);
     }
-    if (auto reason = kanjiio::write_file(cards_path, bytes); !reason.empty()) {
-        kanjiio::report("kanjicards", cards_path, reason);
+    if (auto reason = kanji::fileio::write_file(cards_path, bytes); !reason.empty()) {
+        kanji::fileio::report("kanjicards", cards_path, reason);
         return 1;
     }
     // Said once the cards are there, of the cards as they are.
     if (words.tried() && words.place().empty())
-        kanjiio::report("kanjicards", "mecab",
-                        places.words.empty()
-                            ? kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out "
-                                           "(apt install mecab-ipadic-utf8)")
-                            : kanjimsg::tr("no MeCab dictionary; the words of the sentences are left out"));
+        kanji::fileio::report(
+            "kanjicards", "mecab",
+            places.words.empty()
+                ? kanji::messages::tr("no MeCab dictionary; the words of the sentences are left out "
+                                      "(apt install mecab-ipadic-utf8)")
+                : kanji::messages::tr("no MeCab dictionary; the words of the sentences are left out"));
     return 0;
 }

@@ -33,14 +33,14 @@ void add_field(std::string& line, char letter, const std::string& digits)
 
 int main(int argc, char** argv)
 {
-    kanjiio::binary_stdio();
+    kanji::fileio::binary_stdio();
     if (argc != 3) {
-        kanjiio::print_stdout("usage: kanjidic_extract <kanjidic> <output>\n");
+        kanji::fileio::print_stdout("usage: kanjidic_extract <kanjidic> <output>\n");
         return -1;
     }
     std::string bytes;
-    if (auto reason = kanjiio::read_whole(argv[1], bytes); !reason.empty()) {
-        kanjiio::report("kanjidic_extract", argv[1], reason);
+    if (auto reason = kanji::fileio::read_whole(argv[1], bytes); !reason.empty()) {
+        kanji::fileio::report("kanjidic_extract", argv[1], reason);
         return 1;
     }
     std::vector<std::string> by_code(65536);
@@ -53,8 +53,8 @@ int main(int argc, char** argv)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         std::uint32_t code = 0;
-        kanjidict::entry e;
-        if (!kanjidict::parse_line(line, code, e) || !by_code[code].empty())
+        kanji::kanjidic_file::entry e;
+        if (!kanji::kanjidic_file::parse_line(line, code, e) || !by_code[code].empty())
             continue;
         std::string cut(line.substr(0, 7));
         add_field(cut, 'S', e.strokes);
@@ -69,19 +69,20 @@ int main(int argc, char** argv)
     }
     std::string out(head);
     std::vector<bool> written(65536, false);
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
-        const std::uint32_t code = kanji::kanji_code(p);
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
+        const std::uint32_t code = kanji::table::kanji_code(p);
         if (written[code])
             continue;
         written[code] = true;
         if (by_code[code].empty()) {
-            kanjiio::report("kanjidic_extract", argv[1], "no entry for table position " + std::to_string(p));
+            kanji::fileio::report("kanjidic_extract", argv[1],
+                                  "no entry for table position " + std::to_string(p));
             return 1;
         }
         out += by_code[code];
     }
-    if (auto reason = kanjiio::write_file(argv[2], out); !reason.empty()) {
-        kanjiio::report("kanjidic_extract", argv[2], reason);
+    if (auto reason = kanji::fileio::write_file(argv[2], out); !reason.empty()) {
+        kanji::fileio::report("kanjidic_extract", argv[2], reason);
         return 1;
     }
     return 0;

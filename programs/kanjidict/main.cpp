@@ -10,11 +10,12 @@
 
 int main(int argc, char** argv)
 {
-    kanjiio::binary_stdio();
-    kanjiio::check_streams_at_exit("kanjidict");
-    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    kanji::fileio::binary_stdio();
+    kanji::fileio::check_streams_at_exit("kanjidict");
+    const std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
     if (args.size() < 3) {
-        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n"));
+        kanji::fileio::print_stdout(
+            kanji::messages::tr("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n"));
         return -1;
     }
     const std::string source = args[1];
@@ -22,13 +23,13 @@ int main(int argc, char** argv)
 
     // Every input is read and checked before the output is touched.
     std::vector<std::string> lines;
-    if (auto failed =
-            kanjidict::build_lines(source, std::vector<std::string>(args.begin() + 3, args.end()), lines)) {
-        kanjiio::report("kanjidict", failed->path, failed->reason);
+    if (auto failed = kanji::hun_build::build_lines(
+            source, std::vector<std::string>(args.begin() + 3, args.end()), lines)) {
+        kanji::fileio::report("kanjidict", failed->path, failed->reason);
         return 1;
     }
-    if (auto reason = kanjiio::write_file(output, kanjidict::hun_text(lines)); !reason.empty()) {
-        kanjiio::report("kanjidict", output, reason);
+    if (auto reason = kanji::fileio::write_file(output, kanji::hun_build::hun_text(lines)); !reason.empty()) {
+        kanji::fileio::report("kanjidict", output, reason);
         return 1;
     }
     return 0;

@@ -19,10 +19,10 @@ constexpr const char* program = "kanjinew";
 
 int usage()
 {
-    kanjiio::print_stdout(
-        kanjimsg::tr("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
-                     "       kanjinew --anki [profile] <text.lst> <new.lst>\n"
-                     "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
+    kanji::fileio::print_stdout(kanji::messages::tr(
+        "Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
+        "       kanjinew --anki [profile] <text.lst> <new.lst>\n"
+        "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
     return -1;
 }
 
@@ -30,11 +30,11 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    kanjiio::binary_stdio();
-    kanjiio::check_streams_at_exit("kanjinew");
-    std::vector<std::string> args = kanjiio::arguments(argc, argv);
-    kanjianki::known_options options;
-    if (!kanjianki::take_known_options(args, 2, options) || args.size() < (options.anki ? 3u : 4u))
+    kanji::fileio::binary_stdio();
+    kanji::fileio::check_streams_at_exit("kanjinew");
+    std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
+    kanji::collection::known_options options;
+    if (!kanji::collection::take_known_options(args, 2, options) || args.size() < (options.anki ? 3u : 4u))
         return usage();
     const std::string text_path = args[1];
     std::string known_path = options.anki ? std::string() : args[2];
@@ -43,9 +43,9 @@ int main(int argc, char** argv)
     // Both lists are read and checked before the output is touched, so a bad
     // list loses no file and any of the three paths may be the same.
     const auto read = [](const std::string& path, std::vector<std::uint16_t>& positions) {
-        const std::string reason = kanjilist::read_list(path, positions);
+        const std::string reason = kanji::list::read_list(path, positions);
         if (!reason.empty())
-            kanjiio::report(program, path, reason);
+            kanji::fileio::report(program, path, reason);
         return reason.empty();
     };
     std::vector<std::uint16_t> text;
@@ -54,31 +54,32 @@ int main(int argc, char** argv)
         return 1;
     bool collection = options.anki;
     if (!collection) {
-        if (auto reason = kanjianki::opens_as_collection(known_path, collection); !reason.empty()) {
-            kanjiio::report(program, known_path, reason);
+        if (auto reason = kanji::collection::opens_as_collection(known_path, collection); !reason.empty()) {
+            kanji::fileio::report(program, known_path, reason);
             return 1;
         }
     }
     if (collection) {
-        if (auto failed = kanjianki::read_known(options, known_path, known); !failed.reason.empty()) {
-            kanjiio::report(program, failed.path, failed.reason);
+        if (auto failed = kanji::collection::read_known(options, known_path, known); !failed.reason.empty()) {
+            kanji::fileio::report(program, failed.path, failed.reason);
             return 1;
         }
         // A list may take a known list's place, never the learner's collection's.
-        if (new_path == known_path || kanjiio::same_regular_file(new_path, known_path)) {
-            kanjiio::report(program, new_path,
-                            kanjimsg::tr("this is the Anki collection, which is only read"));
+        if (new_path == known_path || kanji::fileio::same_regular_file(new_path, known_path)) {
+            kanji::fileio::report(program, new_path,
+                                  kanji::messages::tr("this is the Anki collection, which is only read"));
             return 1;
         }
     } else if (options.interval_given) {
-        kanjiio::report(program, known_path, kanjimsg::tr("--known-interval needs an Anki collection"));
+        kanji::fileio::report(program, known_path,
+                              kanji::messages::tr("--known-interval needs an Anki collection"));
         return 1;
     } else if (!read(known_path, known)) {
         return 1;
     }
-    const std::string bytes = kanjilist::list_text(kanjinew::new_positions(text, known));
-    if (auto reason = kanjiio::write_file(new_path, bytes); !reason.empty()) {
-        kanjiio::report(program, new_path, reason);
+    const std::string bytes = kanji::list::list_text(kanji::list::new_positions(text, known));
+    if (auto reason = kanji::fileio::write_file(new_path, bytes); !reason.empty()) {
+        kanji::fileio::report(program, new_path, reason);
         return 1;
     }
     return 0;

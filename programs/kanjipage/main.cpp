@@ -12,45 +12,45 @@
 
 int main(int argc, char** argv)
 {
-    kanjiio::binary_stdio();
-    kanjiio::check_streams_at_exit("kanjipage");
-    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    kanji::fileio::binary_stdio();
+    kanji::fileio::check_streams_at_exit("kanjipage");
+    const std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
     if (args.size() < 3) {
         // As kanjiscan's: the same words in every language.
-        kanjiio::print_stdout(
-            kanjimsg::tr_fixed("Használat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n"));
+        kanji::fileio::print_stdout(kanji::messages::tr_fixed(
+            "Használat: kanjipage <input.lst> <output.htm> [\"kanji font name\"]\n"));
         return -1;
     }
     const std::string list_path = args[1];
     const std::string page_path = args[2];
     // The title and the font name go into the page as they were given.
-    kanjipage::page_options options{kanjiio::argument_bytes(list_path), {}};
+    kanji::page::page_options options{kanji::fileio::argument_bytes(list_path), {}};
     if (args.size() > 3)
-        options.face = kanjiio::argument_bytes(args[3]);
+        options.face = kanji::fileio::argument_bytes(args[3]);
 
     // Both inputs are read and checked before the page is created, so a bad
     // list loses no file and the list and the page may be the same path.
     std::vector<std::uint16_t> positions;
-    if (auto reason = kanjilist::read_list(list_path, positions); !reason.empty()) {
-        kanjiio::report("kanjipage", list_path, reason);
+    if (auto reason = kanji::list::read_list(list_path, positions); !reason.empty()) {
+        kanji::fileio::report("kanjipage", list_path, reason);
         return 1;
     }
-    kanjihun::dictionary dict;
-    if (auto reason = kanjihun::read_dictionary(kanjiplaces::kanji_hun, dict); !reason.empty())
-        kanjiio::report("kanjipage", kanjiplaces::kanji_hun,
-                        kanjimsg::tr("{1}; the text cells stay empty", {reason}));
+    kanji::hun::dictionary dict;
+    if (auto reason = kanji::hun::read_dictionary(kanji::places::kanji_hun, dict); !reason.empty())
+        kanji::fileio::report("kanjipage", kanji::places::kanji_hun,
+                              kanji::messages::tr("{1}; the text cells stay empty", {reason}));
 
-    kanjiio::output_file page;
+    kanji::fileio::output_file page;
     std::string reason = page.open(page_path);
     if (reason.empty()) {
-        reason = kanjipage::write_page(options, positions, dict,
-                                       [&page](std::string_view piece) { return page.write(piece); });
+        reason = kanji::page::write_page(options, positions, dict,
+                                         [&page](std::string_view piece) { return page.write(piece); });
         const std::string closed = page.close();
         if (reason.empty())
             reason = closed;
     }
     if (!reason.empty()) {
-        kanjiio::report("kanjipage", page_path, reason);
+        kanji::fileio::report("kanjipage", page_path, reason);
         return 1;
     }
     return 0;

@@ -29,11 +29,11 @@ bool looks_like_collection_file(const std::string& path)
     std::string bytes;
     // Only the head is wanted; a file that cannot be read is no collection
     // and its error comes when it is read as the text.
-    kanjiio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
+    kanji::fileio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
         head.append(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 100 - head.size()));
         return head.size() < 100;
     });
-    return kanjianki::looks_like_collection(head);
+    return kanji::collection::looks_like_collection(head);
 }
 
 // The meanings for the page: the user's kanji.hun as kanjistudy finds it,
@@ -42,19 +42,20 @@ bool looks_like_collection_file(const std::string& path)
 // kanjistudy does would read KANJIDIC a second time for readings in romaji
 // that the page does not show.
 struct meanings {
-    kanjihun::dictionary dict;
+    kanji::hun::dictionary dict;
     // A file that could not be read, and why; the search went on.
     std::vector<std::pair<std::string, std::string>> warnings;
 };
 
-meanings find_meanings(const kanjiplaces::search_places& places)
+meanings find_meanings(const kanji::places::search_places& places)
 {
     meanings found;
     for (const std::string& path : {places.working, places.beside_program, places.meanings}) {
-        if (path.empty() || !kanjiio::path_exists(path))
+        if (path.empty() || !kanji::fileio::path_exists(path))
             continue;
-        if (auto reason = kanjihun::read_dictionary(path, found.dict); !reason.empty()) {
-            found.warnings.push_back({path, kanjimsg::tr("{1}; looking for another dictionary", {reason})});
+        if (auto reason = kanji::hun::read_dictionary(path, found.dict); !reason.empty()) {
+            found.warnings.push_back(
+                {path, kanji::messages::tr("{1}; looking for another dictionary", {reason})});
             continue;
         }
         return found;
@@ -71,77 +72,81 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
     if (args.size() == 1 && own_console)
         args.push_back("--anki");
     const auto parsed =
-        kanjiprogress::parse_arguments(args, looks_like_collection_file, kanjiio::path_exists);
+        kanji::kanjiprogress::parse_arguments(args, looks_like_collection_file, kanji::fileio::path_exists);
     if (!parsed) {
-        kanjiio::print_stdout(kanjimsg::tr("Használat: kanjiprogress [--anki [NAME] | COLLECTION] [TEXT] [-o "
-                                           "PAGE] [--known-interval DAYS]\n"));
+        kanji::fileio::print_stdout(
+            kanji::messages::tr("Használat: kanjiprogress [--anki [NAME] | COLLECTION] [TEXT] [-o "
+                                "PAGE] [--known-interval DAYS]\n"));
         return -1;
     }
-    const kanjiprogress::options& o = *parsed;
+    const kanji::kanjiprogress::options& o = *parsed;
 
     std::string collection = o.collection;
     if (o.anki) {
-        if (auto reason = kanjiplaces::find_anki_collection(o.profile, collection); !reason.empty()) {
-            kanjiio::report(program, "--anki", reason);
+        if (auto reason = kanji::places::find_anki_collection(o.profile, collection); !reason.empty()) {
+            kanji::fileio::report(program, "--anki", reason);
             return 1;
         }
     }
     for (const std::string& input : {collection, o.text}) {
-        if (!input.empty() && kanjiio::same_regular_file(input, o.page)) {
-            kanjiio::report(program, o.page, kanjimsg::tr("is one of the inputs; name another page with -o"));
+        if (!input.empty() && kanji::fileio::same_regular_file(input, o.page)) {
+            kanji::fileio::report(program, o.page,
+                                  kanji::messages::tr("is one of the inputs; name another page with -o"));
             return 1;
         }
     }
 
     // Every input is read and checked before the page is touched.
-    kanjianki::collection_progress learned;
-    if (auto reason = kanjianki::read_collection(collection, learned); !reason.empty()) {
-        kanjiio::report(program, collection, reason);
+    kanji::collection::collection_progress learned;
+    if (auto reason = kanji::collection::read_collection(collection, learned); !reason.empty()) {
+        kanji::fileio::report(program, collection, reason);
         return 1;
     }
-    kanjitext::text_kanji text;
+    kanji::pass::text_kanji text;
     if (!o.text.empty()) {
-        if (auto reason = kanjitext::read_text(o.text, nullptr, text)) {
-            kanjiio::report(program, o.text, *reason);
+        if (auto reason = kanji::pass::read_text(o.text, nullptr, text)) {
+            kanji::fileio::report(program, o.text, *reason);
             return 1;
         }
         for (const std::string& line : text.warnings)
-            kanjiio::report(program, o.text, line);
+            kanji::fileio::report(program, o.text, line);
         if (text.odd_byte != 0)
-            kanjiio::report(program, o.text, kanjiscan::odd_pair_warning(text.odd_byte));
+            kanji::fileio::report(program, o.text, kanji::scan::odd_pair_warning(text.odd_byte));
     }
 
-    kanjiprep::system_decoder decoder;
+    kanji::encodings::system_decoder decoder;
     if (auto reason = decoder.open(); !reason.empty()) {
-        kanjiio::report(program, o.page, reason);
+        kanji::fileio::report(program, o.page, reason);
         return 1;
     }
-    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
-    const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(places.readings);
+    const kanji::places::search_places places = kanji::places::places_of_program();
+    const kanji::kanjidic_file::found_kanjidic kanjidic =
+        kanji::kanjidic_file::find_kanjidic(places.readings);
     if (!kanjidic.warning.empty())
-        kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
+        kanji::fileio::report(program, kanjidic.warning_path, kanjidic.warning);
     if (!kanjidic.found) {
-        kanjiio::report(program, places.readings.empty() ? "kanjidic" : places.readings,
-                        kanjimsg::tr("no KANJIDIC: the page shows the kanji in the table's order, without "
-                                     "school grades, JLPT levels and frequency ranks"));
+        kanji::fileio::report(
+            program, places.readings.empty() ? "kanjidic" : places.readings,
+            kanji::messages::tr("no KANJIDIC: the page shows the kanji in the table's order, without "
+                                "school grades, JLPT levels and frequency ranks"));
     }
     const meanings found = find_meanings(places);
     for (const auto& [path, reason] : found.warnings)
-        kanjiio::report(program, path, reason);
+        kanji::fileio::report(program, path, reason);
 
-    kanjiprogress::page_input in;
+    kanji::kanjiprogress::page_input in;
     in.progress = &learned;
-    in.facts = kanjiprogress::facts_of(kanjidic.found ? &kanjidic.dic : nullptr, found.dict, decoder);
+    in.facts = kanji::kanjiprogress::facts_of(kanjidic.found ? &kanjidic.dic : nullptr, found.dict, decoder);
     in.grouped = kanjidic.found;
     in.min_interval = o.min_interval;
     if (!o.text.empty()) {
         in.text = &text.positions;
-        in.text_name = std::string(kanjiio::file_name(o.text));
+        in.text_name = std::string(kanji::fileio::file_name(o.text));
     }
-    kanjiprogress::page_totals totals;
-    const std::string page = kanjiprogress::page_text(in, &totals);
-    if (auto reason = kanjiio::write_file(o.page, page); !reason.empty()) {
-        kanjiio::report(program, o.page, reason);
+    kanji::kanjiprogress::page_totals totals;
+    const std::string page = kanji::kanjiprogress::page_text(in, &totals);
+    if (auto reason = kanji::fileio::write_file(o.page, page); !reason.empty()) {
+        kanji::fileio::report(program, o.page, reason);
         return 1;
     }
     page_path = o.page;
@@ -149,15 +154,16 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
     const auto pct = [](std::size_t part, std::size_t whole) {
         return std::to_string(whole == 0 ? 0 : part * 100 / whole);
     };
-    std::string report = kanjimsg::tr("{1}: known {2} of {3} kanji ({4}%)\n",
-                                      {o.page, std::to_string(totals.known), std::to_string(totals.kanji),
-                                       pct(totals.known, totals.kanji)});
+    std::string report = kanji::messages::tr("{1}: known {2} of {3} kanji ({4}%)\n",
+                                             {o.page, std::to_string(totals.known),
+                                              std::to_string(totals.kanji), pct(totals.known, totals.kanji)});
     if (!o.text.empty()) {
-        report += kanjimsg::tr("{1}: known {2} of the text's {3} kanji ({4}%)\n",
-                               {o.text, std::to_string(totals.text_known), std::to_string(totals.text_kanji),
-                                pct(totals.text_known, totals.text_kanji)});
+        report +=
+            kanji::messages::tr("{1}: known {2} of the text's {3} kanji ({4}%)\n",
+                                {o.text, std::to_string(totals.text_known), std::to_string(totals.text_kanji),
+                                 pct(totals.text_known, totals.text_kanji)});
     }
-    kanjiio::print_stdout(report);
+    kanji::fileio::print_stdout(report);
     return 0;
 }
 
@@ -165,14 +171,14 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
 
 int main(int argc, char** argv)
 {
-    kanjiio::binary_stdio();
-    kanjiio::check_streams_at_exit("kanjiprogress");
+    kanji::fileio::binary_stdio();
+    kanji::fileio::check_streams_at_exit("kanjiprogress");
     // Started from Explorer, the window closes with the program: the page
     // is opened for the learner and the window waits for a key.
-    const bool own_console = kanjiio::own_console();
+    const bool own_console = kanji::fileio::own_console();
     std::string page;
-    const int status = progress(kanjiio::arguments(argc, argv), own_console, page);
+    const int status = progress(kanji::fileio::arguments(argc, argv), own_console, page);
     if (own_console)
-        kanjiio::show_page_and_wait(program, page);
+        kanji::fileio::show_page_and_wait(program, page);
     return status;
 }

@@ -2,10 +2,10 @@
 
 #include "fileio/file_io.h"
 #include "table/kanji_table.h"
-#include "encoding/latin2.h"
+#include "encodings/latin2.h"
 #include "kanjidic_file/readings.h"
 
-namespace kanjiprogress {
+namespace kanji::kanjiprogress {
 
 namespace {
 
@@ -22,13 +22,13 @@ int number_of(const std::string& digits)
 }
 
 // A dictionary line as its cell shows it, its 8-bit text in UTF-8.
-std::string hun_text(const kanjihun::dictionary& dict, std::size_t line)
+std::string hun_text(const kanji::hun::dictionary& dict, std::size_t line)
 {
     std::string out;
-    for (const char c : kanjihun::line_text(kanjihun::dictionary_line(dict, line))) {
-        const std::uint32_t u = kanjicards::latin2_unicode(static_cast<unsigned char>(c));
+    for (const char c : kanji::hun::line_text(kanji::hun::dictionary_line(dict, line))) {
+        const std::uint32_t u = kanji::encodings::latin2_unicode(static_cast<unsigned char>(c));
         if (u >= 0x20 && u != 0x7F && u != 0xFFFD)
-            kanjiio::append_utf8(out, u);
+            kanji::fileio::append_utf8(out, u);
     }
     return out;
 }
@@ -47,23 +47,25 @@ std::string joined(std::string a, std::string b)
 
 } // namespace
 
-std::vector<kanji_facts> facts_of(const kanjidict::kanjidic* kanjidic, const kanjihun::dictionary& dict,
-                                  kanjiprep::system_decoder& decoder)
+std::vector<kanji_facts> facts_of(const kanji::kanjidic_file::kanjidic* kanjidic,
+                                  const kanji::hun::dictionary& dict,
+                                  kanji::encodings::system_decoder& decoder)
 {
-    std::vector<kanji_facts> facts(kanji::kanji_count);
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
+    std::vector<kanji_facts> facts(kanji::table::kanji_count);
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
         kanji_facts& f = facts[static_cast<std::size_t>(p - 1)];
-        if (const std::uint16_t u = decoder.unicode_of(static_cast<std::uint16_t>(kanji::kanji_code(p))))
-            kanjiio::append_utf8(f.character, u);
+        if (const std::uint16_t u =
+                decoder.unicode_of(static_cast<std::uint16_t>(kanji::table::kanji_code(p))))
+            kanji::fileio::append_utf8(f.character, u);
         const auto record = static_cast<std::size_t>(3 * p - 2);
         f.meaning = hun_text(dict, record + 2);
         if (kanjidic != nullptr) {
-            const kanjidict::entry& e = kanjidic->entries[static_cast<std::size_t>(p - 1)];
+            const kanji::kanjidic_file::entry& e = kanjidic->entries[static_cast<std::size_t>(p - 1)];
             f.grade = number_of(e.grade);
             f.jlpt = number_of(e.jlpt);
             f.frequency = number_of(e.frequency);
-            f.readings =
-                joined(kanjideck::readings_text(e.on, decoder), kanjideck::readings_text(e.kun, decoder));
+            f.readings = joined(kanji::kanjidic_file::readings_text(e.on, decoder),
+                                kanji::kanjidic_file::readings_text(e.kun, decoder));
         } else {
             f.readings = joined(hun_text(dict, record), hun_text(dict, record + 1));
         }
@@ -71,4 +73,4 @@ std::vector<kanji_facts> facts_of(const kanjidict::kanjidic* kanjidic, const kan
     return facts;
 }
 
-} // namespace kanjiprogress
+} // namespace kanji::kanjiprogress

@@ -10,12 +10,13 @@
 #include "hun/hun.h"
 #include "kanjidic_file/kanjidic.h"
 #include "kanjiprogress/progress_page.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
-namespace kanjiprogress {
+namespace kanji::kanjiprogress {
 
 // By position - 1; kanjidic may be null.
-std::vector<kanji_facts> facts_of(const kanjidict::kanjidic* kanjidic, const kanjihun::dictionary& dict,
-                                  kanjiprep::system_decoder& decoder);
+std::vector<kanji_facts> facts_of(const kanji::kanjidic_file::kanjidic* kanjidic,
+                                  const kanji::hun::dictionary& dict,
+                                  kanji::encodings::system_decoder& decoder);
 
-} // namespace kanjiprogress
+} // namespace kanji::kanjiprogress

@@ -2,7 +2,7 @@
 
 #include "collection/known_source.h"
 
-namespace kanjiprogress {
+namespace kanji::kanjiprogress {
 
 std::optional<options> parse_arguments(std::vector<std::string> args, collection_test is_collection,
                                        existence_test exists)
@@ -24,8 +24,8 @@ std::optional<options> parse_arguments(std::vector<std::string> args, collection
         if (rest[i] == "--anki")
             after_anki = rest[i + 1];
     }
-    kanjianki::known_options known;
-    if (!kanjianki::take_known_options(rest, 1, known))
+    kanji::collection::known_options known;
+    if (!kanji::collection::take_known_options(rest, 1, known))
         return std::nullopt;
     if (known.anki && known.profile.empty() && rest.size() == 2 && rest[1] == after_anki &&
         !exists(after_anki)) {
@@ -57,4 +57,4 @@ std::optional<options> parse_arguments(std::vector<std::string> args, collection
     return o;
 }
 
-} // namespace kanjiprogress
+} // namespace kanji::kanjiprogress

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace kanjiprogress {
+namespace kanji::kanjiprogress {
 
 inline constexpr const char* default_page = "progress.htm";
 
@@ -39,4 +39,4 @@ using existence_test = bool (*)(const std::string& path);
 std::optional<options> parse_arguments(std::vector<std::string> args, collection_test is_collection,
                                        existence_test exists);
 
-} // namespace kanjiprogress
+} // namespace kanji::kanjiprogress

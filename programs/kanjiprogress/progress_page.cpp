@@ -4,16 +4,16 @@
 #include <array>
 #include <string_view>
 
-#include "encoding/html_text.h"
+#include "encodings/html_text.h"
 #include "table/kanji_table.h"
 #include "messages/messages.h"
 
-namespace kanjiprogress {
+namespace kanji::kanjiprogress {
 
 namespace {
 
-using kanjianki::card_state;
-using kanjimsg::tr_utf8;
+using kanji::collection::card_state;
+using kanji::messages::tr_utf8;
 
 constexpr std::size_t state_count = 5;
 
@@ -25,7 +25,7 @@ std::size_t state_index(card_state s)
 std::string escaped(std::string_view text)
 {
     std::string out;
-    kanjihtml::append_html(out, text, kanjihtml::apostrophe);
+    kanji::encodings::append_html(out, text, kanji::encodings::apostrophe);
     return out;
 }
 
@@ -149,7 +149,8 @@ std::string state_name(card_state s)
 std::string details(const page_input& in, const cell& c)
 {
     const kanji_facts& f = in.facts[static_cast<std::size_t>(c.position - 1)];
-    const kanjianki::kanji_progress& p = in.progress->by_position[static_cast<std::size_t>(c.position)];
+    const kanji::collection::kanji_progress& p =
+        in.progress->by_position[static_cast<std::size_t>(c.position)];
     std::string text = f.character;
     if (!f.meaning.empty())
         text += " " + f.meaning;
@@ -220,7 +221,7 @@ void append_grouping(std::string& out, const page_input& in, const grouping& g,
             if (in_text[static_cast<std::size_t>(c.position)])
                 out += " framed";
             out += "\" title=\"" + details(in, c) + "\">";
-            kanjihtml::append_html(out, in.facts[static_cast<std::size_t>(c.position - 1)].character);
+            kanji::encodings::append_html(out, in.facts[static_cast<std::size_t>(c.position - 1)].character);
             out += "</span>";
         }
         out += "</div>\n";
@@ -231,10 +232,10 @@ void append_grouping(std::string& out, const page_input& in, const grouping& g,
 // The position of the cell that shows this position's kanji.
 int cell_of(int position)
 {
-    if (kanji::first_of_its_code(position))
+    if (kanji::table::first_of_its_code(position))
         return position;
     int p = 1;
-    while (kanji::kanji_code(p) != kanji::kanji_code(position))
+    while (kanji::table::kanji_code(p) != kanji::table::kanji_code(position))
         ++p;
     return p;
 }
@@ -247,18 +248,18 @@ std::string page_text(const page_input& in, page_totals* totals)
     std::vector<cell> cells;
     std::array<std::size_t, state_count> by_state{};
     std::size_t known = 0;
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
-        if (!kanji::first_of_its_code(p))
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
+        if (!kanji::table::first_of_its_code(p))
             continue;
-        const kanjianki::kanji_progress& k = in.progress->by_position[static_cast<std::size_t>(p)];
-        const cell c{p, k.state, kanjianki::known(k, in.min_interval)};
+        const kanji::collection::kanji_progress& k = in.progress->by_position[static_cast<std::size_t>(p)];
+        const cell c{p, k.state, kanji::collection::known(k, in.min_interval)};
         cells.push_back(c);
         ++by_state[state_index(c.state)];
         known += c.known ? 1 : 0;
     }
 
     // The text's kanji, by the position of their cell.
-    std::vector<bool> in_text(kanji::kanji_count + 1, false);
+    std::vector<bool> in_text(kanji::table::kanji_count + 1, false);
     std::size_t text_kanji = 0;
     std::size_t text_known = 0;
     if (in.text != nullptr) {
@@ -268,9 +269,10 @@ std::string page_text(const page_input& in, page_totals* totals)
                 continue;
             in_text[static_cast<std::size_t>(p)] = true;
             ++text_kanji;
-            text_known +=
-                kanjianki::known(in.progress->by_position[static_cast<std::size_t>(p)], in.min_interval) ? 1
-                                                                                                         : 0;
+            text_known += kanji::collection::known(in.progress->by_position[static_cast<std::size_t>(p)],
+                                                   in.min_interval)
+                              ? 1
+                              : 0;
         }
     }
     if (totals != nullptr)
@@ -340,4 +342,4 @@ std::string page_text(const page_input& in, page_totals* totals)
     return out;
 }
 
-} // namespace kanjiprogress
+} // namespace kanji::kanjiprogress

@@ -13,7 +13,7 @@
 
 #include "collection/anki_collection.h"
 
-namespace kanjiprogress {
+namespace kanji::kanjiprogress {
 
 // What the dictionaries tell of one table position, in UTF-8.
 struct kanji_facts {
@@ -31,13 +31,13 @@ struct kanji_facts {
 
 struct page_input {
     // By table position, as the collection's reader gives it.
-    const kanjianki::collection_progress* progress = nullptr;
-    // By position - 1, kanji::kanji_count of them; without KANJIDIC the
+    const kanji::collection::collection_progress* progress = nullptr;
+    // By position - 1, kanji::table::kanji_count of them; without KANJIDIC the
     // grade, level and rank stay 0 and grouped is false: then the page
     // holds one group, the table in its order.
     std::vector<kanji_facts> facts;
     bool grouped = true;
-    // A kanji counts as known by kanjianki::known with this bound.
+    // A kanji counts as known by kanji::collection::known with this bound.
     std::uint32_t min_interval = 0;
     // With a text: its kanji (table positions), framed on the page, and its
     // name as the page names it, in UTF-8.
@@ -53,7 +53,7 @@ struct page_totals {
     std::size_t text_known = 0;
 };
 
-// The whole page; its strings in the user's language (kanjimsg::tr_utf8).
+// The whole page; its strings in the user's language (kanji::messages::tr_utf8).
 std::string page_text(const page_input& in, page_totals* totals = nullptr);
 
-} // namespace kanjiprogress
+} // namespace kanji::kanjiprogress

@@ -21,30 +21,32 @@ int main(int argc, char** argv)
     // 2 ms of a 256 MiB scan on a two-core machine.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    kanjiio::binary_stdio();
-    kanjiio::check_streams_at_exit("kanjiscan");
-    const std::vector<std::string> args = kanjiio::arguments(argc, argv);
+    kanji::fileio::binary_stdio();
+    kanji::fileio::check_streams_at_exit("kanjiscan");
+    const std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
     if (args.size() < 3) {
         // The same words in every language; their á in the terminal's
         // encoding, and without a locale (or on Windows) the byte 0xE1 it
         // always was.
-        kanjiio::print_stdout(kanjimsg::tr_fixed("Használat: kanjiscan <input.sjs> <output.lst>\n"));
+        kanji::fileio::print_stdout(
+            kanji::messages::tr_fixed("Használat: kanjiscan <input.sjs> <output.lst>\n"));
         return -1;
     }
     const std::string input = args[1];
     const std::string output = args[2];
     // 128 KiB of lookup: on the heap, not the stack.
-    auto sc = std::make_unique<kanjiscan::scanner>();
+    auto sc = std::make_unique<kanji::scan::scanner>();
     // The input is read to its end before the output is touched, so a failed
     // read loses no file and input and output may be the same path.
-    if (auto reason = kanjiscan::scan_file(input, *sc); !reason.empty()) {
-        kanjiio::report("kanjiscan", input, reason);
+    if (auto reason = kanji::scan::scan_file(input, *sc); !reason.empty()) {
+        kanji::fileio::report("kanjiscan", input, reason);
         return 1;
     }
     if (sc->odd_byte != 0)
-        kanjiio::report("kanjiscan", input, kanjiscan::odd_pair_warning(sc->odd_byte));
-    if (auto reason = kanjiio::write_file(output, kanjilist::list_text(sc->recorded)); !reason.empty()) {
-        kanjiio::report("kanjiscan", output, reason);
+        kanji::fileio::report("kanjiscan", input, kanji::scan::odd_pair_warning(sc->odd_byte));
+    if (auto reason = kanji::fileio::write_file(output, kanji::list::list_text(sc->recorded));
+        !reason.empty()) {
+        kanji::fileio::report("kanjiscan", output, reason);
         return 1;
     }
     return 0;

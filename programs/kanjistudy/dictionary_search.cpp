@@ -5,17 +5,18 @@
 #include "messages/messages.h"
 #include "hun_build/records.h"
 
-namespace kanjistudy {
+namespace kanji::kanjistudy {
 
 namespace {
 
 // A kanji.hun at path, if there is one: true once it was read.
 bool read_hun(const std::string& path, dictionary_facts::source from, found_dictionary& found)
 {
-    if (path.empty() || !kanjiio::path_exists(path))
+    if (path.empty() || !kanji::fileio::path_exists(path))
         return false;
-    if (auto reason = kanjihun::read_dictionary(path, found.dict); !reason.empty()) {
-        found.warnings.push_back({path, kanjimsg::tr("{1}; looking for another dictionary", {reason})});
+    if (auto reason = kanji::hun::read_dictionary(path, found.dict); !reason.empty()) {
+        found.warnings.push_back(
+            {path, kanji::messages::tr("{1}; looking for another dictionary", {reason})});
         return false;
     }
     found.used.from = from;
@@ -25,20 +26,21 @@ bool read_hun(const std::string& path, dictionary_facts::source from, found_dict
 
 // The dictionary kanjidict builds from KANJIDIC and the Hungarian meanings,
 // or from KANJIDIC alone where the meanings are missing or unreadable.
-bool build_from_kanjidic(const kanjiplaces::search_places& places, found_dictionary& found)
+bool build_from_kanjidic(const kanji::places::search_places& places, found_dictionary& found)
 {
-    if (places.kanjidic.empty() || !kanjiio::path_exists(places.kanjidic))
+    if (places.kanjidic.empty() || !kanji::fileio::path_exists(places.kanjidic))
         return false;
-    bool with_meanings = !places.meanings.empty() && kanjiio::path_exists(places.meanings);
+    bool with_meanings = !places.meanings.empty() && kanji::fileio::path_exists(places.meanings);
     std::vector<std::string> lines;
-    auto failed = kanjidict::build_lines(
+    auto failed = kanji::hun_build::build_lines(
         places.kanjidic,
         with_meanings ? std::vector<std::string>{places.meanings} : std::vector<std::string>{}, lines);
     if (failed && with_meanings && failed->path == places.meanings) {
         found.warnings.push_back(
-            {failed->path, kanjimsg::tr("{1}; the meanings stay KANJIDIC's English ones", {failed->reason})});
+            {failed->path,
+             kanji::messages::tr("{1}; the meanings stay KANJIDIC's English ones", {failed->reason})});
         with_meanings = false;
-        failed = kanjidict::build_lines(places.kanjidic, {}, lines);
+        failed = kanji::hun_build::build_lines(places.kanjidic, {}, lines);
     }
     if (failed) {
         found.warnings.push_back({failed->path, failed->reason});
@@ -46,14 +48,14 @@ bool build_from_kanjidic(const kanjiplaces::search_places& places, found_diction
     }
     // Through kanji.hun's bytes, so that the page is the one that the
     // dictionary kanjidict writes gives.
-    found.dict = kanjihun::parse_dictionary(kanjidict::hun_text(lines));
+    found.dict = kanji::hun::parse_dictionary(kanji::hun_build::hun_text(lines));
     found.used = {dictionary_facts::source::kanjidic, places.kanjidic, places.meanings, with_meanings};
     return true;
 }
 
 } // namespace
 
-found_dictionary find_dictionary(const kanjiplaces::search_places& places)
+found_dictionary find_dictionary(const kanji::places::search_places& places)
 {
     found_dictionary found;
     if (read_hun(places.working, dictionary_facts::source::working, found) ||
@@ -64,14 +66,15 @@ found_dictionary find_dictionary(const kanjiplaces::search_places& places)
     found.used = {};
     const std::string reason =
         places.kanjidic.empty()
-            ? kanjimsg::tr(
+            ? kanji::messages::tr(
                   "not in the working directory nor beside the program; the page's text cells and the "
                   "cards' backs stay empty")
-            : kanjimsg::tr("not in the working directory nor beside the program, and no KANJIDIC at {1}; the "
-                           "page's text cells and the cards' backs stay empty",
-                           {places.kanjidic});
-    found.warnings.push_back({kanjiplaces::kanji_hun, reason});
+            : kanji::messages::tr(
+                  "not in the working directory nor beside the program, and no KANJIDIC at {1}; the "
+                  "page's text cells and the cards' backs stay empty",
+                  {places.kanjidic});
+    found.warnings.push_back({kanji::places::kanji_hun, reason});
     return found;
 }
 
-} // namespace kanjistudy
+} // namespace kanji::kanjistudy

@@ -13,7 +13,7 @@
 #include "kanjistudy/report.h"
 #include "places/search_places.h"
 
-namespace kanjistudy {
+namespace kanji::kanjistudy {
 
 // A warning: the file it concerns and why.
 struct search_warning {
@@ -22,7 +22,7 @@ struct search_warning {
 };
 
 struct found_dictionary {
-    kanjihun::dictionary dict;
+    kanji::hun::dictionary dict;
     // Which one was used, for the report.
     dictionary_facts used;
     std::vector<search_warning> warnings;
@@ -30,6 +30,6 @@ struct found_dictionary {
 
 // Reads the first dictionary found. A file there that cannot be read is a
 // warning, and the search goes on.
-found_dictionary find_dictionary(const kanjiplaces::search_places& places);
+found_dictionary find_dictionary(const kanji::places::search_places& places);
 
-} // namespace kanjistudy
+} // namespace kanji::kanjistudy

@@ -34,44 +34,45 @@ namespace {
 constexpr const char* program = "kanjistudy";
 
 // The text's kanji and kanjiprep's and kanjiscan's warnings on it.
-bool read_input(const std::string& path, kanjiprep::system_decoder* decoder, kanjitext::text_kanji& kanji,
-                kanjitext::text_pass::sentence_taker ended = {})
+bool read_input(const std::string& path, kanji::encodings::system_decoder* decoder,
+                kanji::pass::text_kanji& kanji, kanji::pass::text_pass::sentence_taker ended = {})
 {
-    if (auto reason = kanjitext::read_text(path, decoder, kanji, std::move(ended))) {
-        kanjiio::report(program, path, *reason);
+    if (auto reason = kanji::pass::read_text(path, decoder, kanji, std::move(ended))) {
+        kanji::fileio::report(program, path, *reason);
         return false;
     }
     for (const std::string& line : kanji.warnings)
-        kanjiio::report(program, path, line);
+        kanji::fileio::report(program, path, line);
     if (kanji.odd_byte != 0)
-        kanjiio::report(program, path, kanjiscan::odd_pair_warning(kanji.odd_byte));
+        kanji::fileio::report(program, path, kanji::scan::odd_pair_warning(kanji.odd_byte));
     return true;
 }
 
 // The known kanji: those of a known text, or those the learner has reviewed
 // in Anki, from a collection (told from a text by its bytes) or the one
 // --anki finds; known_anki is set in the second case.
-bool read_known(const kanjianki::known_options& options, std::string path, std::vector<std::uint16_t>& known,
-                bool& known_anki)
+bool read_known(const kanji::collection::known_options& options, std::string path,
+                std::vector<std::uint16_t>& known, bool& known_anki)
 {
     known_anki = options.anki;
     if (!known_anki) {
-        if (auto reason = kanjianki::opens_as_collection(path, known_anki); !reason.empty()) {
-            kanjiio::report(program, path, reason);
+        if (auto reason = kanji::collection::opens_as_collection(path, known_anki); !reason.empty()) {
+            kanji::fileio::report(program, path, reason);
             return false;
         }
     }
     if (known_anki) {
-        const kanjianki::known_failure failed = kanjianki::read_known(options, path, known);
+        const kanji::collection::known_failure failed = kanji::collection::read_known(options, path, known);
         if (!failed.reason.empty())
-            kanjiio::report(program, failed.path, failed.reason);
+            kanji::fileio::report(program, failed.path, failed.reason);
         return failed.reason.empty();
     }
     if (options.interval_given) {
-        kanjiio::report(program, path, kanjimsg::tr("--known-interval needs an Anki collection"));
+        kanji::fileio::report(program, path,
+                              kanji::messages::tr("--known-interval needs an Anki collection"));
         return false;
     }
-    kanjitext::text_kanji text;
+    kanji::pass::text_kanji text;
     if (!read_input(path, nullptr, text))
         return false;
     known = std::move(text.positions);
@@ -82,15 +83,15 @@ bool read_known(const kanjianki::known_options& options, std::string path, std::
 // page has been written.
 int study(std::vector<std::string> args, std::string& page_path)
 {
-    kanjianki::known_options anki;
+    kanji::collection::known_options anki;
     // An argument past the known text would be ignored: the user meant it
     // for something (an encoding, as kanjiprep takes), so it is refused.
-    if (!kanjianki::take_known_options(args, 1, anki) || args.size() < 2 ||
+    if (!kanji::collection::take_known_options(args, 1, anki) || args.size() < 2 ||
         args.size() > (anki.anki ? 2u : 3u)) {
-        kanjiio::print_stdout(
-            kanjimsg::tr("Használat: kanjistudy <text> [known text | collection.anki2]\n"
-                         "       kanjistudy --anki [profile] <text>\n"
-                         "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
+        kanji::fileio::print_stdout(kanji::messages::tr(
+            "Használat: kanjistudy <text> [known text | collection.anki2]\n"
+            "       kanjistudy --anki [profile] <text>\n"
+            "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
         return -1;
     }
     const std::string text_path = args[1];
@@ -100,23 +101,23 @@ int study(std::vector<std::string> args, std::string& page_path)
     std::vector<std::string> inputs{text_path};
     if (known_path)
         inputs.push_back(*known_path);
-    const kanjistudy::output_names names = kanjistudy::outputs_of(text_path, inputs);
+    const kanji::kanjistudy::output_names names = kanji::kanjistudy::outputs_of(text_path, inputs);
 
     // Every input is read and checked before an output is touched. The
     // cards' sentences are decoded as the text is read.
-    kanjiprep::system_decoder decoder;
+    kanji::encodings::system_decoder decoder;
     if (auto reason = decoder.open(); !reason.empty()) {
-        kanjiio::report(program, names.cards, reason);
+        kanji::fileio::report(program, names.cards, reason);
         return 1;
     }
     // MeCab reads the sentences of first appearances as the text's pass
     // finds them, and goes on while the dictionaries are read: it takes
     // about as long as all the rest. It is opened as the text's reading
     // starts, while the first MiB is read to tell its encoding.
-    const kanjiplaces::search_places places = kanjiplaces::places_of_program();
-    kanjistudy::words_thread words(places.words);
+    const kanji::places::search_places places = kanji::places::places_of_program();
+    kanji::kanjistudy::words_thread words(places.words);
     words.start();
-    kanjitext::text_kanji text;
+    kanji::pass::text_kanji text;
     if (!read_input(text_path, &decoder, text, [&words](std::span<const std::string> s) { words.take(s); }))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
@@ -125,15 +126,16 @@ int study(std::vector<std::string> args, std::string& page_path)
         std::vector<std::uint16_t> known;
         if (!read_known(anki, known_path.value_or(""), known, known_anki))
             return 1;
-        positions = kanjinew::new_positions(text.positions, known);
+        positions = kanji::list::new_positions(text.positions, known);
     }
 
-    kanjistudy::found_dictionary found = kanjistudy::find_dictionary(places);
+    kanji::kanjistudy::found_dictionary found = kanji::kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
-        kanjiio::report(program, warning.path, warning.reason);
-    const kanjideck::found_kanjidic kanjidic = kanjideck::find_kanjidic(places.readings);
+        kanji::fileio::report(program, warning.path, warning.reason);
+    const kanji::kanjidic_file::found_kanjidic kanjidic =
+        kanji::kanjidic_file::find_kanjidic(places.readings);
     if (!kanjidic.warning.empty())
-        kanjiio::report(program, kanjidic.warning_path, kanjidic.warning);
+        kanji::fileio::report(program, kanjidic.warning_path, kanjidic.warning);
 
     // A text with no kanji to study still gets its page, as kanjipage
     // writes one without rows, but no cards and no deck: an empty deck is
@@ -142,40 +144,43 @@ int study(std::vector<std::string> args, std::string& page_path)
     const bool deck = !positions.empty();
     if (!deck) {
         if (known_path && !text.positions.empty())
-            kanjiio::report(
+            kanji::fileio::report(
                 program, text_path,
-                kanjimsg::tr_n("its one kanji is in {2}: no cards and no deck were made",
-                               "all its {1} kanji are in {2}: no cards and no deck were made",
-                               text.positions.size(),
-                               {kanjimsg::count(text.positions.size()), kanjiio::shown_name(*known_path)}));
+                kanji::messages::tr_n(
+                    "its one kanji is in {2}: no cards and no deck were made",
+                    "all its {1} kanji are in {2}: no cards and no deck were made", text.positions.size(),
+                    {kanji::messages::count(text.positions.size()), kanji::fileio::shown_name(*known_path)}));
         else
-            kanjiio::report(
+            kanji::fileio::report(
                 program, text_path,
-                kanjimsg::tr("holds none of the {1} kanji of the table: no cards and no deck were made",
-                             {kanjimsg::count(kanji::kanji_count)}));
+                kanji::messages::tr(
+                    "holds none of the {1} kanji of the table: no cards and no deck were made",
+                    {kanji::messages::count(kanji::table::kanji_count)}));
     }
     // The page needs no words: made while MeCab may still be reading.
-    const std::string page = kanjipage::page_text({names.title, {}}, positions, found.dict);
-    const std::vector<kanjicards::sentence_words> sentence_words =
-        kanjicards::words_by_position(text.positions, words.finish());
-    const kanjicards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
-                                           &sentence_words};
+    const std::string page = kanji::page::page_text({names.title, {}}, positions, found.dict);
+    const std::vector<kanji::cards::sentence_words> sentence_words =
+        kanji::cards::words_by_position(text.positions, words.finish());
+    const kanji::cards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
+                                             &sentence_words};
     std::string cards;
-    std::vector<kanjideck::deck_note> notes;
+    std::vector<kanji::package::deck_note> notes;
     std::string package;
     if (deck) {
-        cards = kanjicards::cards_text(cards_in, decoder);
-        notes = kanjideck::deck_notes(kanjicards::deck_cards(cards_in, decoder), cards_in.tags,
-                                      kanjidic.found ? &kanjidic.dic : nullptr, decoder);
-        if (auto reason = kanjideck::package_bytes(notes, names.deck, kanjideck::now_seconds(), package);
+        cards = kanji::cards::cards_text(cards_in, decoder);
+        notes = kanji::package::deck_notes(kanji::cards::deck_cards(cards_in, decoder), cards_in.tags,
+                                           kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+        if (auto reason =
+                kanji::package::package_bytes(notes, names.deck, kanji::package::now_seconds(), package);
             !reason.empty()) {
-            kanjiio::report(program, names.package, reason);
+            kanji::fileio::report(program, names.package, reason);
             return 1;
         }
     }
-    if (auto failed = kanjistudy::write_outputs(names.page, page, deck ? names.cards : std::string(), cards,
-                                                deck ? names.package : std::string(), package)) {
-        kanjiio::report(program, failed->path, failed->reason);
+    if (auto failed =
+            kanji::kanjistudy::write_outputs(names.page, page, deck ? names.cards : std::string(), cards,
+                                             deck ? names.package : std::string(), package)) {
+        kanji::fileio::report(program, failed->path, failed->reason);
         return 1;
     }
     page_path = names.page;
@@ -183,8 +188,8 @@ int study(std::vector<std::string> args, std::string& page_path)
     if (!deck) {
         for (const std::string& old : {names.cards, names.package}) {
             bool was = false;
-            if (auto reason = kanjiio::remove_file(old, was); !reason.empty()) {
-                kanjiio::report(program, old, reason);
+            if (auto reason = kanji::fileio::remove_file(old, was); !reason.empty()) {
+                kanji::fileio::report(program, old, reason);
                 return 1;
             }
             if (was)
@@ -192,7 +197,7 @@ int study(std::vector<std::string> args, std::string& page_path)
         }
     }
 
-    kanjistudy::report_facts facts;
+    kanji::kanjistudy::report_facts facts;
     facts.page = names.page;
     facts.cards = names.cards;
     facts.text_kanji = text.positions.size();
@@ -207,7 +212,7 @@ int study(std::vector<std::string> args, std::string& page_path)
     facts.made_deck = deck;
     facts.removed = removed;
     if (deck)
-        facts.cards_count = lines_in(cards) - lines_in(kanjicards::cards_head);
+        facts.cards_count = lines_in(cards) - lines_in(kanji::cards::cards_head);
     facts.package = names.package;
     facts.deck = names.deck;
     facts.notes_count = notes.size();
@@ -217,7 +222,7 @@ int study(std::vector<std::string> args, std::string& page_path)
     facts.words_asked = words.tagger().tried() && !notes.empty();
     facts.words = words.tagger().place();
     facts.words_place = places.words;
-    kanjiio::print_stdout(kanjistudy::report_text(facts));
+    kanji::fileio::print_stdout(kanji::kanjistudy::report_text(facts));
     return 0;
 }
 
@@ -234,14 +239,14 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
-    kanjiio::binary_stdio();
-    kanjiio::check_streams_at_exit("kanjistudy");
+    kanji::fileio::binary_stdio();
+    kanji::fileio::check_streams_at_exit("kanjistudy");
     // A window made for this run closes with it: the learner must first
     // see the page and what was printed.
-    const bool own_console = kanjiio::own_console();
+    const bool own_console = kanji::fileio::own_console();
     std::string page;
-    const int status = study(kanjiio::arguments(argc, argv), page);
+    const int status = study(kanji::fileio::arguments(argc, argv), page);
     if (own_console)
-        kanjiio::show_page_and_wait(program, page);
+        kanji::fileio::show_page_and_wait(program, page);
     return status;
 }

@@ -4,14 +4,14 @@
 #include "fileio/file_io.h"
 #include "package/package.h"
 
-namespace kanjistudy {
+namespace kanji::kanjistudy {
 
 namespace {
 
 bool is_input(const std::string& path, const std::vector<std::string>& inputs)
 {
     for (const std::string& input : inputs) {
-        if (path == input || kanjiio::same_regular_file(path, input))
+        if (path == input || kanji::fileio::same_regular_file(path, input))
             return true;
     }
     return false;
@@ -20,7 +20,7 @@ bool is_input(const std::string& path, const std::vector<std::string>& inputs)
 // stem + extension, or stem + ".kanji" + extension where that is an input.
 std::string free_name(std::string stem, const std::string& extension, const std::vector<std::string>& inputs)
 {
-    while (is_input(stem + extension, inputs) || kanjideck::is_collection_name(stem + extension))
+    while (is_input(stem + extension, inputs) || kanji::package::is_collection_name(stem + extension))
         stem += ".kanji";
     return stem + extension;
 }
@@ -29,19 +29,19 @@ std::string free_name(std::string stem, const std::string& extension, const std:
 
 output_names outputs_of(const std::string& text, const std::vector<std::string>& inputs)
 {
-    const std::string stem(kanjiio::without_extension(text));
+    const std::string stem(kanji::fileio::without_extension(text));
     output_names names;
     names.page = free_name(stem, ".htm", inputs);
     names.cards = free_name(stem, ".cards.txt", inputs);
     names.package = free_name(stem, ".apkg", inputs);
-    if (kanjideck::is_backup_name(names.package)) {
+    if (kanji::package::is_backup_name(names.package)) {
         // backup-NAME stays one with any ending: kanji-backup-NAME.apkg.
-        const std::size_t name_at = names.package.size() - kanjiio::file_name(names.package).size();
+        const std::size_t name_at = names.package.size() - kanji::fileio::file_name(names.package).size();
         names.package.insert(name_at, "kanji-");
     }
-    names.title = kanjiio::argument_bytes(kanjiio::file_name(text));
-    names.tags = kanjicards::card_tags(stem + ".lst");
-    names.deck = kanjideck::deck_name(kanjicards::text_tag(stem + ".lst"));
+    names.title = kanji::fileio::argument_bytes(kanji::fileio::file_name(text));
+    names.tags = kanji::cards::card_tags(stem + ".lst");
+    names.deck = kanji::package::deck_name(kanji::cards::text_tag(stem + ".lst"));
     return names;
 }
 
@@ -49,9 +49,9 @@ std::optional<write_failure> write_outputs(const std::string& page_path, const s
                                            const std::string& cards_path, const std::string& cards,
                                            const std::string& package_path, const std::string& package)
 {
-    kanjiio::output_file page_out;
-    kanjiio::output_file cards_out;
-    kanjiio::output_file package_out;
+    kanji::fileio::output_file page_out;
+    kanji::fileio::output_file cards_out;
+    kanji::fileio::output_file package_out;
     std::optional<write_failure> failed;
     const auto done = [&failed](const std::string& path, const std::string& reason) {
         if (!reason.empty())
@@ -80,4 +80,4 @@ std::optional<write_failure> write_outputs(const std::string& page_path, const s
     return failed;
 }
 
-} // namespace kanjistudy
+} // namespace kanji::kanjistudy

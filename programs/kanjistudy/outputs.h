@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kanjistudy {
+namespace kanji::kanjistudy {
 
 struct output_names {
     std::string page;
@@ -45,4 +45,4 @@ std::optional<write_failure> write_outputs(const std::string& page_path, const s
                                            const std::string& cards_path, const std::string& cards,
                                            const std::string& package_path, const std::string& package);
 
-} // namespace kanjistudy
+} // namespace kanji::kanjistudy

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kanjistudy {
+namespace kanji::kanjistudy {
 
 // Which dictionary was used.
 struct dictionary_facts {
@@ -56,4 +56,4 @@ struct report_facts {
 
 std::string report_text(const report_facts& facts);
 
-} // namespace kanjistudy
+} // namespace kanji::kanjistudy

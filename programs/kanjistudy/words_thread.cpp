@@ -4,7 +4,7 @@
 
 #include "words/mapped_pages.h"
 
-namespace kanjistudy {
+namespace kanji::kanjistudy {
 
 words_thread::words_thread(std::string dictionary, unsigned readers)
     : tagger_(std::move(dictionary)), readers_(std::max(readers, 1u))
@@ -30,7 +30,7 @@ void words_thread::take(std::span<const std::string> sentences_html)
         for (const std::string& sentence : sentences_html) {
             // A batch no thread has taken yet may still grow.
             if (next_ < batches_.size() &&
-                kanjicards::same_sentence(batches_.back()->sentences.back(), sentence))
+                kanji::cards::same_sentence(batches_.back()->sentences.back(), sentence))
                 batches_.back()->sentences.push_back(sentence);
             else {
                 batches_.push_back(std::make_unique<batch>());
@@ -52,7 +52,7 @@ void words_thread::start()
         first_ = std::thread(&words_thread::first_reader, this);
 }
 
-std::vector<kanjicards::sentence_words> words_thread::finish()
+std::vector<kanji::cards::sentence_words> words_thread::finish()
 {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -61,7 +61,7 @@ std::vector<kanjicards::sentence_words> words_thread::finish()
     more_.notify_all();
     if (first_.joinable())
         first_.join();
-    std::vector<kanjicards::sentence_words> words;
+    std::vector<kanji::cards::sentence_words> words;
     for (const auto& b : batches_)
         for (auto& w : b->words)
             words.push_back(std::move(w));
@@ -74,10 +74,10 @@ void words_thread::first_reader()
 {
     // Without MeCab every sentence's words are empty, read by this thread
     // alone.
-    std::vector<std::unique_ptr<kanjiwords::tagger>> taggers;
+    std::vector<std::unique_ptr<kanji::words::tagger>> taggers;
     if (tagger_.open()) {
         if (readers_ > 1)
-            kanjiwords::map_in_files_of(tagger_.place());
+            kanji::words::map_in_files_of(tagger_.place());
         for (unsigned i = 1; i < readers_; ++i)
             taggers.push_back(tagger_.another());
     }
@@ -89,9 +89,9 @@ void words_thread::first_reader()
     others_.clear();
 }
 
-void words_thread::read(kanjiwords::tagger& tagger)
+void words_thread::read(kanji::words::tagger& tagger)
 {
-    kanjicards::sentence_reader reader(tagger);
+    kanji::cards::sentence_reader reader(tagger);
     for (;;) {
         batch* b;
         {
@@ -110,4 +110,4 @@ void words_thread::read(kanjiwords::tagger& tagger)
     }
 }
 
-} // namespace kanjistudy
+} // namespace kanji::kanjistudy

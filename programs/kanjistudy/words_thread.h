@@ -18,11 +18,11 @@
 #include "cards/sentence_words.h"
 #include "words/tagger.h"
 
-namespace kanjistudy {
+namespace kanji::kanjistudy {
 
 class words_thread {
 public:
-    // dictionary: as for kanjiwords::tagger; readers: how many threads read
+    // dictionary: as for kanji::words::tagger; readers: how many threads read
     // the sentences, at least one.
     explicit words_thread(std::string dictionary, unsigned readers = default_readers());
     ~words_thread();
@@ -36,9 +36,9 @@ public:
     // start the threads, where start() did not.
     void take(std::span<const std::string> sentences_html);
     // Waits for the words of every sentence taken, by record.
-    std::vector<kanjicards::sentence_words> finish();
+    std::vector<kanji::cards::sentence_words> finish();
     // Once finished: whether MeCab was opened, and its dictionary.
-    const kanjiwords::tagger& tagger() const { return tagger_; }
+    const kanji::words::tagger& tagger() const { return tagger_; }
 
     // The processor's threads but the one the rest of the run keeps busy,
     // at most four: beyond them the sentences come faster than the text's
@@ -50,13 +50,13 @@ private:
     // met first in one sentence go together, so that it is read once.
     struct batch {
         std::vector<std::string> sentences;
-        std::vector<kanjicards::sentence_words> words;
+        std::vector<kanji::cards::sentence_words> words;
     };
 
     void first_reader();
-    void read(kanjiwords::tagger& tagger);
+    void read(kanji::words::tagger& tagger);
 
-    kanjiwords::tagger tagger_;
+    kanji::words::tagger tagger_;
     unsigned readers_;
     std::mutex mutex_;
     std::condition_variable more_;
@@ -71,4 +71,4 @@ private:
     std::vector<std::thread> others_;
 };
 
-} // namespace kanjistudy
+} // namespace kanji::kanjistudy

@@ -9,22 +9,25 @@ namespace kanjitest {
 
 class failing_step {
 public:
-    failing_step(kanjiio::output_step step, int call, int error)
+    failing_step(kanji::fileio::output_step step, int call, int error)
     {
         step_ = step;
         call_ = call;
         error_ = error;
         calls_ = 0;
-        kanjiio::set_output_fault(fail);
+        kanji::fileio::set_output_fault(fail);
     }
     failing_step(const failing_step&) = delete;
     failing_step& operator=(const failing_step&) = delete;
-    ~failing_step() { kanjiio::set_output_fault(nullptr); }
+    ~failing_step() { kanji::fileio::set_output_fault(nullptr); }
 
 private:
-    static int fail(kanjiio::output_step step) { return step == step_ && ++calls_ == call_ ? error_ : 0; }
+    static int fail(kanji::fileio::output_step step)
+    {
+        return step == step_ && ++calls_ == call_ ? error_ : 0;
+    }
 
-    static inline kanjiio::output_step step_ = kanjiio::output_step::open;
+    static inline kanji::fileio::output_step step_ = kanji::fileio::output_step::open;
     static inline int call_ = 1;
     static inline int error_ = 0;
     static inline int calls_ = 0;

@@ -26,8 +26,8 @@ inline const std::vector<std::vector<int>>& positions_by_code()
 {
     static const std::vector<std::vector<int>> index = [] {
         std::vector<std::vector<int>> by_code(65536);
-        for (int p = 1; p <= kanji::kanji_count; ++p)
-            by_code[kanji::kanji_table[static_cast<std::size_t>(p - 1)]].push_back(p);
+        for (int p = 1; p <= kanji::table::kanji_count; ++p)
+            by_code[kanji::table::kanji_table[static_cast<std::size_t>(p - 1)]].push_back(p);
         return by_code;
     }();
     return index;
@@ -36,10 +36,10 @@ inline const std::vector<std::vector<int>>& positions_by_code()
 inline naive_result naive_scan_all(const unsigned char* bytes, std::size_t size)
 {
     const auto& by_code = positions_by_code();
-    std::vector<bool> seen(kanji::kanji_count + 1, false);
+    std::vector<bool> seen(kanji::table::kanji_count + 1, false);
     naive_result r;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
-        if (r.positions.size() == static_cast<std::size_t>(kanji::kanji_count))
+        if (r.positions.size() == static_cast<std::size_t>(kanji::table::kanji_count))
             break;
         const unsigned b1 = bytes[i];
         const unsigned b2 = bytes[i + 1];

@@ -10,14 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "encoding/html_text.h"
+#include "encodings/html_text.h"
 #include "sentence/sentence.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
 namespace kanjitest {
 
 // The character of the pair at at as a card shows it; 0 for a line end.
-inline std::uint32_t shown_char(std::string_view sjs, std::size_t at, kanjiprep::system_decoder& decoder)
+inline std::uint32_t shown_char(std::string_view sjs, std::size_t at,
+                                kanji::encodings::system_decoder& decoder)
 {
     const auto b1 = static_cast<unsigned char>(sjs[at]);
     const auto b2 = static_cast<unsigned char>(sjs[at + 1]);
@@ -38,7 +39,7 @@ inline bool ends_sentence(std::uint32_t u)
 
 // The sentence around the pair at offset, as its card's back shows it.
 inline std::string whole_text_sentence(std::string_view sjs, std::size_t at,
-                                       kanjiprep::system_decoder& decoder)
+                                       kanji::encodings::system_decoder& decoder)
 {
     constexpr std::size_t context = 40;
     const auto char_at = [&](std::size_t i) { return shown_char(sjs, i, decoder); };
@@ -90,12 +91,12 @@ inline std::string whole_text_sentence(std::string_view sjs, std::size_t at,
 
     std::string out = cut_before ? "\xE2\x80\xA6" : "";
     for (const std::uint32_t u : lead)
-        kanjihtml::append_html(out, u);
+        kanji::encodings::append_html(out, u);
     out += "<b>";
-    kanjihtml::append_html(out, char_at(at));
+    kanji::encodings::append_html(out, char_at(at));
     out += "</b>";
     for (const std::uint32_t u : tail)
-        kanjihtml::append_html(out, u);
+        kanji::encodings::append_html(out, u);
     if (cut_after)
         out += "\xE2\x80\xA6";
     return out;
@@ -106,12 +107,12 @@ inline std::string whole_text_sentence(std::string_view sjs, std::size_t at,
 inline std::vector<std::string> whole_text_sentences(std::string_view sjs,
                                                      const std::vector<std::uint16_t>& recorded,
                                                      const std::vector<std::uint64_t>& offsets,
-                                                     kanjiprep::system_decoder& decoder)
+                                                     kanji::encodings::system_decoder& decoder)
 {
-    const std::vector<std::uint64_t> first = kanjicards::first_offsets(recorded, offsets);
+    const std::vector<std::uint64_t> first = kanji::sentence::first_offsets(recorded, offsets);
     std::vector<std::string> out(first.size());
     for (std::size_t p = 0; p < first.size(); ++p)
-        if (first[p] != kanjicards::not_in_text)
+        if (first[p] != kanji::sentence::not_in_text)
             out[p] = whole_text_sentence(sjs, static_cast<std::size_t>(first[p]), decoder);
     return out;
 }

@@ -10,7 +10,7 @@
 #include "messages/messages.h"
 #include "collection/note_kanji.h"
 
-namespace kanjianki {
+namespace kanji::collection {
 
 bool looks_like_collection(std::string_view first_bytes)
 {
@@ -68,7 +68,7 @@ using statement = std::unique_ptr<sqlite3_stmt, finalize>;
 
 std::string not_a_collection()
 {
-    return kanjimsg::tr("not an Anki collection");
+    return kanji::messages::tr("not an Anki collection");
 }
 
 // SQLite's failure, in the learner's words where it has a cause they can act
@@ -77,9 +77,10 @@ std::string failure(sqlite3* db)
 {
     switch (sqlite3_errcode(db) & 0xFF) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return kanjimsg::tr("Anki has the collection open: close Anki, then run again");
+    case SQLITE_LOCKED:
+        return kanji::messages::tr("Anki has the collection open: close Anki, then run again");
     case SQLITE_NOTADB: return not_a_collection();
-    case SQLITE_CORRUPT: return kanjimsg::tr("the collection is damaged or cut short");
+    case SQLITE_CORRUPT: return kanji::messages::tr("the collection is damaged or cut short");
     default: return sqlite3_errmsg(db);
     }
 }
@@ -147,16 +148,17 @@ std::string uri_of(const std::string& path, std::string_view parameters)
 std::string open_collection(const std::string& path, database& db)
 {
     std::string head;
-    std::string reason = kanjiio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
-        head.append(reinterpret_cast<const char*>(data), std::min(size, header_size - head.size()));
-        return head.size() < header_size;
-    });
+    std::string reason =
+        kanji::fileio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
+            head.append(reinterpret_cast<const char*>(data), std::min(size, header_size - head.size()));
+            return head.size() < header_size;
+        });
     if (!reason.empty())
         return reason;
     if (!looks_like_collection(head) || head.size() < header_size)
         return not_a_collection();
     const bool wal = head[wal_version_at] == 2 || head[wal_version_at + 1] == 2;
-    const bool immutable = wal && !kanjiio::path_exists(path + "-wal");
+    const bool immutable = wal && !kanji::fileio::path_exists(path + "-wal");
     sqlite3* opened = nullptr;
     const int rc = sqlite3_open_v2(uri_of(path, immutable ? "immutable=1" : "mode=ro").c_str(), &opened,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -199,7 +201,7 @@ std::string schema_of(sqlite3* db, int& schema)
         return failure(db);
     const sqlite3_int64 ver = sqlite3_column_int64(s.get(), 0);
     if (ver < oldest_schema || ver > newest_schema)
-        return kanjimsg::tr(
+        return kanji::messages::tr(
             "an Anki collection of schema {1}: these tools read schema {2} to {3}",
             {std::to_string(ver), std::to_string(oldest_schema), std::to_string(newest_schema)});
     schema = static_cast<int>(ver);
@@ -237,7 +239,7 @@ std::string read_collection(const std::string& path, collection_progress& out)
                               cards);
         !reason.empty())
         return reason;
-    progress.by_position.assign(kanji::kanji_count + 1, kanji_progress{});
+    progress.by_position.assign(kanji::table::kanji_count + 1, kanji_progress{});
     std::vector<std::uint16_t> positions;
     bool first = true;
     sqlite3_int64 note = 0;
@@ -263,4 +265,4 @@ std::string read_collection(const std::string& path, collection_progress& out)
     return {};
 }
 
-} // namespace kanjianki
+} // namespace kanji::collection

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kanjianki {
+namespace kanji::collection {
 
 // The oldest and newest schema (col.ver) read here: Anki 2.1's first to
 // today's.
@@ -52,4 +52,4 @@ bool looks_like_collection(std::string_view first_bytes);
 // min_interval above 0, a card's interval of at least min_interval days.
 bool known(const kanji_progress& k, std::uint32_t min_interval);
 
-} // namespace kanjianki
+} // namespace kanji::collection

@@ -7,7 +7,7 @@
 #include "fileio/file_io.h"
 #include "table/kanji_table.h"
 
-namespace kanjianki {
+namespace kanji::collection {
 
 namespace {
 
@@ -78,10 +78,11 @@ std::string opens_as_collection(const std::string& path, bool& is_collection)
 {
     constexpr std::size_t wanted = 16;
     std::string head;
-    std::string reason = kanjiio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
-        head.append(reinterpret_cast<const char*>(data), std::min(size, wanted - head.size()));
-        return head.size() < wanted;
-    });
+    std::string reason =
+        kanji::fileio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
+            head.append(reinterpret_cast<const char*>(data), std::min(size, wanted - head.size()));
+            return head.size() < wanted;
+        });
     is_collection = reason.empty() && looks_like_collection(head);
     return reason;
 }
@@ -89,18 +90,18 @@ std::string opens_as_collection(const std::string& path, bool& is_collection)
 known_failure read_known(const known_options& options, std::string& path, std::vector<std::uint16_t>& known)
 {
     if (options.anki) {
-        if (auto reason = kanjiplaces::find_anki_collection(options.profile, path); !reason.empty())
+        if (auto reason = kanji::places::find_anki_collection(options.profile, path); !reason.empty())
             return {std::string(anki_option), reason};
     }
     collection_progress progress;
     if (auto reason = read_collection(path, progress); !reason.empty())
         return {path, reason};
     known.clear();
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
-        if (kanjianki::known(progress.by_position[static_cast<std::size_t>(p)], options.min_interval))
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
+        if (kanji::collection::known(progress.by_position[static_cast<std::size_t>(p)], options.min_interval))
             known.push_back(static_cast<std::uint16_t>(p));
     }
     return {};
 }
 
-} // namespace kanjianki
+} // namespace kanji::collection

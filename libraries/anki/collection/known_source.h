@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kanjianki {
+namespace kanji::collection {
 
 struct known_options {
     // --anki, with the profile's name where one follows.
@@ -46,4 +46,4 @@ struct known_failure {
 // is known. An empty reason on success.
 known_failure read_known(const known_options& options, std::string& path, std::vector<std::uint16_t>& known);
 
-} // namespace kanjianki
+} // namespace kanji::collection

@@ -1,21 +1,21 @@
 #include "collection/note_kanji.h"
 
 #include "table/kanji_table.h"
-#include "encoding/system_code.h"
-#include "encoding/utf8.h"
+#include "encodings/system_code.h"
+#include "encodings/utf8.h"
 
-namespace kanjianki {
+namespace kanji::collection {
 
 std::string kanji_lookup::open()
 {
-    kanjiprep::system_decoder decoder;
+    kanji::encodings::system_decoder decoder;
     if (std::string reason = decoder.open(); !reason.empty())
         return reason;
     auto first = std::make_unique<std::vector<std::uint16_t>>(0x10000, 0);
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
-        if (!kanji::first_of_its_code(p))
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
+        if (!kanji::table::first_of_its_code(p))
             continue;
-        const std::uint16_t u = decoder.unicode_of(static_cast<std::uint16_t>(kanji::kanji_code(p)));
+        const std::uint16_t u = decoder.unicode_of(static_cast<std::uint16_t>(kanji::table::kanji_code(p)));
         if (u != 0)
             (*first)[u] = static_cast<std::uint16_t>(p);
     }
@@ -32,13 +32,14 @@ void text_positions(const kanji_lookup& lookup, std::string_view text, std::vect
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i + 2 < n; ++i) {
-        if (!kanjiprep::utf8::is_three(p[i]))
+        if (!kanji::encodings::utf8::is_three(p[i]))
             continue;
-        const kanjiprep::utf8::lead l = kanjiprep::utf8::lead_of(p[i]);
-        if (p[i + 1] < l.lo || p[i + 1] > l.hi || !kanjiprep::utf8::is_continuation(p[i + 2]))
+        const kanji::encodings::utf8::lead l = kanji::encodings::utf8::lead_of(p[i]);
+        if (p[i + 1] < l.lo || p[i + 1] > l.hi || !kanji::encodings::utf8::is_continuation(p[i + 2]))
             continue;
-        const std::uint16_t first = lookup.position_of(kanjiprep::utf8::three_of(p[i], p[i + 1], p[i + 2]));
-        for (int q = first; q != 0; q = kanji::same_code_after(q))
+        const std::uint16_t first =
+            lookup.position_of(kanji::encodings::utf8::three_of(p[i], p[i + 1], p[i + 2]));
+        for (int q = first; q != 0; q = kanji::table::same_code_after(q))
             out.push_back(static_cast<std::uint16_t>(q));
         i += 2;
     }
@@ -78,4 +79,4 @@ void note_positions(const kanji_lookup& lookup, std::string_view guid, std::stri
     }
 }
 
-} // namespace kanjianki
+} // namespace kanji::collection

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kanjianki {
+namespace kanji::collection {
 
 // The table's kanji by their Unicode: each position's Shift_JIS code as the
 // system's code page 932 decodes it, as the cards write them.
@@ -17,7 +17,7 @@ public:
     // An empty string, or the reason the system cannot decode.
     std::string open();
     // The first position of a character of the first plane, or 0 for one
-    // not in the table; the other of 暦's two through kanji::same_code_after.
+    // not in the table; the other of 暦's two through kanji::table::same_code_after.
     std::uint16_t position_of(std::uint32_t unicode) const
     {
         return unicode < 0x10000 && first_ ? (*first_)[unicode] : 0;
@@ -43,4 +43,4 @@ inline constexpr std::string_view own_guid_prefix = "kanjitools:";
 void note_positions(const kanji_lookup& lookup, std::string_view guid, std::string_view fields,
                     std::vector<std::uint16_t>& out);
 
-} // namespace kanjianki
+} // namespace kanji::collection

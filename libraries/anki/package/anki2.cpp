@@ -7,7 +7,7 @@
 
 #include "package/sha1.h"
 
-namespace kanjideck {
+namespace kanji::package {
 
 namespace {
 
@@ -304,4 +304,4 @@ std::string collection_bytes(const collection_input& in, std::string& out)
     return written ? std::string() : w.reason();
 }
 
-} // namespace kanjideck
+} // namespace kanji::package

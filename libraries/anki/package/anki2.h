@@ -11,7 +11,7 @@
 
 #include "package/deck_notes.h"
 
-namespace kanjideck {
+namespace kanji::package {
 
 struct collection_input {
     const std::vector<deck_note>& notes;
@@ -36,4 +36,4 @@ std::int64_t deck_id(std::string_view deck);
 // an empty string, or SQLite's reason.
 std::string collection_bytes(const collection_input& in, std::string& out);
 
-} // namespace kanjideck
+} // namespace kanji::package

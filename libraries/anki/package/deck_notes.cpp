@@ -1,9 +1,9 @@
 #include "package/deck_notes.h"
 
-#include "encoding/decode.h"
+#include "encodings/decode.h"
 #include "kanjidic_file/readings.h"
 
-namespace kanjideck {
+namespace kanji::package {
 
 std::string note_guid(std::uint32_t unicode)
 {
@@ -29,7 +29,8 @@ std::string grade_text(std::string_view grade)
 }
 
 std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::string_view tags,
-                                  const kanjidict::kanjidic* kanjidic, kanjiprep::system_decoder& decoder)
+                                  const kanji::kanjidic_file::kanjidic* kanjidic,
+                                  kanji::encodings::system_decoder& decoder)
 {
     std::vector<deck_note> notes;
     notes.reserve(cards.size());
@@ -37,7 +38,7 @@ std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::str
         deck_note note;
         note.unicode = card.unicode;
         note.guid = note_guid(card.unicode);
-        kanjiprep::append_utf8(note.fields[kanji_field], card.unicode);
+        kanji::encodings::append_utf8(note.fields[kanji_field], card.unicode);
         note.fields[meaning_field] = card.meaning;
         note.fields[sentence_field] = card.sentence;
         note.fields[word_field] = card.word;
@@ -45,9 +46,9 @@ std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::str
         note.fields[furigana_field] = card.furigana;
         note.tags = tags;
         if (kanjidic != nullptr) {
-            const kanjidict::entry& e = kanjidic->entries[card.position - 1u];
-            note.fields[on_field] = readings_text(e.on, decoder);
-            note.fields[kun_field] = readings_text(e.kun, decoder);
+            const kanji::kanjidic_file::entry& e = kanjidic->entries[card.position - 1u];
+            note.fields[on_field] = kanjidic_file::readings_text(e.on, decoder);
+            note.fields[kun_field] = kanjidic_file::readings_text(e.kun, decoder);
             note.fields[strokes_field] = e.strokes;
             note.fields[grade_field] = grade_text(e.grade);
             note.fields[jlpt_field] = e.jlpt;
@@ -65,4 +66,4 @@ std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::str
     return notes;
 }
 
-} // namespace kanjideck
+} // namespace kanji::package

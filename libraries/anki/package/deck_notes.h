@@ -11,9 +11,9 @@
 
 #include "kanjidic_file/kanjidic.h"
 #include "package/note_type.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
-namespace kanjideck {
+namespace kanji::package {
 
 struct deck_note {
     // The kanji's code point, from which the note's and its card's ids come.
@@ -53,6 +53,7 @@ std::string note_guid(std::uint32_t unicode);
 // Every note tagged tags. Without KANJIDIC (kanjidic null) the reading
 // fields hold kanji.hun's romanized lines, and the facts stay empty.
 std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::string_view tags,
-                                  const kanjidict::kanjidic* kanjidic, kanjiprep::system_decoder& decoder);
+                                  const kanji::kanjidic_file::kanjidic* kanjidic,
+                                  kanji::encodings::system_decoder& decoder);
 
-} // namespace kanjideck
+} // namespace kanji::package

@@ -1,6 +1,6 @@
 #include "package/note_type.h"
 
-namespace kanjideck {
+namespace kanji::package {
 
 const std::string_view front_template = R"(<div class="kanji" lang="ja">{{Kandzsi}}</div>)";
 
@@ -118,4 +118,4 @@ const std::string& models_json()
     return json;
 }
 
-} // namespace kanjideck
+} // namespace kanji::package

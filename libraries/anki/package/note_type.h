@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace kanjideck {
+namespace kanji::package {
 
 inline constexpr std::int64_t note_type_id = 1765432100001;
 inline constexpr std::int64_t template_id = 1765432100101;
@@ -76,4 +76,4 @@ std::string json_string(std::string_view text);
 // a JSON object of one note type under its id, made once.
 const std::string& models_json();
 
-} // namespace kanjideck
+} // namespace kanji::package

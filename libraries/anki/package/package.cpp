@@ -7,7 +7,7 @@
 #include "package/note_type.h"
 #include "package/zip_file.h"
 
-namespace kanjideck {
+namespace kanji::package {
 
 namespace {
 
@@ -30,12 +30,12 @@ bool is_package_path(std::string_view path)
 
 bool is_collection_name(std::string_view path)
 {
-    return lower_ascii(kanjiio::file_name(path)) == "collection.apkg";
+    return lower_ascii(kanji::fileio::file_name(path)) == "collection.apkg";
 }
 
 bool is_backup_name(std::string_view path)
 {
-    const std::string name = lower_ascii(kanjiio::file_name(path));
+    const std::string name = lower_ascii(kanji::fileio::file_name(path));
     return is_collection_name(path) || (name.starts_with("backup-") && name.ends_with(".apkg"));
 }
 
@@ -63,4 +63,4 @@ std::string package_bytes(const std::vector<deck_note>& notes, const std::string
     return zip_bytes(members, out);
 }
 
-} // namespace kanjideck
+} // namespace kanji::package

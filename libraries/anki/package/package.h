@@ -11,7 +11,7 @@
 
 #include "package/deck_notes.h"
 
-namespace kanjideck {
+namespace kanji::package {
 
 // Whether a path ends in ".apkg" (in any case), for kanjicards' output.
 bool is_package_path(std::string_view path);
@@ -33,4 +33,4 @@ std::int64_t now_seconds();
 std::string package_bytes(const std::vector<deck_note>& notes, const std::string& deck, std::int64_t now,
                           std::string& out);
 
-} // namespace kanjideck
+} // namespace kanji::package

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kanjideck {
+namespace kanji::package {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::array<std::uint8_t, 20> sha1(std::string_view bytes)
     return digest;
 }
 
-} // namespace kanjideck
+} // namespace kanji::package

@@ -14,7 +14,7 @@
 
 #include "messages/messages.h"
 
-namespace kanjideck {
+namespace kanji::package {
 
 namespace {
 
@@ -62,7 +62,7 @@ public:
         if (!ready_ || deflateReset(&z_) != Z_OK ||
             (!before.empty() && deflateSetDictionary(&z_, reinterpret_cast<const Bytef*>(before.data()),
                                                      static_cast<uInt>(before.size())) != Z_OK))
-            return kanjimsg::tr("zlib cannot deflate");
+            return kanji::messages::tr("zlib cannot deflate");
         // The flush's empty stored block, past the bound of a finished
         // stream.
         out.assign(deflateBound(&z_, static_cast<uLong>(in.size())) + 16, '\0');
@@ -73,7 +73,7 @@ public:
         const int rc = deflate(&z_, last ? Z_FINISH : Z_SYNC_FLUSH);
         out.resize(z_.total_out);
         if (last ? rc != Z_STREAM_END : rc != Z_OK || z_.avail_in != 0 || z_.avail_out == 0)
-            return kanjimsg::tr("zlib failed to deflate");
+            return kanji::messages::tr("zlib failed to deflate");
         return {};
     }
 
@@ -149,7 +149,7 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
     for (const zip_member& m : members) {
         if (m.bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2 || m.name.size() > 0xFFFF ||
             members.size() > 0xFFFF)
-            return kanjimsg::tr("too large for a zip file");
+            return kanji::messages::tr("too large for a zip file");
         std::string packed;
         if (auto reason = deflate_member(m.bytes, packed); !reason.empty())
             return reason;
@@ -188,7 +188,7 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
         put32(directory, offset);
         directory += m.name;
         if (out.size() > std::numeric_limits<std::uint32_t>::max() / 2)
-            return kanjimsg::tr("too large for a zip file");
+            return kanji::messages::tr("too large for a zip file");
     }
     const auto directory_offset = static_cast<std::uint32_t>(out.size());
     out += directory;
@@ -203,4 +203,4 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
     return {};
 }
 
-} // namespace kanjideck
+} // namespace kanji::package

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kanjideck {
+namespace kanji::package {
 
 struct zip_member {
     std::string name;
@@ -20,4 +20,4 @@ struct zip_member {
 // The zip file's bytes in out; an empty string, or why zlib failed.
 std::string zip_bytes(const std::vector<zip_member>& members, std::string& out);
 
-} // namespace kanjideck
+} // namespace kanji::package

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 aligned_block::aligned_block(std::size_t size)
     : data_(size == 0
@@ -50,4 +50,4 @@ bool aligned_block::aligned(const void* p)
     return reinterpret_cast<std::uintptr_t>(p) % line == 0;
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

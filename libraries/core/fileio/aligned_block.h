@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 // A block of uninitialised bytes at a 64-byte boundary, or at a page's for a
 // page and more. Owning, movable, not copyable.
@@ -40,4 +40,4 @@ private:
     std::size_t size_ = 0;
 };
 
-} // namespace kanjiio
+} // namespace kanji::fileio

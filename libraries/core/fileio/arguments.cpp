@@ -6,7 +6,7 @@
 #include <shellapi.h>
 #endif
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 #ifdef _WIN32
 
@@ -66,4 +66,4 @@ std::string argument_bytes(std::string_view utf8)
 
 #endif
 
-} // namespace kanjiio
+} // namespace kanji::fileio

@@ -25,7 +25,7 @@
 #include <unistd.h>
 #endif
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 namespace {
 
@@ -141,9 +141,9 @@ int close_standard_streams(std::string_view program, int status)
         std::string line;
         line.append(program)
             .append(": ")
-            .append(kanjimsg::tr("write error"))
+            .append(kanji::messages::tr("write error"))
             .append(": ")
-            .append(kanjimsg::system_reason(err))
+            .append(kanji::messages::system_reason(err))
             .append("\n");
         write_stream(stderr, line);
         status = 1;
@@ -153,9 +153,9 @@ int close_standard_streams(std::string_view program, int status)
     return status;
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 namespace {
 
@@ -175,4 +175,4 @@ void check_streams_at_exit(const char* program)
     std::atexit(check_streams);
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

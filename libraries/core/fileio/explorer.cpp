@@ -9,7 +9,7 @@
 #include "fileio/file_io.h"
 #include "messages/messages.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 #ifdef _WIN32
 
@@ -37,7 +37,7 @@ bool own_console()
 std::string open_in_browser(const std::string& page)
 {
     // The shell wants the whole path, as Explorer gave the text's.
-    const std::u16string name = kanjiio::utf16_of(page);
+    const std::u16string name = kanji::fileio::utf16_of(page);
     std::wstring wide(name.begin(), name.end());
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
@@ -55,12 +55,12 @@ std::string open_in_browser(const std::string& page)
         ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     // ShellExecute's own convention: above 32 is success.
     return result > 32 ? std::string()
-                       : kanjimsg::tr("no browser opened it (error {1})", {std::to_string(result)});
+                       : kanji::messages::tr("no browser opened it (error {1})", {std::to_string(result)});
 }
 
 void wait_for_key()
 {
-    kanjiio::print_stdout(kanjimsg::tr("Press a key to close this window.\n"));
+    kanji::fileio::print_stdout(kanji::messages::tr("Press a key to close this window.\n"));
     _getch();
 }
 
@@ -89,4 +89,4 @@ void show_page_and_wait(std::string_view program, const std::string& page)
     wait_for_key();
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 // Whether this process has a console of its own, its standard input and
 // output in it; always false outside Windows.
@@ -25,4 +25,4 @@ void wait_for_key();
 // one (reporting as program where it cannot), then waits for a key.
 void show_page_and_wait(std::string_view program, const std::string& page);
 
-} // namespace kanjiio
+} // namespace kanji::fileio

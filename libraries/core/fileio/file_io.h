@@ -12,7 +12,7 @@
 
 #include "fileio/aligned_block.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 // Receives one block of the file; returns false once it needs no more.
 using block_sink = std::function<bool(const unsigned char* data, std::size_t size)>;
@@ -222,4 +222,4 @@ int close_standard_streams(std::string_view program, int status);
 // long as the process (a literal).
 void check_streams_at_exit(const char* program);
 
-} // namespace kanjiio
+} // namespace kanji::fileio

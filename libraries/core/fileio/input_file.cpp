@@ -6,7 +6,7 @@
 
 #include "fileio/platform.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 input_file::~input_file()
 {
@@ -52,4 +52,4 @@ std::string input_file::read_at(std::uint64_t offset, unsigned char* data, std::
     return {};
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

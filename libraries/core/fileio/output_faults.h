@@ -4,7 +4,7 @@
 // it; each step then costs one test of a null pointer.
 #pragma once
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 enum class output_step { open, write, sync, close, rename };
 
@@ -14,4 +14,4 @@ using output_fault = int (*)(output_step step);
 // Sets the fault (nullptr: none) for the rest of the process.
 void set_output_fault(output_fault fault);
 
-} // namespace kanjiio
+} // namespace kanji::fileio

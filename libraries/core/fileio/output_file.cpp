@@ -8,7 +8,7 @@
 #include "fileio/output_faults.h"
 #include "fileio/platform.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 namespace {
 
@@ -237,4 +237,4 @@ std::string write_file(const std::string& path, std::string_view bytes)
     return out.close();
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

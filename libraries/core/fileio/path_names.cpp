@@ -3,7 +3,7 @@
 
 #include "fileio/platform.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 std::string_view file_name(std::string_view path)
 {
@@ -26,4 +26,4 @@ std::string_view without_extension(std::string_view path)
     return path.substr(0, path.size() - (name.size() - dot));
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

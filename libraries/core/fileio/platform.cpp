@@ -14,13 +14,13 @@
 #include "fileio/file_io.h"
 #include "messages/messages.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 namespace platform {
 
 std::string error_text(int err)
 {
-    return kanjimsg::system_reason(err);
+    return kanji::messages::system_reason(err);
 }
 
 #ifdef _WIN32
@@ -147,4 +147,4 @@ bool same_regular_file(const std::string& a, const std::string& b)
 
 } // namespace platform
 
-} // namespace kanjiio
+} // namespace kanji::fileio

@@ -36,7 +36,7 @@ constexpr int kio_mode = 0666;
 using kio_size = std::size_t;
 #endif
 
-namespace kanjiio::platform {
+namespace kanji::fileio::platform {
 
 // strerror's wording of err, in the user's language where the system has it.
 std::string error_text(int err);
@@ -83,4 +83,4 @@ inline constexpr const char* path_separators = "/\\:";
 inline constexpr const char* path_separators = "/";
 #endif
 
-} // namespace kanjiio::platform
+} // namespace kanji::fileio::platform

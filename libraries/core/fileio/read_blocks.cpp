@@ -6,7 +6,7 @@
 #include "fileio/aligned_block.h"
 #include "fileio/platform.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string read_whole(const std::string& path, std::string& bytes)
     });
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

@@ -5,7 +5,7 @@
 
 #include "messages/messages.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 namespace {
 
@@ -42,7 +42,7 @@ void append_escaped(std::string& out, unsigned char b)
 std::string shown_name(std::string_view name)
 {
     const bool utf8_codeset =
-        kanjimsg::user_settings().codeset == "UTF-8" && !kanjimsg::user_settings().legacy;
+        kanji::messages::user_settings().codeset == "UTF-8" && !kanji::messages::user_settings().legacy;
     std::size_t i = 0;
     while (i < name.size()) {
         const std::size_t length = shown_at(name, i, utf8_codeset);
@@ -80,4 +80,4 @@ std::string shown_name(std::string_view name)
     return out;
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

@@ -2,7 +2,7 @@
 // hold their names and messages in.
 #include "fileio/file_io.h"
 
-namespace kanjiio {
+namespace kanji::fileio {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::string utf8_of(std::u16string_view text)
     return out;
 }
 
-} // namespace kanjiio
+} // namespace kanji::fileio

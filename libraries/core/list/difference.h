@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kanjinew {
+namespace kanji::list {
 
 // In the text's order. A position the text lists twice, which a scan never
 // writes, is kept once, so that the result is a list as the scanner writes
@@ -15,4 +15,4 @@ namespace kanjinew {
 std::vector<std::uint16_t> new_positions(const std::vector<std::uint16_t>& text,
                                          const std::vector<std::uint16_t>& known);
 
-} // namespace kanjinew
+} // namespace kanji::list

@@ -6,7 +6,7 @@
 #include "table/kanji_table.h"
 #include "messages/messages.h"
 
-namespace kanjilist {
+namespace kanji::list {
 
 namespace {
 
@@ -27,8 +27,8 @@ constexpr long long value_cap = 1LL << 40;
 
 std::string list_reader::what_is_read() const
 {
-    return have_count_ ? kanjimsg::tr("position {1}", {kanjimsg::number(positions.size() + 1)})
-                       : kanjimsg::tr("the count");
+    return have_count_ ? kanji::messages::tr("position {1}", {kanji::messages::number(positions.size() + 1)})
+                       : kanji::messages::tr("the count");
 }
 
 bool list_reader::take_number()
@@ -36,13 +36,13 @@ bool list_reader::take_number()
     in_number_ = false;
     done_ = true;
     if (!has_digits_) {
-        reason_ = kanjimsg::tr("{1} is not a number", {what_is_read()});
+        reason_ = kanji::messages::tr("{1} is not a number", {what_is_read()});
         return false;
     }
     const long long v = negative_ ? -value_ : value_;
     if (!have_count_) {
         if (overflow_ || v > INT_MAX || v < INT_MIN) {
-            reason_ = kanjimsg::tr("the count is out of range");
+            reason_ = kanji::messages::tr("the count is out of range");
             return false;
         }
         have_count_ = true;
@@ -50,9 +50,9 @@ bool list_reader::take_number()
         done_ = count_ <= 0;
         return !done_;
     }
-    if (overflow_ || v < 1 || v > kanji::kanji_count) {
-        reason_ = kanjimsg::tr("{1} is out of range 1 to {2}",
-                               {what_is_read(), kanjimsg::number(kanji::kanji_count)});
+    if (overflow_ || v < 1 || v > kanji::table::kanji_count) {
+        reason_ = kanji::messages::tr("{1} is out of range 1 to {2}",
+                                      {what_is_read(), kanji::messages::number(kanji::table::kanji_count)});
         return false;
     }
     positions.push_back(static_cast<std::uint16_t>(v));
@@ -89,7 +89,7 @@ bool list_reader::feed(const unsigned char* data, std::size_t size)
             continue;
         }
         done_ = true;
-        reason_ = kanjimsg::tr("{1} is not a number", {what_is_read()});
+        reason_ = kanji::messages::tr("{1} is not a number", {what_is_read()});
     }
     return !done_;
 }
@@ -102,17 +102,18 @@ std::string list_reader::finish()
         return reason_;
     done_ = true;
     if (!have_count_)
-        reason_ = kanjimsg::tr("the count is missing");
+        reason_ = kanji::messages::tr("the count is missing");
     else
-        reason_ = kanjimsg::tr("{1} of {2} is missing",
-                               {what_is_read(), kanjimsg::number(static_cast<std::uint64_t>(count_))});
+        reason_ = kanji::messages::tr(
+            "{1} of {2} is missing",
+            {what_is_read(), kanji::messages::number(static_cast<std::uint64_t>(count_))});
     return reason_;
 }
 
 std::string parse_list(std::string_view text, std::vector<std::uint16_t>& positions)
 {
     list_reader reader;
-    kanjiio::feed_bytes(reader, text);
+    kanji::fileio::feed_bytes(reader, text);
     std::string reason = reader.finish();
     positions = std::move(reader.positions);
     return reason;
@@ -121,11 +122,11 @@ std::string parse_list(std::string_view text, std::vector<std::uint16_t>& positi
 std::string read_list(const std::string& path, std::vector<std::uint16_t>& positions)
 {
     list_reader reader;
-    std::string reason = kanjiio::read_into(path, reader);
+    std::string reason = kanji::fileio::read_into(path, reader);
     if (reason.empty())
         reason = reader.finish();
     positions = std::move(reader.positions);
     return reason;
 }
 
-} // namespace kanjilist
+} // namespace kanji::list

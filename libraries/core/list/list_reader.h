@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kanjilist {
+namespace kanji::list {
 
 class list_reader {
 public:
@@ -43,4 +43,4 @@ std::string parse_list(std::string_view text, std::vector<std::uint16_t>& positi
 // The list file at path. Returns an empty string or "reason" of the failure.
 std::string read_list(const std::string& path, std::vector<std::uint16_t>& positions);
 
-} // namespace kanjilist
+} // namespace kanji::list

@@ -1,6 +1,6 @@
 #include "list/list_writer.h"
 
-namespace kanjilist {
+namespace kanji::list {
 
 std::string list_text(const std::vector<std::uint16_t>& positions)
 {
@@ -10,4 +10,4 @@ std::string list_text(const std::vector<std::uint16_t>& positions)
     return out;
 }
 
-} // namespace kanjilist
+} // namespace kanji::list

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace kanjilist {
+namespace kanji::list {
 
 // The list file's bytes for these positions, in their order.
 std::string list_text(const std::vector<std::uint16_t>& positions);
 
-} // namespace kanjilist
+} // namespace kanji::list

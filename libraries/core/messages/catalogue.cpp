@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace kanjimsg {
+namespace kanji::messages {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::optional<std::string_view> look_up(std::string_view catalogue, std::string_
     return std::nullopt;
 }
 
-} // namespace kanjimsg
+} // namespace kanji::messages

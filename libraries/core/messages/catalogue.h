@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kanjimsg {
+namespace kanji::messages {
 
 // The bytes of the Hungarian catalogue; empty where the build had no msgfmt.
 std::string_view hungarian_catalogue();
@@ -17,4 +17,4 @@ std::string_view hungarian_catalogue();
 std::optional<std::string_view> look_up(std::string_view catalogue, std::string_view msgid,
                                         std::uint64_t n = 1);
 
-} // namespace kanjimsg
+} // namespace kanji::messages

@@ -8,7 +8,7 @@ file(WRITE ${OUT}.new
 "// Made by the build from po/hu.po.
 #include \"messages/catalogue.h\"
 
-namespace kanjimsg {
+namespace kanji::messages {
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string_view hungarian_catalogue()
     return {reinterpret_cast<const char*>(bytes), ${size}};
 }
 
-} // namespace kanjimsg
+} // namespace kanji::messages
 ")
 file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.new)

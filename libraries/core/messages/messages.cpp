@@ -6,7 +6,7 @@
 #include "messages/catalogue.h"
 #include "messages/user_locale.h"
 
-namespace kanjimsg {
+namespace kanji::messages {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::string tr_utf8(std::string_view english, std::initializer_list<std::string_
     return fill_in(english, args);
 }
 
-} // namespace kanjimsg
+} // namespace kanji::messages

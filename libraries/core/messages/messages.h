@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace kanjimsg {
+namespace kanji::messages {
 
 enum class language { english, hungarian };
 
@@ -76,4 +76,4 @@ std::string system_reason(int err);
 // locale's own language.
 language language_of(std::string_view language_list, std::string_view messages_locale);
 
-} // namespace kanjimsg
+} // namespace kanji::messages

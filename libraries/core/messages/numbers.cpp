@@ -4,7 +4,7 @@
 #include "messages/messages.h"
 #include "messages/user_locale.h"
 
-namespace kanjimsg {
+namespace kanji::messages {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string count(std::uint64_t n)
     return grouped_by(n, ",", 4);
 }
 
-} // namespace kanjimsg
+} // namespace kanji::messages

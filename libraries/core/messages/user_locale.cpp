@@ -12,7 +12,7 @@
 #include <locale.h>
 #endif
 
-namespace kanjimsg {
+namespace kanji::messages {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::string system_reason(int err)
 
 #endif
 
-} // namespace kanjimsg
+} // namespace kanji::messages

@@ -8,11 +8,11 @@
 
 #include "messages/messages.h"
 
-namespace kanjimsg {
+namespace kanji::messages {
 
 settings settings_of_user();
 
 // UTF-8 text in the codeset of s; none where the codeset cannot hold it.
 std::optional<std::string> in_codeset(std::string_view utf8, const settings& s);
 
-} // namespace kanjimsg
+} // namespace kanji::messages

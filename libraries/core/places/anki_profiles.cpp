@@ -12,7 +12,7 @@
 #include "fileio/file_io.h"
 #include "messages/messages.h"
 
-namespace kanjiplaces {
+namespace kanji::places {
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string environment(const char* name)
 #ifdef _WIN32
     const std::u16string wide_name(name, name + std::char_traits<char>::length(name));
     const wchar_t* value = _wgetenv(reinterpret_cast<const wchar_t*>(wide_name.c_str()));
-    return value ? kanjiio::utf8_of(reinterpret_cast<const char16_t*>(value)) : std::string();
+    return value ? kanji::fileio::utf8_of(reinterpret_cast<const char16_t*>(value)) : std::string();
 #else
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -124,7 +124,7 @@ std::vector<anki_profile> anki_profiles(const std::vector<std::string>& bases)
             const std::string name = utf8_of(it->path().filename());
             anki_profile p{name, joined(joined(base, name), collection_name)};
             std::uint64_t size = 0;
-            if (kanjiio::is_regular_file(p.collection, size))
+            if (kanji::fileio::is_regular_file(p.collection, size))
                 here.push_back(std::move(p));
         }
         std::sort(here.begin(), here.end(),
@@ -139,8 +139,8 @@ std::string find_anki_collection(std::string_view name, std::string& collection)
     const std::vector<std::string> bases = anki_base_folders();
     const std::vector<anki_profile> profiles = anki_profiles(bases);
     if (profiles.empty())
-        return bases.empty() ? kanjimsg::tr("no Anki profile found (no home folder to look in)")
-                             : kanjimsg::tr("no Anki profile found in {1}", {places_of(bases)});
+        return bases.empty() ? kanji::messages::tr("no Anki profile found (no home folder to look in)")
+                             : kanji::messages::tr("no Anki profile found in {1}", {places_of(bases)});
     std::vector<anki_profile> chosen;
     std::copy_if(profiles.begin(), profiles.end(), std::back_inserter(chosen),
                  [name](const anki_profile& p) { return name.empty() || p.name == name; });
@@ -149,15 +149,16 @@ std::string find_anki_collection(std::string_view name, std::string& collection)
         return {};
     }
     if (chosen.empty())
-        return kanjimsg::tr("no Anki profile named \"{1}\"; the profiles: {2}", {name, names_of(profiles)});
+        return kanji::messages::tr("no Anki profile named \"{1}\"; the profiles: {2}",
+                                   {name, names_of(profiles)});
     if (name.empty())
-        return kanjimsg::tr("several Anki profiles: {1}; name one: --anki NAME", {names_of(profiles)});
+        return kanji::messages::tr("several Anki profiles: {1}; name one: --anki NAME", {names_of(profiles)});
     // The same name in two base folders (Anki's own and the Flatpak's).
     std::vector<std::string> paths;
     for (const anki_profile& p : chosen)
         paths.push_back(p.collection);
-    return kanjimsg::tr("several Anki profiles named \"{1}\": {2}; give the collection's path instead",
-                        {name, places_of(paths)});
+    return kanji::messages::tr("several Anki profiles named \"{1}\": {2}; give the collection's path instead",
+                               {name, places_of(paths)});
 }
 
-} // namespace kanjiplaces
+} // namespace kanji::places

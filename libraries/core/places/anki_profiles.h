@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kanjiplaces {
+namespace kanji::places {
 
 // Anki's base folders that may exist here, in the order searched: the one
 // ANKI_BASE names (Anki's own setting), then on Linux $XDG_DATA_HOME/Anki2
@@ -32,4 +32,4 @@ std::vector<anki_profile> anki_profiles(const std::vector<std::string>& bases);
 // them), or none of that name.
 std::string find_anki_collection(std::string_view name, std::string& collection);
 
-} // namespace kanjiplaces
+} // namespace kanji::places

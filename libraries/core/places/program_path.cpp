@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace kanjiplaces {
+namespace kanji::places {
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string program_path()
         }
         wide.resize(wide.size() * 2);
     }
-    return kanjiio::utf8_of(std::u16string(wide.begin(), wide.end()));
+    return kanji::fileio::utf8_of(std::u16string(wide.begin(), wide.end()));
 #else
     char path[PATH_MAX];
     const ssize_t got = ::readlink("/proc/self/exe", path, sizeof path);
@@ -50,13 +50,13 @@ std::string program_path()
 
 std::string program_folder()
 {
-    return std::string(kanjiio::folder_of(program_path()));
+    return std::string(kanji::fileio::folder_of(program_path()));
 }
 
 std::string folder_path(std::string folder, std::string_view relative)
 {
-    while (relative.substr(0, 3) == "../" && !kanjiio::folder_of(folder).empty()) {
-        folder.resize(kanjiio::folder_of(folder).size());
+    while (relative.substr(0, 3) == "../" && !kanji::fileio::folder_of(folder).empty()) {
+        folder.resize(kanji::fileio::folder_of(folder).size());
         relative.remove_prefix(3);
     }
     return folder + separator + std::string(relative);
@@ -70,4 +70,4 @@ std::string data_path(std::string_view name)
     return folder_path(folder, std::string(KANJI_DATA_FROM_PROGRAM) + "/" + std::string(name));
 }
 
-} // namespace kanjiplaces
+} // namespace kanji::places

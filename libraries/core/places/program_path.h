@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kanjiplaces {
+namespace kanji::places {
 
 // The folder that holds the running program, in UTF-8 as every path here
 // is; empty where the system does not tell.
@@ -19,4 +19,4 @@ std::string folder_path(std::string folder, std::string_view relative);
 // program_folder() is.
 std::string data_path(std::string_view name);
 
-} // namespace kanjiplaces
+} // namespace kanji::places

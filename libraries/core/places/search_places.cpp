@@ -2,7 +2,7 @@
 
 #include "places/program_path.h"
 
-namespace kanjiplaces {
+namespace kanji::places {
 
 search_places places_of_program()
 {
@@ -26,4 +26,4 @@ search_places places_of_program()
     return places;
 }
 
-} // namespace kanjiplaces
+} // namespace kanji::places

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace kanjiplaces {
+namespace kanji::places {
 
 // The dictionary's file name, in the working directory and beside the
 // program.
@@ -44,4 +44,4 @@ inline constexpr const char* words_folder = "mecab";
 // Hungarian meanings below the program's prefix.
 search_places places_of_program();
 
-} // namespace kanjiplaces
+} // namespace kanji::places

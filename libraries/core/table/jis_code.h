@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace kanji {
+namespace kanji::table {
 
 constexpr bool is_lead_byte(unsigned char b)
 {
@@ -38,4 +38,4 @@ constexpr std::uint32_t jis_to_sjis(std::uint32_t jis)
     return lead << 8 | trail;
 }
 
-} // namespace kanji
+} // namespace kanji::table

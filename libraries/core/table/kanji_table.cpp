@@ -3,7 +3,7 @@
 // so that a row can be checked against any Shift_JIS code chart.
 #include "table/kanji_table.h"
 
-namespace kanji {
+namespace kanji::table {
 
 // clang-format off
 const std::array<std::uint32_t, kanji_count> kanji_table = {
@@ -205,4 +205,4 @@ const std::array<std::uint32_t, kanji_count> kanji_table = {
 };
 // clang-format on
 
-} // namespace kanji
+} // namespace kanji::table

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kanji {
+namespace kanji::table {
 
 inline constexpr int kanji_count = 1945;
 
@@ -34,4 +34,4 @@ int same_code_after(int position);
 // Whether no earlier position holds this one's code.
 bool first_of_its_code(int position);
 
-} // namespace kanji
+} // namespace kanji::table

@@ -3,7 +3,7 @@
 
 #include "table/kanji_table.h"
 
-namespace kanji {
+namespace kanji::table {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool first_of_its_code(int position)
     return links().first[static_cast<std::size_t>(position - 1)];
 }
 
-} // namespace kanji
+} // namespace kanji::table

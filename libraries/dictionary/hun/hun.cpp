@@ -5,7 +5,7 @@
 
 #include "fileio/file_io.h"
 
-namespace kanjihun {
+namespace kanji::hun {
 
 namespace {
 
@@ -70,7 +70,7 @@ dictionary parse_dictionary(std::string_view bytes)
 {
     dictionary dict;
     dictionary_reader reader(dict);
-    kanjiio::feed_bytes(reader, bytes);
+    kanji::fileio::feed_bytes(reader, bytes);
     reader.finish();
     return dict;
 }
@@ -79,7 +79,7 @@ std::string read_dictionary(const std::string& path, dictionary& dict)
 {
     dict.lines.clear();
     dictionary_reader reader(dict);
-    std::string reason = kanjiio::read_into(path, reader);
+    std::string reason = kanji::fileio::read_into(path, reader);
     reader.finish();
     if (!reason.empty())
         dict.lines.clear();
@@ -103,4 +103,4 @@ std::string_view dictionary_line(const dictionary& dict, std::size_t n)
     return n >= 1 && n <= dict.lines.size() ? std::string_view(dict.lines[n - 1]) : std::string_view();
 }
 
-} // namespace kanjihun
+} // namespace kanji::hun

@@ -12,12 +12,12 @@
 
 #include "table/kanji_table.h"
 
-namespace kanjihun {
+namespace kanji::hun {
 
 // A dictionary line holds at most this many bytes; longer ones are cut.
 inline constexpr std::size_t line_max = 255;
 // Record p is lines 3p-2 to 3p, so only this many lines can ever be used.
-inline constexpr std::size_t dictionary_lines = 3 * kanji::kanji_count;
+inline constexpr std::size_t dictionary_lines = 3 * kanji::table::kanji_count;
 
 // The first dictionary_lines lines of a dictionary, each cut to line_max bytes.
 struct dictionary {
@@ -57,4 +57,4 @@ std::string_view line_text(std::string_view line);
 // Line number n (from 1) of the dictionary, empty past its end.
 std::string_view dictionary_line(const dictionary& dict, std::size_t n);
 
-} // namespace kanjihun
+} // namespace kanji::hun

@@ -4,25 +4,25 @@
 #include "kanjidic_file/kanjidic.h"
 #include "hun_build/records.h"
 
-namespace kanjidict {
+namespace kanji::hun_build {
 
 std::optional<build_failure> build_lines(const std::string& kanjidic_path,
                                          const std::vector<std::string>& own_paths,
                                          std::vector<std::string>& lines)
 {
-    kanjidic dic;
-    if (auto reason = read_kanjidic(kanjidic_path, dic); !reason.empty())
+    kanjidic_file::kanjidic dic;
+    if (auto reason = kanjidic_file::read_kanjidic(kanjidic_path, dic); !reason.empty())
         return build_failure{kanjidic_path, reason};
     if (const int lacking = dic.lacking(); lacking > 0)
-        return build_failure{kanjidic_path, lacking_reason(lacking)};
+        return build_failure{kanjidic_path, kanjidic_file::lacking_reason(lacking)};
     lines = dictionary_lines(dic);
     for (const std::string& own_path : own_paths) {
-        kanjihun::dictionary own;
-        if (auto reason = kanjihun::read_dictionary(own_path, own); !reason.empty())
+        kanji::hun::dictionary own;
+        if (auto reason = kanji::hun::read_dictionary(own_path, own); !reason.empty())
             return build_failure{own_path, reason};
         apply_own(lines, own);
     }
     return std::nullopt;
 }
 
-} // namespace kanjidict
+} // namespace kanji::hun_build

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kanjidict {
+namespace kanji::hun_build {
 
 // A failure, and the file it concerns.
 struct build_failure {
@@ -21,4 +21,4 @@ std::optional<build_failure> build_lines(const std::string& kanjidic_path,
                                          const std::vector<std::string>& own_paths,
                                          std::vector<std::string>& lines);
 
-} // namespace kanjidict
+} // namespace kanji::hun_build

@@ -4,7 +4,7 @@
 
 #include "hun_build/romaji.h"
 
-namespace kanjidict {
+namespace kanji::hun_build {
 
 std::string join_items(const std::vector<std::string>& items)
 {
@@ -12,7 +12,7 @@ std::string join_items(const std::vector<std::string>& items)
     for (const std::string& item : items) {
         if (item.empty())
             continue;
-        const std::size_t room = kanjihun::line_max - line.size();
+        const std::size_t room = kanji::hun::line_max - line.size();
         if (line.empty()) {
             line.assign(item, 0, std::min(item.size(), room));
         } else if (item.size() + 2 <= room) {
@@ -35,7 +35,7 @@ std::string or_dash(std::string line)
 
 } // namespace
 
-std::vector<std::string> record_lines(const entry& e)
+std::vector<std::string> record_lines(const kanjidic_file::entry& e)
 {
     std::vector<std::string> on;
     std::vector<std::string> kun;
@@ -46,18 +46,18 @@ std::vector<std::string> record_lines(const entry& e)
     return {or_dash(join_items(on)), or_dash(join_items(kun)), or_dash(join_items(e.meanings))};
 }
 
-std::vector<std::string> dictionary_lines(const kanjidic& dic)
+std::vector<std::string> dictionary_lines(const kanjidic_file::kanjidic& dic)
 {
     std::vector<std::string> lines;
-    lines.reserve(kanjihun::dictionary_lines);
-    for (const entry& e : dic.entries) {
+    lines.reserve(kanji::hun::dictionary_lines);
+    for (const kanjidic_file::entry& e : dic.entries) {
         for (std::string& line : record_lines(e))
             lines.push_back(std::move(line));
     }
     return lines;
 }
 
-void apply_own(std::vector<std::string>& lines, const kanjihun::dictionary& own)
+void apply_own(std::vector<std::string>& lines, const kanji::hun::dictionary& own)
 {
     const std::size_t n = std::min(lines.size(), own.lines.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -74,4 +74,4 @@ std::string hun_text(const std::vector<std::string>& lines)
     return text;
 }
 
-} // namespace kanjidict
+} // namespace kanji::hun_build

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "encoding/euc_jp.h"
+#include "encodings/euc_jp.h"
 
-namespace kanjidict {
+namespace kanji::hun_build {
 
 namespace {
 
@@ -89,13 +89,13 @@ std::string romaji(std::string_view reading, bool capitals)
         if (b < 0x80 || i + 1 >= reading.size())
             continue;
         const auto trail = static_cast<unsigned char>(reading[++i]);
-        if (b == symbol_row && trail == long_mark) {
+        if (b == encodings::symbol_row && trail == encodings::long_mark) {
             // ー: the vowel of the sound before, if it ends in one.
             if (!sounds.empty() && !sounds.back().text.empty() && is_vowel(sounds.back().text.back()))
                 sounds.back().text += sounds.back().text.back();
             continue;
         }
-        if ((b != hiragana_row && b != katakana_row) || trail < first_trail ||
+        if ((b != encodings::hiragana_row && b != encodings::katakana_row) || trail < first_trail ||
             trail >= first_trail + kana.size())
             continue;
         const char* r = kana[trail - first_trail];
@@ -154,4 +154,4 @@ std::string romaji(std::string_view reading, bool capitals)
     return out;
 }
 
-} // namespace kanjidict
+} // namespace kanji::hun_build

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kanjidict {
+namespace kanji::hun_build {
 
 // The romaji of one reading, given in EUC-JP: kana, with '.' before the
 // okurigana, which come out in parentheses, and '-' marking an affix, which
@@ -15,4 +15,4 @@ namespace kanjidict {
 // dropped.
 std::string romaji(std::string_view reading, bool capitals);
 
-} // namespace kanjidict
+} // namespace kanji::hun_build

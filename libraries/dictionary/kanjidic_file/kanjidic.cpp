@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "encoding/euc_jp.h"
+#include "encodings/euc_jp.h"
 #include "fileio/file_io.h"
 #include "messages/messages.h"
 
-namespace kanjidict {
+namespace kanji::kanjidic_file {
 
 namespace {
 
@@ -117,9 +117,9 @@ bool parse_line(std::string_view line, std::uint32_t& code, entry& e)
                        take_fact(token, 'J', e.jlpt) || take_fact(token, 'F', e.frequency)))
             continue;
         const unsigned char row = reading_row(token);
-        if (names || (row != katakana_row && row != hiragana_row))
+        if (names || (row != encodings::katakana_row && row != encodings::hiragana_row))
             continue;
-        (row == katakana_row ? e.on : e.kun).emplace_back(token);
+        (row == encodings::katakana_row ? e.on : e.kun).emplace_back(token);
     }
     return true;
 }
@@ -138,8 +138,8 @@ const std::vector<std::uint16_t>& position_of()
 {
     static const std::vector<std::uint16_t> index = [] {
         std::vector<std::uint16_t> by_code(65536, 0);
-        for (int p = kanji::kanji_count; p >= 1; --p)
-            by_code[kanji::kanji_code(p)] = static_cast<std::uint16_t>(p);
+        for (int p = kanji::table::kanji_count; p >= 1; --p)
+            by_code[kanji::table::kanji_code(p)] = static_cast<std::uint16_t>(p);
         return by_code;
     }();
     return index;
@@ -157,7 +157,7 @@ void kanjidic_reader::take_line()
     entry e;
     if (!too_long_ && parse_line(line_, code, e)) {
         // 暦's one entry fills both of its records.
-        for (int p = position_of()[code]; p != 0; p = kanji::same_code_after(p)) {
+        for (int p = position_of()[code]; p != 0; p = kanji::table::same_code_after(p)) {
             if (!dic_.entries[static_cast<std::size_t>(p - 1)].found)
                 dic_.entries[static_cast<std::size_t>(p - 1)] = e;
         }
@@ -194,16 +194,16 @@ void kanjidic_reader::finish()
 
 std::string lacking_reason(int lacking)
 {
-    return kanjimsg::tr(
-        "not KANJIDIC, or not all of it: no entry for {1} of the {2} table positions",
-        {kanjimsg::number(static_cast<std::uint64_t>(lacking)), kanjimsg::number(kanji::kanji_count)});
+    return kanji::messages::tr("not KANJIDIC, or not all of it: no entry for {1} of the {2} table positions",
+                               {kanji::messages::number(static_cast<std::uint64_t>(lacking)),
+                                kanji::messages::number(kanji::table::kanji_count)});
 }
 
 kanjidic parse_kanjidic(std::string_view bytes)
 {
     kanjidic dic;
     kanjidic_reader reader(dic);
-    kanjiio::feed_bytes(reader, bytes);
+    kanji::fileio::feed_bytes(reader, bytes);
     reader.finish();
     return dic;
 }
@@ -211,9 +211,9 @@ kanjidic parse_kanjidic(std::string_view bytes)
 std::string read_kanjidic(const std::string& path, kanjidic& dic)
 {
     kanjidic_reader reader(dic);
-    std::string reason = kanjiio::read_into(path, reader);
+    std::string reason = kanji::fileio::read_into(path, reader);
     reader.finish();
     return reason;
 }
 
-} // namespace kanjidict
+} // namespace kanji::kanjidic_file

@@ -15,7 +15,7 @@
 #include "table/jis_code.h"
 #include "table/kanji_table.h"
 
-namespace kanjidict {
+namespace kanji::kanjidic_file {
 
 // What a record is made of, each list in KANJIDIC's order, as KANJIDIC's
 // bytes (the readings in EUC-JP).
@@ -34,7 +34,7 @@ struct entry {
 };
 
 // The Shift_JIS code of a JIS X 0208 code, as for every program.
-using kanji::jis_to_sjis;
+using kanji::table::jis_to_sjis;
 
 // Parses one line without its line end. Returns false for a comment or a
 // line that is not a KANJIDIC entry; else sets code to the kanji's Shift_JIS
@@ -44,7 +44,7 @@ bool parse_line(std::string_view line, std::uint32_t& code, entry& e);
 // The entries of the table's positions, 暦 at both of its positions.
 struct kanjidic {
     // Index 0 is position 1.
-    std::vector<entry> entries = std::vector<entry>(kanji::kanji_count);
+    std::vector<entry> entries = std::vector<entry>(kanji::table::kanji_count);
 
     // How many positions have no entry.
     int lacking() const;
@@ -73,4 +73,4 @@ kanjidic parse_kanjidic(std::string_view bytes);
 // Returns an empty string or the reason the file could not be read.
 std::string read_kanjidic(const std::string& path, kanjidic& dic);
 
-} // namespace kanjidict
+} // namespace kanji::kanjidic_file

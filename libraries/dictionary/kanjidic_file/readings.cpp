@@ -1,11 +1,11 @@
 #include "kanjidic_file/readings.h"
 
-#include "encoding/decode.h"
+#include "encodings/decode.h"
 #include "fileio/file_io.h"
 
-namespace kanjideck {
+namespace kanji::kanjidic_file {
 
-std::string reading_text(std::string_view euc, kanjiprep::system_decoder& decoder)
+std::string reading_text(std::string_view euc, kanji::encodings::system_decoder& decoder)
 {
     std::string out;
     bool okurigana = false;
@@ -26,22 +26,22 @@ std::string reading_text(std::string_view euc, kanjiprep::system_decoder& decode
             ++i;
             continue;
         }
-        const kanjiprep::step s = kanjiprep::decode_step(
-            kanjiprep::encoding::euc_jp, kanjiprep::iso_mode::ascii, bytes + i, euc.size() - i);
-        if (s.kind == kanjiprep::step::unit &&
-            kanjiprep::unit::is_code(static_cast<std::uint16_t>(s.value))) {
+        const kanji::encodings::step s = kanji::encodings::decode_step(
+            kanji::encodings::encoding::euc_jp, kanji::encodings::iso_mode::ascii, bytes + i, euc.size() - i);
+        if (s.kind == kanji::encodings::step::unit &&
+            kanji::encodings::unit::is_code(static_cast<std::uint16_t>(s.value))) {
             if (const std::uint16_t u = decoder.unicode_of(static_cast<std::uint16_t>(s.value)))
-                kanjiprep::append_utf8(out, u);
+                kanji::encodings::append_utf8(out, u);
         }
         // A character cut short at the reading's end is dropped with it.
-        i += s.kind == kanjiprep::step::more ? euc.size() - i : s.used;
+        i += s.kind == kanji::encodings::step::more ? euc.size() - i : s.used;
     }
     if (okurigana)
         out += ')';
     return out;
 }
 
-std::string readings_text(const std::vector<std::string>& readings, kanjiprep::system_decoder& decoder)
+std::string readings_text(const std::vector<std::string>& readings, kanji::encodings::system_decoder& decoder)
 {
     std::string out;
     for (const std::string& r : readings) {
@@ -58,12 +58,12 @@ std::string readings_text(const std::vector<std::string>& readings, kanjiprep::s
 found_kanjidic find_kanjidic(const std::string& path)
 {
     found_kanjidic found;
-    if (path.empty() || !kanjiio::path_exists(path))
+    if (path.empty() || !kanji::fileio::path_exists(path))
         return found;
-    if (auto reason = kanjidict::read_kanjidic(path, found.dic); !reason.empty()) {
+    if (auto reason = kanji::kanjidic_file::read_kanjidic(path, found.dic); !reason.empty()) {
         found.warning = reason;
     } else if (const int lacking = found.dic.lacking(); lacking != 0) {
-        found.warning = kanjidict::lacking_reason(lacking);
+        found.warning = kanji::kanjidic_file::lacking_reason(lacking);
     } else {
         found.found = true;
         found.path = path;
@@ -74,4 +74,4 @@ found_kanjidic find_kanjidic(const std::string& path)
     return found;
 }
 
-} // namespace kanjideck
+} // namespace kanji::kanjidic_file

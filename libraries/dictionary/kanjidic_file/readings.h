@@ -10,26 +10,27 @@
 #include <vector>
 
 #include "kanjidic_file/kanjidic.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
-namespace kanjideck {
+namespace kanji::kanjidic_file {
 
 // One reading, given in EUC-JP, in UTF-8; bytes that are neither a
 // double-byte character, '.' nor '-' are dropped.
-std::string reading_text(std::string_view euc, kanjiprep::system_decoder& decoder);
+std::string reading_text(std::string_view euc, kanji::encodings::system_decoder& decoder);
 
 // Readings joined by "、".
-std::string readings_text(const std::vector<std::string>& readings, kanjiprep::system_decoder& decoder);
+std::string readings_text(const std::vector<std::string>& readings,
+                          kanji::encodings::system_decoder& decoder);
 
 // The deck's KANJIDIC at path, where there is one (an empty path names
 // none): read whole, or a failure's warning.
 struct found_kanjidic {
     bool found = false;
-    kanjidict::kanjidic dic;
+    kanji::kanjidic_file::kanjidic dic;
     std::string path;
     std::string warning_path;
     std::string warning;
 };
 found_kanjidic find_kanjidic(const std::string& path);
 
-} // namespace kanjideck
+} // namespace kanji::kanjidic_file

@@ -1,12 +1,12 @@
 #include "cards/cards.h"
 
-#include "encoding/decode.h"
-#include "encoding/html_text.h"
+#include "encodings/decode.h"
+#include "encodings/html_text.h"
 #include "fileio/file_io.h"
 #include "table/kanji_table.h"
-#include "encoding/latin2.h"
+#include "encodings/latin2.h"
 
-namespace kanjicards {
+namespace kanji::cards {
 
 namespace {
 
@@ -14,22 +14,22 @@ namespace {
 std::size_t utf8_length(std::string_view text, std::size_t i)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
-    const kanjiprep::step s =
-        kanjiprep::decode_step(kanjiprep::encoding::utf8, kanjiprep::iso_mode::ascii, p, text.size() - i);
-    const bool valid = s.kind == kanjiprep::step::unit || s.kind == kanjiprep::step::unicode ||
-                       s.kind == kanjiprep::step::unholdable;
+    const kanji::encodings::step s = kanji::encodings::decode_step(
+        kanji::encodings::encoding::utf8, kanji::encodings::iso_mode::ascii, p, text.size() - i);
+    const bool valid = s.kind == kanji::encodings::step::unit || s.kind == kanji::encodings::step::unicode ||
+                       s.kind == kanji::encodings::step::unholdable;
     return valid ? s.used : 0;
 }
 
 void append_line_html(std::string& out, std::string_view line)
 {
-    for (const char c : kanjihun::line_text(line)) {
-        const std::uint32_t u = latin2_unicode(static_cast<unsigned char>(c));
+    for (const char c : kanji::hun::line_text(line)) {
+        const std::uint32_t u = encodings::latin2_unicode(static_cast<unsigned char>(c));
         // A tab or a line end would end the field or the note.
         if (u == '\t')
             out += ' ';
         else if (u >= 0x20 && u != 0x7F)
-            kanjihtml::append_html(out, u);
+            kanji::encodings::append_html(out, u);
     }
 }
 
@@ -38,7 +38,7 @@ void append_line_html(std::string& out, std::string_view line)
 std::string text_tag(std::string_view list_path)
 {
     // The path is UTF-8 on every system, as the tags need it.
-    const std::string_view name = kanjiio::file_name(kanjiio::without_extension(list_path));
+    const std::string_view name = kanji::fileio::file_name(kanji::fileio::without_extension(list_path));
     std::string tag;
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t n = utf8_length(name, i);
@@ -60,26 +60,26 @@ std::string card_tags(std::string_view list_path)
     return tag.empty() ? "kandzsi" : "kandzsi " + tag;
 }
 
-std::string line_html(const kanjihun::dictionary& dict, std::size_t line)
+std::string line_html(const kanji::hun::dictionary& dict, std::size_t line)
 {
     std::string out;
-    append_line_html(out, kanjihun::dictionary_line(dict, line));
+    append_line_html(out, kanji::hun::dictionary_line(dict, line));
     return out;
 }
 
-std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position)
+std::string record_html(const kanji::hun::dictionary& dict, std::uint16_t position)
 {
     const std::size_t first = 3u * position - 2;
     return line_html(dict, first) + "<br>" + line_html(dict, first + 1) + "<br>" + line_html(dict, first + 2);
 }
 
-void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
+void each_note(const cards_input& in, kanji::encodings::system_decoder& decoder,
                const std::function<void(const card_note&)>& take)
 {
     std::vector<bool> carded(65536, false);
     card_note note;
     for (const std::uint16_t p : in.positions) {
-        const std::uint32_t code = kanji::kanji_code(p);
+        const std::uint32_t code = kanji::table::kanji_code(p);
         if (carded[code])
             continue;
         carded[code] = true;
@@ -93,11 +93,11 @@ void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
     }
 }
 
-std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder)
+std::string cards_text(const cards_input& in, kanji::encodings::system_decoder& decoder)
 {
     std::string out(cards_head);
     each_note(in, decoder, [&](const card_note& note) {
-        kanjiprep::append_utf8(out, note.unicode);
+        kanji::encodings::append_utf8(out, note.unicode);
         out += '\t';
         out += record_html(in.dict, note.position);
         if (in.sentences != nullptr) {
@@ -117,4 +117,4 @@ std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder
     return out;
 }
 
-} // namespace kanjicards
+} // namespace kanji::cards

@@ -17,9 +17,9 @@
 
 #include "hun/hun.h"
 #include "cards/sentence_words.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
-namespace kanjicards {
+namespace kanji::cards {
 
 inline constexpr std::string_view cards_head = "#separator:tab\n#html:true\n#tags column:3\n";
 
@@ -35,15 +35,15 @@ std::string text_tag(std::string_view list_path);
 // with its accents kept, decoded from ISO 8859-2 (0x80-0x9F as
 // Windows-1250), & < > " as entities, a tab as a space and other control
 // characters dropped; joined by <br>, an empty line an empty segment.
-std::string record_html(const kanjihun::dictionary& dict, std::uint16_t position);
+std::string record_html(const kanji::hun::dictionary& dict, std::uint16_t position);
 
 // One of those lines (numbered from 1) alone, as record_html gives it.
-std::string line_html(const kanjihun::dictionary& dict, std::size_t line);
+std::string line_html(const kanji::hun::dictionary& dict, std::size_t line);
 
 // What the cards are made of.
 struct cards_input {
     const std::vector<std::uint16_t>& positions;
-    const kanjihun::dictionary& dict;
+    const kanji::hun::dictionary& dict;
     std::string tags;
     // The sentences of the text the list came from, by position - 1
     // (sentences_by_position), or none.
@@ -65,7 +65,7 @@ struct card_note {
 
 // The cards' notes in the list's order, one a distinct character, as the
 // cards file and the deck both have them.
-void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
+void each_note(const cards_input& in, kanji::encodings::system_decoder& decoder,
                const std::function<void(const card_note&)>& take);
 
 // The file's bytes: the head, then a note for each distinct character of
@@ -76,6 +76,6 @@ void each_note(const cards_input& in, kanjiprep::system_decoder& decoder,
 // kanji and its reading, empty without MeCab. Anki's import maps the
 // columns that are not the tags' to the note type's fields in order, so
 // that they fill the third and fourth fields of a type that has them.
-std::string cards_text(const cards_input& in, kanjiprep::system_decoder& decoder);
+std::string cards_text(const cards_input& in, kanji::encodings::system_decoder& decoder);
 
-} // namespace kanjicards
+} // namespace kanji::cards

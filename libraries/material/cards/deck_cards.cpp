@@ -1,10 +1,11 @@
 #include "cards/deck_cards.h"
 
-namespace kanjicards {
+namespace kanji::cards {
 
-std::vector<kanjideck::kanji_card> deck_cards(const cards_input& in, kanjiprep::system_decoder& decoder)
+std::vector<kanji::package::kanji_card> deck_cards(const cards_input& in,
+                                                   kanji::encodings::system_decoder& decoder)
 {
-    std::vector<kanjideck::kanji_card> cards;
+    std::vector<kanji::package::kanji_card> cards;
     each_note(in, decoder, [&](const card_note& note) {
         const std::size_t first_line = 3u * note.position - 2;
         cards.push_back({note.position, note.unicode, line_html(in.dict, first_line),
@@ -14,4 +15,4 @@ std::vector<kanjideck::kanji_card> deck_cards(const cards_input& in, kanjiprep::
     return cards;
 }
 
-} // namespace kanjicards
+} // namespace kanji::cards

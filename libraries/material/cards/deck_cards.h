@@ -6,10 +6,11 @@
 #include "cards/cards.h"
 #include "package/deck_notes.h"
 
-namespace kanjicards {
+namespace kanji::cards {
 
 // Each note of the cards, in the cards file's order, with its record's
 // lines as the cards show them.
-std::vector<kanjideck::kanji_card> deck_cards(const cards_input& in, kanjiprep::system_decoder& decoder);
+std::vector<kanji::package::kanji_card> deck_cards(const cards_input& in,
+                                                   kanji::encodings::system_decoder& decoder);
 
-} // namespace kanjicards
+} // namespace kanji::cards

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "encoding/html_text.h"
+#include "encodings/html_text.h"
 #include "words/kana.h"
 #include "sentence/sentence.h"
 
-namespace kanjicards {
+namespace kanji::cards {
 
 namespace {
 
@@ -22,7 +22,7 @@ struct plain_sentence {
 // The fields of the card whose kanji is at [kanji_begin, kanji_end) of a
 // sentence's text, from MeCab's words of it.
 sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
-                        const std::vector<kanjiwords::word>& words);
+                        const std::vector<kanji::words::word>& words);
 
 plain_sentence plain_of(std::string_view html)
 {
@@ -59,8 +59,8 @@ plain_sentence plain_of(std::string_view html)
 bool all_kana(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
-        const kanjiwords::utf8_char c = kanjiwords::char_at(text, at);
-        if (!kanjiwords::is_kana(c.unicode))
+        const kanji::words::utf8_char c = kanji::words::char_at(text, at);
+        if (!kanji::words::is_kana(c.unicode))
             return false;
         at += c.size;
     }
@@ -70,8 +70,8 @@ bool all_kana(std::string_view text)
 bool has_kanji(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
-        const kanjiwords::utf8_char c = kanjiwords::char_at(text, at);
-        if (kanjiwords::is_kanji(c.unicode))
+        const kanji::words::utf8_char c = kanji::words::char_at(text, at);
+        if (kanji::words::is_kanji(c.unicode))
             return true;
         at += c.size;
     }
@@ -89,8 +89,8 @@ std::vector<run> runs_of(std::string_view word)
 {
     std::vector<run> runs;
     for (std::size_t at = 0; at < word.size();) {
-        const kanjiwords::utf8_char c = kanjiwords::char_at(word, at);
-        const bool kana = kanjiwords::is_kana(c.unicode);
+        const kanji::words::utf8_char c = kanji::words::char_at(word, at);
+        const bool kana = kanji::words::is_kana(c.unicode);
         if (runs.empty() || runs.back().kana != kana)
             runs.push_back({at, at, kana});
         at += c.size;
@@ -121,7 +121,7 @@ void split_reading(const std::vector<run>& runs, const std::vector<std::string>&
         return;
     }
     for (std::size_t end = at; end < reading.size();) {
-        end += kanjiwords::char_at(reading, end).size;
+        end += kanji::words::char_at(reading, end).size;
         ends[i] = end;
         split_reading(runs, kana, i + 1, reading, end, ends, pieces, found);
     }
@@ -149,7 +149,7 @@ std::vector<std::size_t> reading_ends(std::string_view surface, std::vector<run>
         std::vector<std::string> kana(runs.size());
         for (std::size_t i = 0; i < runs.size(); ++i)
             if (runs[i].kana)
-                kana[i] = kanjiwords::hiragana(surface.substr(runs[i].begin, runs[i].end - runs[i].begin));
+                kana[i] = kanji::words::hiragana(surface.substr(runs[i].begin, runs[i].end - runs[i].begin));
         std::vector<std::size_t> ends(runs.size());
         std::vector<std::size_t> pieces;
         int found = 0;
@@ -168,9 +168,9 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
 {
     std::vector<run> runs = runs_of(surface);
     std::vector<std::size_t> ends;
-    if (!reading.empty() && reading != kanjiwords::hiragana(surface))
+    if (!reading.empty() && reading != kanji::words::hiragana(surface))
         ends = reading_ends(surface, runs, reading);
-    if (ends.empty() && !reading.empty() && reading != kanjiwords::hiragana(surface)) {
+    if (ends.empty() && !reading.empty() && reading != kanji::words::hiragana(surface)) {
         // A reading that the word's kana do not fit: over the whole word.
         runs = {{0, surface.size(), false}};
         ends = {reading.size()};
@@ -178,15 +178,15 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
     if (ends.empty()) {
         // No reading to show: the text as it is, the card's kanji marked.
         if (!marked) {
-            kanjihtml::append_html(out, surface, kanjihtml::brackets);
+            kanji::encodings::append_html(out, surface, kanji::encodings::brackets);
             return;
         }
-        kanjihtml::append_html(out, surface.substr(0, kanji_begin), kanjihtml::brackets);
+        kanji::encodings::append_html(out, surface.substr(0, kanji_begin), kanji::encodings::brackets);
         out += "<b>";
-        kanjihtml::append_html(out, surface.substr(kanji_begin, kanji_end - kanji_begin),
-                               kanjihtml::brackets);
+        kanji::encodings::append_html(out, surface.substr(kanji_begin, kanji_end - kanji_begin),
+                                      kanji::encodings::brackets);
         out += "</b>";
-        kanjihtml::append_html(out, surface.substr(kanji_end), kanjihtml::brackets);
+        kanji::encodings::append_html(out, surface.substr(kanji_end), kanji::encodings::brackets);
         return;
     }
     std::size_t read = 0;
@@ -195,7 +195,7 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
         const std::string_view piece = std::string_view(reading).substr(read, ends[i] - read);
         read = ends[i];
         if (runs[i].kana) {
-            kanjihtml::append_html(out, text, kanjihtml::brackets);
+            kanji::encodings::append_html(out, text, kanji::encodings::brackets);
             continue;
         }
         const bool bold = marked && kanji_begin >= runs[i].begin && kanji_begin < runs[i].end;
@@ -204,9 +204,9 @@ void append_word(std::string& out, std::string_view surface, const std::string& 
             out += "<b>";
         else if (!out.empty() && out.back() != '>' && out.back() != ']')
             out += ' ';
-        kanjihtml::append_html(out, text, kanjihtml::brackets);
+        kanji::encodings::append_html(out, text, kanji::encodings::brackets);
         out += '[';
-        kanjihtml::append_html(out, piece, kanjihtml::brackets);
+        kanji::encodings::append_html(out, piece, kanji::encodings::brackets);
         out += ']';
         if (bold)
             out += "</b>";
@@ -226,8 +226,8 @@ std::string base_reading(std::string_view surface, std::string_view reading, std
         return "する";
     std::size_t stem = 0;
     while (stem < surface.size() && stem < base.size()) {
-        const kanjiwords::utf8_char a = kanjiwords::char_at(surface, stem);
-        const kanjiwords::utf8_char b = kanjiwords::char_at(base, stem);
+        const kanji::words::utf8_char a = kanji::words::char_at(surface, stem);
+        const kanji::words::utf8_char b = kanji::words::char_at(base, stem);
         if (a.unicode != b.unicode || a.size != b.size)
             break;
         stem += a.size;
@@ -236,14 +236,14 @@ std::string base_reading(std::string_view surface, std::string_view reading, std
     const std::string_view base_end = base.substr(stem);
     if (stem == 0 || !all_kana(surface_end) || !all_kana(base_end))
         return {};
-    const std::string read = kanjiwords::hiragana(reading);
-    const std::string end = kanjiwords::hiragana(surface_end);
+    const std::string read = kanji::words::hiragana(reading);
+    const std::string end = kanji::words::hiragana(surface_end);
     if (!std::string_view(read).ends_with(end) || read.size() == end.size())
         return {};
-    return read.substr(0, read.size() - end.size()) + kanjiwords::hiragana(base_end);
+    return read.substr(0, read.size() - end.size()) + kanji::words::hiragana(base_end);
 }
 
-sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view sentence_html)
+sentence_words words_of_sentence(kanji::words::tagger& tagger, std::string_view sentence_html)
 {
     if (sentence_html.empty())
         return {};
@@ -254,19 +254,20 @@ sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view se
 namespace {
 
 sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
-                        const std::vector<kanjiwords::word>& words)
+                        const std::vector<kanji::words::word>& words)
 {
     sentence_words out;
     if (words.empty())
         return out;
     std::size_t at = 0;
-    for (const kanjiwords::word& w : words) {
+    for (const kanji::words::word& w : words) {
         const std::string_view surface = text.substr(w.begin, w.end - w.begin);
         // The spaces before the word, which MeCab passes over.
-        kanjihtml::append_html(out.furigana, text.substr(at, w.begin - at), kanjihtml::brackets);
+        kanji::encodings::append_html(out.furigana, text.substr(at, w.begin - at),
+                                      kanji::encodings::brackets);
         at = w.end;
         const bool marked = kanji_begin >= w.begin && kanji_begin < w.end;
-        const std::string reading = kanjiwords::hiragana(w.reading);
+        const std::string reading = kanji::words::hiragana(w.reading);
         if (has_kanji(surface))
             append_word(out.furigana, surface, reading, marked, kanji_begin - w.begin,
                         std::min(kanji_end, w.end) - w.begin);
@@ -274,7 +275,7 @@ sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::siz
             append_word(out.furigana, surface, {}, true, kanji_begin - w.begin,
                         std::min(kanji_end, w.end) - w.begin);
         else
-            kanjihtml::append_html(out.furigana, surface, kanjihtml::brackets);
+            kanji::encodings::append_html(out.furigana, surface, kanji::encodings::brackets);
         if (!marked)
             continue;
         std::string word(surface);
@@ -286,10 +287,10 @@ sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::siz
                 word_reading = std::move(from_base);
             }
         }
-        kanjihtml::append_html(out.word, word);
-        kanjihtml::append_html(out.reading, word_reading);
+        kanji::encodings::append_html(out.word, word);
+        kanji::encodings::append_html(out.reading, word_reading);
     }
-    kanjihtml::append_html(out.furigana, text.substr(at), kanjihtml::brackets);
+    kanji::encodings::append_html(out.furigana, text.substr(at), kanji::encodings::brackets);
     return out;
 }
 
@@ -318,15 +319,15 @@ std::vector<sentence_words> words_by_position(const std::vector<std::uint16_t>& 
     std::vector<std::uint64_t> numbers(by_sentence.size());
     for (std::size_t i = 0; i < numbers.size(); ++i)
         numbers[i] = i;
-    const std::vector<std::uint64_t> first = first_offsets(recorded, numbers);
+    const std::vector<std::uint64_t> first = sentence::first_offsets(recorded, numbers);
     std::vector<sentence_words> by_position(first.size());
     for (std::size_t p = 0; p < first.size(); ++p)
-        if (first[p] != not_in_text)
+        if (first[p] != sentence::not_in_text)
             by_position[p] = by_sentence[static_cast<std::size_t>(first[p])];
     return by_position;
 }
 
-std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
+std::vector<sentence_words> words_by_position(kanji::words::tagger& tagger,
                                               const std::vector<std::uint16_t>& positions,
                                               const std::vector<std::string>& sentences)
 {
@@ -339,4 +340,4 @@ std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
     return words;
 }
 
-} // namespace kanjicards
+} // namespace kanji::cards

@@ -23,7 +23,7 @@
 
 #include "words/tagger.h"
 
-namespace kanjicards {
+namespace kanji::cards {
 
 struct sentence_words {
     // HTML field text; all empty where MeCab or its dictionary is missing
@@ -35,7 +35,7 @@ struct sentence_words {
 
 // From a card's sentence as the cards write it (sentence_finder): UTF-8
 // with & < > " as entities and the kanji between <b> and </b>.
-sentence_words words_of_sentence(kanjiwords::tagger& tagger, std::string_view sentence_html);
+sentence_words words_of_sentence(kanji::words::tagger& tagger, std::string_view sentence_html);
 
 // Whether two cards' sentences are one sentence of the text, each with its
 // own kanji marked: MeCab need read it once for both.
@@ -46,14 +46,14 @@ bool same_sentence(std::string_view a_html, std::string_view b_html);
 // one sentence) reuses its words.
 class sentence_reader {
 public:
-    explicit sentence_reader(kanjiwords::tagger& tagger) : tagger_(tagger) {}
+    explicit sentence_reader(kanji::words::tagger& tagger) : tagger_(tagger) {}
     // The words of the next sentence, as the cards write it.
     sentence_words read(std::string_view sentence_html);
 
 private:
-    kanjiwords::tagger& tagger_;
+    kanji::words::tagger& tagger_;
     std::string last_text_;
-    std::vector<kanjiwords::word> last_words_;
+    std::vector<kanji::words::word> last_words_;
 };
 
 // The words by position - 1, from a scan's record and the words of its
@@ -64,7 +64,7 @@ std::vector<sentence_words> words_by_position(const std::vector<std::uint16_t>& 
 // The words of the listed positions' sentences, by position - 1 (as
 // sentences_by_position gives the sentences), the others empty: MeCab reads
 // the sentences of the cards alone, each once.
-std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
+std::vector<sentence_words> words_by_position(kanji::words::tagger& tagger,
                                               const std::vector<std::uint16_t>& positions,
                                               const std::vector<std::string>& sentences);
 
@@ -77,4 +77,4 @@ std::vector<sentence_words> words_by_position(kanjiwords::tagger& tagger,
 std::string base_reading(std::string_view surface, std::string_view reading, std::string_view base,
                          std::string_view conjugation);
 
-} // namespace kanjicards
+} // namespace kanji::cards

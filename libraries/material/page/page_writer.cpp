@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "encoding/html_text.h"
+#include "encodings/html_text.h"
 
-namespace kanjipage {
+namespace kanji::page {
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr std::array<unsigned char, 256> accent_map = [] {
 void nonewline(line_buffer& s)
 {
     auto* text = reinterpret_cast<char*>(s.data());
-    const std::size_t length = kanjihun::line_text(std::string_view(text, std::strlen(text))).size();
+    const std::size_t length = kanji::hun::line_text(std::string_view(text, std::strlen(text))).size();
     for (std::size_t i = 0; i < length; ++i)
         s[i] = accent_map[s[i]];
     s[length] = 0;
@@ -44,21 +44,21 @@ namespace {
 // a NUL in the line ends its text, as the terminator of `s` does.
 void append_cell(std::string& out, line_buffer& s, std::string_view line)
 {
-    const std::size_t length = std::min(line.size(), kanjihun::line_max);
+    const std::size_t length = std::min(line.size(), kanji::hun::line_max);
     std::copy_n(line.begin(), length, s.begin());
     s[length] = 0;
     nonewline(s);
     const auto* text = reinterpret_cast<const char*>(s.data());
-    kanjihtml::append_html(out, std::string_view(text, std::strlen(text)));
+    kanji::encodings::append_html(out, std::string_view(text, std::strlen(text)));
 }
 
 } // namespace
 
 std::string write_page(const page_options& options, const std::vector<std::uint16_t>& positions,
-                       const kanjihun::dictionary& dict, const page_sink& out)
+                       const kanji::hun::dictionary& dict, const page_sink& out)
 {
     std::string head = "<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis>\n<TITLE>";
-    kanjihtml::append_html(head, options.title);
+    kanji::encodings::append_html(head, options.title);
     head += "</TITLE>\n<BODY>\n<TABLE BORDER=\"1\">\n";
     if (auto reason = out(head); !reason.empty())
         return reason;
@@ -66,7 +66,7 @@ std::string write_page(const page_options& options, const std::vector<std::uint1
     std::string font = "<TD WIDTH=\"10\"><FONT SIZE=\"6\"";
     if (options.face) {
         font += " FACE=\"";
-        kanjihtml::append_html(font, *options.face);
+        kanji::encodings::append_html(font, *options.face);
         font += "\"";
     }
     font += ">";
@@ -77,14 +77,14 @@ std::string write_page(const page_options& options, const std::vector<std::uint1
         const std::size_t first = 3u * p - 2;
         row.assign("<TR>\n");
         row += font;
-        row += static_cast<char>(kanji::lead_byte(p));
-        row += static_cast<char>(kanji::trail_byte(p));
+        row += static_cast<char>(kanji::table::lead_byte(p));
+        row += static_cast<char>(kanji::table::trail_byte(p));
         row += "</FONT></TD>\n<TD WIDTH=\"80\">";
-        append_cell(row, s, kanjihun::dictionary_line(dict, first));
+        append_cell(row, s, kanji::hun::dictionary_line(dict, first));
         row += "</TD>\n<TD WIDTH=\"200\">";
-        append_cell(row, s, kanjihun::dictionary_line(dict, first + 1));
+        append_cell(row, s, kanji::hun::dictionary_line(dict, first + 1));
         row += "</TD>\n<TD WIDTH=\"400\">";
-        append_cell(row, s, kanjihun::dictionary_line(dict, first + 2));
+        append_cell(row, s, kanji::hun::dictionary_line(dict, first + 2));
         row += "</TD>\n</TR>\n";
         if (auto reason = out(row); !reason.empty())
             return reason;
@@ -93,7 +93,7 @@ std::string write_page(const page_options& options, const std::vector<std::uint1
 }
 
 std::string page_text(const page_options& options, const std::vector<std::uint16_t>& positions,
-                      const kanjihun::dictionary& dict)
+                      const kanji::hun::dictionary& dict)
 {
     std::string page;
     write_page(options, positions, dict, [&page](std::string_view piece) {
@@ -103,4 +103,4 @@ std::string page_text(const page_options& options, const std::vector<std::uint16
     return page;
 }
 
-} // namespace kanjipage
+} // namespace kanji::page

@@ -12,10 +12,10 @@
 
 #include "hun/hun.h"
 
-namespace kanjipage {
+namespace kanji::page {
 
 // `s`: the text of one dictionary line and its NUL terminator.
-using line_buffer = std::array<unsigned char, kanjihun::line_max + 1>;
+using line_buffer = std::array<unsigned char, kanji::hun::line_max + 1>;
 
 // Cleans `s` in place: replaces the nine lowercase Hungarian accented vowels
 // up to the first CR; at a CR the text ends and the spaces before it go.
@@ -32,10 +32,10 @@ using page_sink = std::function<std::string(std::string_view)>;
 
 // Writes the head, one row a position and the tail.
 std::string write_page(const page_options& options, const std::vector<std::uint16_t>& positions,
-                       const kanjihun::dictionary& dict, const page_sink& out);
+                       const kanji::hun::dictionary& dict, const page_sink& out);
 
 // The whole page as one string.
 std::string page_text(const page_options& options, const std::vector<std::uint16_t>& positions,
-                      const kanjihun::dictionary& dict);
+                      const kanji::hun::dictionary& dict);
 
-} // namespace kanjipage
+} // namespace kanji::page

@@ -2,7 +2,7 @@
 
 #include "fileio/file_io.h"
 
-namespace kanjiwords {
+namespace kanji::words {
 
 utf8_char char_at(std::string_view text, std::size_t at)
 {
@@ -40,7 +40,7 @@ std::string hiragana(std::string_view text)
         const utf8_char c = char_at(text, at);
         // ァ (U+30A1) to ヶ (U+30F6) and ヽヾ sit 0x60 above their hiragana.
         if ((c.unicode >= 0x30A1 && c.unicode <= 0x30F6) || c.unicode == 0x30FD || c.unicode == 0x30FE) {
-            kanjiio::append_utf8(out, c.unicode - 0x60);
+            kanji::fileio::append_utf8(out, c.unicode - 0x60);
         } else {
             out.append(text, at, c.size);
         }
@@ -49,4 +49,4 @@ std::string hiragana(std::string_view text)
     return out;
 }
 
-} // namespace kanjiwords
+} // namespace kanji::words

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kanjiwords {
+namespace kanji::words {
 
 // Whether a character is kana: hiragana, katakana or the prolonged sound
 // mark ー and the iteration marks ゝゞヽヾ.
@@ -28,4 +28,4 @@ struct utf8_char {
 };
 utf8_char char_at(std::string_view text, std::size_t at);
 
-} // namespace kanjiwords
+} // namespace kanji::words

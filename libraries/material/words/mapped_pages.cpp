@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace kanjiwords {
+namespace kanji::words {
 
 #if defined(__linux__) && defined(MADV_POPULATE_READ) && defined(MADV_HUGEPAGE)
 
@@ -100,4 +100,4 @@ void map_in_files_of(const std::string&) {}
 
 #endif
 
-} // namespace kanjiwords
+} // namespace kanji::words

@@ -10,11 +10,11 @@
 
 #include <string>
 
-namespace kanjiwords {
+namespace kanji::words {
 
 // Every mapping of the process of a file in folder (as MeCab's dictionary
 // info names it); nothing where the system has no such call (before Linux
 // 5.14, or elsewhere), where the pages come as they are read.
 void map_in_files_of(const std::string& folder);
 
-} // namespace kanjiwords
+} // namespace kanji::words

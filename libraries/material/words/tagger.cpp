@@ -4,7 +4,7 @@
 
 #include <mecab.h>
 
-namespace kanjiwords {
+namespace kanji::words {
 
 namespace {
 
@@ -169,4 +169,4 @@ std::vector<word> tagger::words(std::string_view sentence)
     return out;
 }
 
-} // namespace kanjiwords
+} // namespace kanji::words

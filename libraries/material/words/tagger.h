@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kanjiwords {
+namespace kanji::words {
 
 // A word of a sentence. MeCab gives a word's reading in katakana as its
 // dictionary spells it; a word it does not know has none.
@@ -66,4 +66,4 @@ private:
     std::unique_ptr<mecab> mecab_;
 };
 
-} // namespace kanjiwords
+} // namespace kanji::words

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <immintrin.h>
 
-#include "encoding/units.h"
+#include "encodings/units.h"
 
-namespace kanjiprep::avx2 {
+namespace kanji::convert::avx2 {
 
 // The first and the second bytes of the 128 ASCII pairs, 16 a table, each
 // table in both halves of its register for the byte shuffles.
@@ -55,7 +55,8 @@ inline void look_up_ascii(const ascii_tables& t, __m256i bytes, __m256i& first, 
 // A bit for each of 32 first bytes that the kernels leave to the converter.
 inline std::uint32_t left_bits(__m256i first)
 {
-    const __m256i taken = _mm256_cmpeq_epi8(_mm256_max_epu8(first, _mm256_set1_epi8(first_taken)), first);
+    const __m256i taken =
+        _mm256_cmpeq_epi8(_mm256_max_epu8(first, _mm256_set1_epi8(encodings::first_taken)), first);
     return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(taken));
 }
 
@@ -115,4 +116,4 @@ template <typename Bits> inline void put_taken(const std::uint16_t* pairs, Bits 
     }
 }
 
-} // namespace kanjiprep::avx2
+} // namespace kanji::convert::avx2

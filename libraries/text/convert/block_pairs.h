@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "encoding/units.h"
+#include "encodings/units.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 // Writes pair_at(k) for each set bit k of starts, lowest first, at o, and
 // moves o past them; where a pair is one the kernels leave to the converter
@@ -63,7 +63,7 @@ inline bool put_pairs(Bits starts, const Pair_at& pair_at, char*& o)
         starts &= starts - 1;
         std::memcpy(w, &pair, 2);
         w += 2;
-        marks |= left_mark(pair);
+        marks |= encodings::left_mark(pair);
     }
     if (marks >> 31 != 0)
         return false;
@@ -71,4 +71,4 @@ inline bool put_pairs(Bits starts, const Pair_at& pair_at, char*& o)
     return true;
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "encoding/forms.h"
+#include "encodings/forms.h"
 #include "table/jis_code.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 namespace {
 
@@ -19,7 +19,7 @@ struct join_table {
     {
         if (code < first || code >= first + joined.size())
             return 0;
-        return joined[code - first][mark == unit::voiced ? 0 : 1];
+        return joined[code - first][mark == encodings::unit::voiced ? 0 : 1];
     }
 };
 
@@ -27,7 +27,7 @@ const join_table& joins()
 {
     static const join_table table = [] {
         join_table t;
-        for (const auto& k : voiced_kana_forms)
+        for (const auto& k : encodings::voiced_kana_forms)
             t.joined[k.base - join_table::first] = {k.voiced, k.semi_voiced};
         return t;
     }();
@@ -41,7 +41,7 @@ bool takes_marks(std::uint16_t code)
         return false;
     static const std::array<bool, 0x837A - 0x8152 + 1> takes = [] {
         std::array<bool, 0x837A - 0x8152 + 1> t{};
-        for (const auto& k : voiced_kana_forms)
+        for (const auto& k : encodings::voiced_kana_forms)
             t[k.base - 0x8152u] = true;
         return t;
     }();
@@ -75,29 +75,30 @@ std::unique_ptr<std::uint16_t[]> unicode_pairs()
     if (!p)
         p.reset(new std::uint16_t[65536]);
     const auto set = [&p](std::size_t from, std::size_t to, std::uint16_t u) {
-        std::fill(p.get() + from, p.get() + to, pair_of(u));
+        std::fill(p.get() + from, p.get() + to, encodings::pair_of(u));
     };
-    std::memset(p.get(), unit::unasked, 65536 * sizeof(std::uint16_t)); // pair_of(unit::unasked), each byte
-    const auto& ascii = ascii_units();
-    std::transform(ascii.begin(), ascii.end(), p.get(), pair_of);
+    std::memset(p.get(), encodings::unit::unasked,
+                65536 * sizeof(std::uint16_t)); // pair_of(unit::unasked), each byte
+    const auto& ascii = encodings::ascii_units();
+    std::transform(ascii.begin(), ascii.end(), p.get(), encodings::pair_of);
     // The C1 controls are dropped like the C0 controls; a surrogate is no
     // character.
-    set(0x80, 0xA0, unit::dropped);
-    set(0xD800, 0xE000, unit::none);
-    for (const auto& c : other_spaces)
-        p[c.unicode] = pair_of(ideographic_space);
-    for (const auto& c : invisible_characters)
-        p[c.unicode] = pair_of(unit::dropped);
+    set(0x80, 0xA0, encodings::unit::dropped);
+    set(0xD800, 0xE000, encodings::unit::none);
+    for (const auto& c : encodings::other_spaces)
+        p[c.unicode] = encodings::pair_of(encodings::ideographic_space);
+    for (const auto& c : encodings::invisible_characters)
+        p[c.unicode] = encodings::pair_of(encodings::unit::dropped);
     // The full-width forms take the codes of their ASCII characters, and the
     // half-width katakana theirs, on every system alike.
     for (std::size_t c = 0x21; c <= 0x7E; ++c)
-        p[0xFF01 + c - 0x21] = pair_of(ascii[c]);
-    const auto& kana = kana_units();
-    std::transform(kana.begin(), kana.end(), p.get() + 0xFF61, pair_of);
-    p[0x3099] = pair_of(unit::voiced);
-    p[0x309A] = pair_of(unit::semi_voiced);
-    for (const auto& f : differing_forms)
-        p[f.unicode] = pair_of(f.code);
+        p[0xFF01 + c - 0x21] = encodings::pair_of(ascii[c]);
+    const auto& kana = encodings::kana_units();
+    std::transform(kana.begin(), kana.end(), p.get() + 0xFF61, encodings::pair_of);
+    p[0x3099] = encodings::pair_of(encodings::unit::voiced);
+    p[0x309A] = encodings::pair_of(encodings::unit::semi_voiced);
+    for (const auto& f : encodings::differing_forms)
+        p[f.unicode] = encodings::pair_of(f.code);
     return p;
 }
 
@@ -108,19 +109,20 @@ const std::array<std::uint16_t, 256>& byte_pairs()
 {
     static const std::array<std::uint16_t, 256> pairs = [] {
         std::array<std::uint16_t, 256> p;
-        p.fill(pair_of(unit::none));
-        const auto& ascii = ascii_units();
-        std::transform(ascii.begin(), ascii.end(), p.begin(), pair_of);
-        const auto& kana = kana_units();
-        std::transform(kana.begin(), kana.end(), p.begin() + 0xA1, pair_of);
+        p.fill(encodings::pair_of(encodings::unit::none));
+        const auto& ascii = encodings::ascii_units();
+        std::transform(ascii.begin(), ascii.end(), p.begin(), encodings::pair_of);
+        const auto& kana = encodings::kana_units();
+        std::transform(kana.begin(), kana.end(), p.begin() + 0xA1, encodings::pair_of);
         return p;
     }();
     return pairs;
 }
 
-bool is_unicode(encoding e)
+bool is_unicode(encodings::encoding e)
 {
-    return e == encoding::utf8 || e == encoding::utf16le || e == encoding::utf16be;
+    return e == encodings::encoding::utf8 || e == encodings::encoding::utf16le ||
+           e == encodings::encoding::utf16be;
 }
 
 } // namespace
@@ -136,9 +138,9 @@ converter::~converter()
         spare_pairs = std::move(unicode_pairs_);
 }
 
-void converter::start(encoding e)
+void converter::start(encodings::encoding e)
 {
-    encoding_ = e == encoding::utf16 ? encoding::utf16le : e;
+    encoding_ = e == encodings::encoding::utf16 ? encodings::encoding::utf16le : e;
     if (is_unicode(encoding_) && !unicode_pairs_)
         unicode_pairs_ = unicode_pairs();
     choose();
@@ -155,28 +157,29 @@ void converter::use_kernels(std::optional<kanji::cpu::level> level)
 void converter::choose()
 {
     pairs_ = is_unicode(encoding_) ? unicode_pairs_.get() : byte_pairs().data();
-    const bool ascii_mode = encoding_ != encoding::iso_2022_jp || mode_ == iso_mode::ascii;
+    const bool ascii_mode =
+        encoding_ != encodings::encoding::iso_2022_jp || mode_ == encodings::iso_mode::ascii;
     kernels_ = choose_kernels(encoding_, ascii_mode ? level_ : std::nullopt);
 }
 
 std::uint16_t converter::unit_of(std::uint32_t unicode)
 {
     if (unicode > 0xFFFF)
-        return unit::none; // code page 932 holds nothing beyond the first plane
-    std::uint16_t u = unit_of_pair(unicode_pairs_[unicode], unicode);
-    if (u == unit::unasked) {
+        return encodings::unit::none; // code page 932 holds nothing beyond the first plane
+    std::uint16_t u = encodings::unit_of_pair(unicode_pairs_[unicode], unicode);
+    if (u == encodings::unit::unasked) {
         if (!system_) {
-            system_ = std::make_unique<system_code>();
+            system_ = std::make_unique<encodings::system_code>();
             error_ = system_->open();
         }
         if (!error_.empty())
-            return unit::unasked;
+            return encodings::unit::unasked;
         // One character a call: asking for its neighbours too (a range of 8
         // at once) cost a 4 KiB text 1% and gained a large one nothing,
         // its ranges holding two characters it needs on average.
         const std::uint16_t code = system_->code_of(static_cast<std::uint16_t>(unicode));
-        u = code == 0 ? unit::none : code;
-        unicode_pairs_[unicode] = pair_of(u);
+        u = code == 0 ? encodings::unit::none : code;
+        unicode_pairs_[unicode] = encodings::pair_of(u);
     }
     return u;
 }
@@ -184,7 +187,7 @@ std::uint16_t converter::unit_of(std::uint32_t unicode)
 void converter::put_other(std::uint16_t u, writer& out)
 {
     switch (u) {
-    case unit::line_feed:
+    case encodings::unit::line_feed:
         if (after_cr_) {
             // The LF of a CR LF, or of a CR and dropped characters: the
             // line end is the CR's, and an LF after it is a line of its own.
@@ -192,9 +195,9 @@ void converter::put_other(std::uint16_t u, writer& out)
             return;
         }
         break;
-    case unit::carriage_return: break;
-    case unit::voiced:
-    case unit::semi_voiced:
+    case encodings::unit::carriage_return: break;
+    case encodings::unit::voiced:
+    case encodings::unit::semi_voiced:
         after_cr_ = false;
         // A mark joins the kana written just before it, whatever was
         // dropped between them.
@@ -205,10 +208,10 @@ void converter::put_other(std::uint16_t u, writer& out)
                 return;
             }
         }
-        emit(u == unit::voiced ? voiced_mark : semi_voiced_mark, out.w);
+        emit(u == encodings::unit::voiced ? encodings::voiced_mark : encodings::semi_voiced_mark, out.w);
         return;
     default:
-        if (unit::is_code(u)) {
+        if (encodings::unit::is_code(u)) {
             emit(u, out.w);
             after_cr_ = false;
         }
@@ -216,41 +219,42 @@ void converter::put_other(std::uint16_t u, writer& out)
     }
     *out.w++ = '\r';
     *out.w++ = '\n';
-    after_cr_ = u == unit::carriage_return;
+    after_cr_ = u == encodings::unit::carriage_return;
 }
 
 std::uint32_t converter::invalid_value(const unsigned char* p, std::size_t size, unsigned char& digits) const
 {
-    if ((encoding_ == encoding::utf16le || encoding_ == encoding::utf16be) && size >= 2) {
+    if ((encoding_ == encodings::encoding::utf16le || encoding_ == encodings::encoding::utf16be) &&
+        size >= 2) {
         digits = 4; // a unit, as UTF-16 counts
-        return encoding_ == encoding::utf16be ? static_cast<std::uint32_t>(p[0]) << 8 | p[1]
-                                              : static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+        return encoding_ == encodings::encoding::utf16be ? static_cast<std::uint32_t>(p[0]) << 8 | p[1]
+                                                         : static_cast<std::uint32_t>(p[1]) << 8 | p[0];
     }
     digits = 2;
     return p[0];
 }
 
-bool converter::take(const step& s, const unsigned char* p, std::uint64_t at, writer& out)
+bool converter::take(const encodings::step& s, const unsigned char* p, std::uint64_t at, writer& out)
 {
     switch (s.kind) {
-    case step::unit: put_other(static_cast<std::uint16_t>(s.value), out); break;
-    case step::unicode: {
+    case encodings::step::unit: put_other(static_cast<std::uint16_t>(s.value), out); break;
+    case encodings::step::unicode: {
         const std::uint16_t u = unit_of(s.value);
-        if (u == unit::unasked)
+        if (u == encodings::unit::unasked)
             return false;
-        if (u == unit::none)
+        if (u == encodings::unit::none)
             unholdable.add(at + 1, s.value, 0);
         else
             put_other(u, out);
         break;
     }
-    case step::invalid: {
+    case encodings::step::invalid: {
         unsigned char digits = 0;
         const std::uint32_t value = invalid_value(p, s.used, digits);
         invalid.add(at + 1, value, digits);
         break;
     }
-    case step::unholdable: {
+    case encodings::step::unholdable: {
         // JIS X 0212, which has no Unicode here: its bytes.
         std::uint32_t value = 0;
         for (unsigned char k = 0; k < s.used; ++k)
@@ -258,11 +262,11 @@ bool converter::take(const step& s, const unsigned char* p, std::uint64_t at, wr
         unholdable.add(at + 1, value, static_cast<unsigned char>(2 * s.used));
         break;
     }
-    case step::shift:
-        mode_ = static_cast<iso_mode>(s.value);
+    case encodings::step::shift:
+        mode_ = static_cast<encodings::iso_mode>(s.value);
         choose();
         break;
-    case step::more: break;
+    case encodings::step::more: break;
     }
     return true;
 }
@@ -294,8 +298,8 @@ std::size_t converter::run(const unsigned char* data, std::size_t size, writer& 
             break;
         // One character, which the kernels left or the scalar kernel's end
         // cut.
-        const step s = decode_step(encoding_, mode_, data + i, size - i);
-        if (s.kind == step::more)
+        const encodings::step s = decode_step(encoding_, mode_, data + i, size - i);
+        if (s.kind == encodings::step::more)
             break;
         ok = take(s, data + i, offset_ + i, out);
         if (!ok)
@@ -315,7 +319,7 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string_vi
     // first clear every byte that the pairs then fill.
     const std::size_t room = 2 * size + 2 * pending_.size() + 4;
     if (scratch_.size() < room)
-        scratch_ = kanjiio::aligned_block(room);
+        scratch_ = kanji::fileio::aligned_block(room);
     char* const start = reinterpret_cast<char*>(scratch_.data());
     writer o{start, start};
     if (kana_ != 0) {
@@ -330,8 +334,8 @@ bool converter::feed(const unsigned char* data, std::size_t size, std::string_vi
         std::array<unsigned char, 8> joined = pending_;
         const std::size_t extra = std::min(size, joined.size() - pending_size_);
         std::memcpy(joined.data() + pending_size_, data, extra);
-        const step s = decode_step(encoding_, mode_, joined.data(), pending_size_ + extra);
-        if (s.kind == step::more) {
+        const encodings::step s = decode_step(encoding_, mode_, joined.data(), pending_size_ + extra);
+        if (s.kind == encodings::step::more) {
             // Still short: the whole block joins the pending bytes.
             std::memcpy(pending_.data() + pending_size_, data, extra);
             pending_size_ += extra;
@@ -392,4 +396,4 @@ void converter::finish(std::string& out)
     after_cr_ = false;
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

@@ -13,11 +13,11 @@
 #include <string_view>
 
 #include "fileio/aligned_block.h"
-#include "encoding/decode.h"
+#include "encodings/decode.h"
 #include "convert/kernels.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 // How many characters of one kind were left out, where the first was (its
 // first byte, counted from 1), and what it was: a code point, or the bytes
@@ -47,7 +47,7 @@ public:
     // Sets the encoding (never encoding::utf16, which the preparer resolves);
     // before it, feed takes plain ASCII (no byte 0x80-0xFF, no ESC, no NUL),
     // which every encoding but UTF-16 reads alike.
-    void start(encoding e);
+    void start(encodings::encoding e);
     // Converts a block into view, which holds the bytes where they were
     // written until the next call. Returns false once the text needs the
     // system's code page 932 and the system has none (error()).
@@ -75,14 +75,14 @@ private:
     std::size_t run(const unsigned char* data, std::size_t size, writer& out, bool& ok);
     // Takes one decoded step of the bytes at p, found at byte offset at
     // (from 0); false on error.
-    bool take(const step& s, const unsigned char* p, std::uint64_t at, writer& out);
+    bool take(const encodings::step& s, const unsigned char* p, std::uint64_t at, writer& out);
     std::uint16_t unit_of(std::uint32_t unicode);
     void put_other(std::uint16_t u, writer& out);
     void choose();
     std::uint32_t invalid_value(const unsigned char* p, std::size_t size, unsigned char& digits) const;
 
-    encoding encoding_ = encoding::shift_jis;
-    iso_mode mode_ = iso_mode::ascii;
+    encodings::encoding encoding_ = encodings::encoding::shift_jis;
+    encodings::iso_mode mode_ = encodings::iso_mode::ascii;
     // The start of a sequence that the last block cut, and where it began.
     std::array<unsigned char, 8> pending_{};
     std::size_t pending_size_ = 0;
@@ -100,11 +100,11 @@ private:
     const std::uint16_t* pairs_ = nullptr;
     std::optional<kanji::cpu::level> level_;
     kernel_choice kernels_;
-    std::unique_ptr<system_code> system_;
+    std::unique_ptr<encodings::system_code> system_;
     // Where a block's pairs are written before they join the output: aligned,
     // so that the output's write takes them from here at the copy's full speed.
-    kanjiio::aligned_block scratch_;
+    kanji::fileio::aligned_block scratch_;
     std::string error_;
 };
 
-} // namespace kanjiprep
+} // namespace kanji::convert

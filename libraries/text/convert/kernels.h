@@ -17,10 +17,10 @@
 #include <optional>
 #include <span>
 
-#include "encoding/decode.h"
+#include "encodings/decode.h"
 #include "cpu/kernel_level.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 // Converts from data[0], a character's first byte, to w and moves w past
 // what it wrote; stops at the first character that it leaves to the
@@ -34,7 +34,7 @@ using kernel = std::size_t (*)(const unsigned char* data, std::size_t size, cons
 
 struct kernel_row {
     const char* name;
-    encoding e;
+    encodings::encoding e;
     kanji::cpu::level level; // plain: the scalar kernel
     kernel run;
     // The bytes of a block kernel's block (0 for a scalar kernel): after a
@@ -53,7 +53,7 @@ struct kernel_choice {
     const kernel_row* block = nullptr;
     const kernel_row* scalar = nullptr;
 };
-kernel_choice choose_kernels(encoding e, std::optional<kanji::cpu::level> level);
+kernel_choice choose_kernels(encodings::encoding e, std::optional<kanji::cpu::level> level);
 
 // A UTF-8 block is converted only where this many bytes from its start are
 // there to read: the 64 and the two that its last character may take
@@ -81,4 +81,4 @@ std::size_t utf16be_blocks_sse2(const unsigned char*, std::size_t, const std::ui
 std::size_t utf16le_blocks_avx2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
 std::size_t utf16be_blocks_avx2(const unsigned char*, std::size_t, const std::uint16_t*, char*&, bool&);
 
-} // namespace kanjiprep
+} // namespace kanji::convert

@@ -6,16 +6,16 @@
 
 #include "table/jis_code.h"
 #include "convert/kernels.h"
-#include "encoding/units.h"
-#include "encoding/utf8.h"
+#include "encodings/units.h"
+#include "encodings/utf8.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 namespace {
 
 inline bool left(std::uint16_t pair)
 {
-    return left_mark(pair) >> 31 != 0;
+    return encodings::left_mark(pair) >> 31 != 0;
 }
 
 // Writes character c's pair, but not the LF that completes a CR's line end.
@@ -95,10 +95,11 @@ inline bool four_of_three(const unsigned char* p)
         return x;
     };
     // A first byte's mask and value, then two continuations', four times.
-    constexpr std::uint64_t m3 = std::uint64_t{utf8::continuation_mask} << 16 |
-                                 std::uint64_t{utf8::continuation_mask} << 8 | utf8::three_mask;
-    constexpr std::uint64_t v3 =
-        std::uint64_t{utf8::continuation} << 16 | std::uint64_t{utf8::continuation} << 8 | utf8::three;
+    constexpr std::uint64_t m3 = std::uint64_t{encodings::utf8::continuation_mask} << 16 |
+                                 std::uint64_t{encodings::utf8::continuation_mask} << 8 |
+                                 encodings::utf8::three_mask;
+    constexpr std::uint64_t v3 = std::uint64_t{encodings::utf8::continuation} << 16 |
+                                 std::uint64_t{encodings::utf8::continuation} << 8 | encodings::utf8::three;
     constexpr std::uint64_t mask_low = m3 | m3 << 24 | (m3 & 0xFFFF) << 48;
     constexpr std::uint64_t want_low = v3 | v3 << 24 | (v3 & 0xFFFF) << 48;
     constexpr std::uint64_t mask_high = m3 >> 16 | m3 << 8;
@@ -152,10 +153,11 @@ std::size_t utf8_plain(const unsigned char* data, std::size_t size, const std::u
             std::uint32_t c[4];
             for (std::size_t k = 0; k < 4; ++k) {
                 const unsigned char* q = data + i + 3 * k;
-                c[k] = utf8::three_of(q[0], q[1], q[2]);
+                c[k] = encodings::utf8::three_of(q[0], q[1], q[2]);
             }
             const std::uint16_t p[4] = {pairs[c[0]], pairs[c[1]], pairs[c[2]], pairs[c[3]]};
-            const std::uint32_t marks = left_mark(p[0]) | left_mark(p[1]) | left_mark(p[2]) | left_mark(p[3]);
+            const std::uint32_t marks = encodings::left_mark(p[0]) | encodings::left_mark(p[1]) |
+                                        encodings::left_mark(p[2]) | encodings::left_mark(p[3]);
             if (marks >> 31 != 0 || std::min(std::min(c[0], c[1]), std::min(c[2], c[3])) < 0x800)
                 break;
             std::memcpy(o, p, sizeof p);
@@ -169,11 +171,12 @@ std::size_t utf8_plain(const unsigned char* data, std::size_t size, const std::u
         }
         std::uint32_t c = 0;
         std::size_t n = 0;
-        if (utf8::is_three(lead) && size - i >= 3 && utf8::is_continuation(data[i + 1]) &&
-            utf8::is_continuation(data[i + 2])) {
-            c = utf8::three_of(lead, data[i + 1], data[i + 2]);
+        if (encodings::utf8::is_three(lead) && size - i >= 3 &&
+            encodings::utf8::is_continuation(data[i + 1]) && encodings::utf8::is_continuation(data[i + 2])) {
+            c = encodings::utf8::three_of(lead, data[i + 1], data[i + 2]);
             n = c >= 0x800 ? 3 : 0;
-        } else if (lead >= 0xC2 && lead <= 0xDF && size - i >= 2 && utf8::is_continuation(data[i + 1])) {
+        } else if (lead >= 0xC2 && lead <= 0xDF && size - i >= 2 &&
+                   encodings::utf8::is_continuation(data[i + 1])) {
             c = (lead & 0x1Fu) << 6 | (data[i + 1] & 0x3Fu);
             n = 2;
         }
@@ -212,8 +215,8 @@ std::size_t shift_jis_plain(const unsigned char* data, std::size_t size, const s
         if (b < 0x80) {
             if (!take_ascii(data, size, i, pairs, o, cr))
                 break;
-        } else if (kanji::is_lead_byte(b)) {
-            if (size - i < 2 || !kanji::is_trail_byte(data[i + 1]))
+        } else if (kanji::table::is_lead_byte(b)) {
+            if (size - i < 2 || !kanji::table::is_trail_byte(data[i + 1]))
                 break;
             o[0] = static_cast<char>(b);
             o[1] = static_cast<char>(data[i + 1]);
@@ -245,4 +248,4 @@ std::size_t ascii_plain(const unsigned char* data, std::size_t size, const std::
     return i;
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <array>
 
-#include "encoding/detect.h"
+#include "encodings/detect.h"
 #include "fileio/file_io.h"
 #include "messages/messages.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
-preparer::preparer(std::optional<encoding> given) : chosen_(given), given_(given.has_value())
+preparer::preparer(std::optional<encodings::encoding> given) : chosen_(given), given_(given.has_value())
 {
     // A named encoding needs no opening, but UTF-16's byte order its mark.
-    opening_ = !given || *given == encoding::utf16;
+    opening_ = !given || *given == encodings::encoding::utf16;
     if (given && !opening_)
         converter_.start(*given);
 }
@@ -23,7 +23,7 @@ namespace {
 // UTF-16 reads alike.
 std::size_t plain_prefix(const unsigned char* data, std::size_t size)
 {
-    return static_cast<std::size_t>(std::find_if_not(data, data + size, is_plain_ascii) - data);
+    return static_cast<std::size_t>(std::find_if_not(data, data + size, encodings::is_plain_ascii) - data);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ bool preparer::convert(const unsigned char* data, std::size_t size, const piece_
     return true;
 }
 
-bool preparer::choose(encoding e, const piece_sink& out)
+bool preparer::choose(encodings::encoding e, const piece_sink& out)
 {
     chosen_ = e;
     converter_.start(e);
@@ -59,17 +59,18 @@ bool preparer::choose(encoding e, const piece_sink& out)
 // Ends the opening once it has said what it can.
 bool preparer::open(bool whole, const piece_sink& out)
 {
-    const opening_verdict v = detect_opening(held_, whole || held_.size() >= detect_window, given_);
-    if (v.kind == opening_verdict::wait)
+    const encodings::opening_verdict v =
+        encodings::detect_opening(held_, whole || held_.size() >= encodings::detect_window, given_);
+    if (v.kind == encodings::opening_verdict::wait)
         return true;
     opening_ = false;
     // Judged before a byte goes out, so that what is no text writes
     // nothing.
     if (!given_) {
-        if (const auto f = opening_fault(held_, v))
+        if (const auto f = encodings::opening_fault(held_, v))
             return refuse(*f, v.e);
     }
-    if (v.kind == opening_verdict::decided)
+    if (v.kind == encodings::opening_verdict::decided)
         return choose(v.e, out);
     // The opening is the stretch's start: its bytes from the first other
     // one stay held where they are, and its plain ASCII before them waits
@@ -88,7 +89,7 @@ bool preparer::open(bool whole, const piece_sink& out)
 
 bool preparer::decide_if_held_enough(const piece_sink& out)
 {
-    return held_.size() - held_from_ < detect_window || decide(out);
+    return held_.size() - held_from_ < encodings::detect_window || decide(out);
 }
 
 void preparer::hold(const unsigned char* data, std::size_t size)
@@ -96,8 +97,8 @@ void preparer::hold(const unsigned char* data, std::size_t size)
     // Room for the whole window once a text is longer than a block: grown
     // step by step, it would be copied and its memory's pages first touched
     // again at each step.
-    if (!held_.empty() && held_.capacity() < detect_window)
-        held_.reserve(detect_window + size);
+    if (!held_.empty() && held_.capacity() < encodings::detect_window)
+        held_.reserve(encodings::detect_window + size);
     held_.append(reinterpret_cast<const char*>(data), size);
 }
 
@@ -105,41 +106,41 @@ bool preparer::decide(const piece_sink& out)
 {
     holding_ = false;
     const std::string_view stretch = std::string_view(held_).substr(held_from_);
-    const encoding e = detect(stretch);
+    const encodings::encoding e = encodings::detect(stretch);
     // The plain ASCII before the stretch: fed to the converter, or, in the
     // opening, held before it.
-    if (const auto f = stretch_fault(stretch, converter_.offset() + held_from_, e))
+    if (const auto f = encodings::stretch_fault(stretch, converter_.offset() + held_from_, e))
         return refuse(*f, e);
     if (!convert(reinterpret_cast<const unsigned char*>(held_.data()), held_from_, out))
         return false;
     return choose(e, out);
 }
 
-bool preparer::refuse(const text_fault& f, encoding e)
+bool preparer::refuse(const encodings::text_fault& f, encodings::encoding e)
 {
     const auto n = [](std::uint64_t v) { return std::to_string(v); };
     switch (f.kind) {
-    case text_fault::nul:
-        refused_ = kanjimsg::tr(
+    case encodings::text_fault::nul:
+        refused_ = kanji::messages::tr(
             "not a text (byte {1} is a NUL, which only UTF-16 holds, and its bytes are no UTF-16)",
             {n(f.first)});
         break;
-    case text_fault::controls:
-        refused_ = kanjimsg::tr(
+    case encodings::text_fault::controls:
+        refused_ = kanji::messages::tr(
             "not a text ({1} of its first {2} bytes are control characters, the first at byte {3})",
             {n(f.bad), n(f.of), n(f.first)});
         break;
-    case text_fault::units:
-        refused_ =
-            kanjimsg::tr("not a text (read as {1}, as its NUL bytes suggest, {2} of its first {3} bytes are "
-                         "control characters or no character at all, the first at byte {4})",
-                         {name_of(e), n(f.bad), n(f.of), n(f.first)});
+    case encodings::text_fault::units:
+        refused_ = kanji::messages::tr(
+            "not a text (read as {1}, as its NUL bytes suggest, {2} of its first {3} bytes are "
+            "control characters or no character at all, the first at byte {4})",
+            {encodings::name_of(e), n(f.bad), n(f.of), n(f.first)});
         break;
-    case text_fault::invalid:
-        refused_ =
-            kanjimsg::tr("not a text ({1} of {2} bytes are no character in UTF-8, EUC-JP or Shift_JIS, the "
-                         "first at byte {3})",
-                         {n(f.bad), n(f.of), n(f.first)});
+    case encodings::text_fault::invalid:
+        refused_ = kanji::messages::tr(
+            "not a text ({1} of {2} bytes are no character in UTF-8, EUC-JP or Shift_JIS, the "
+            "first at byte {3})",
+            {n(f.bad), n(f.of), n(f.first)});
         break;
     }
     std::string().swap(held_);
@@ -234,7 +235,7 @@ bool shows(std::uint32_t c)
 std::string utf8_of(std::uint32_t c)
 {
     std::string s;
-    append_utf8(s, c);
+    fileio::append_utf8(s, c);
     return s;
 }
 
@@ -255,14 +256,14 @@ std::string what_of(const tally& t, bool show_characters)
 
 bool error_shows_characters()
 {
-    if (!kanjiio::error_is_terminal())
+    if (!kanji::fileio::error_is_terminal())
         return false;
 #ifdef _WIN32
     return true; // a console is given the text as UTF-16
 #else
     // A character in UTF-8 in a line of another codeset would show as
     // other characters; without a locale the terminal is taken for UTF-8.
-    const kanjimsg::settings& s = kanjimsg::user_settings();
+    const kanji::messages::settings& s = kanji::messages::user_settings();
     return s.legacy || s.codeset == "UTF-8";
 #endif
 }
@@ -277,34 +278,37 @@ std::vector<std::string> warnings(const preparer& p, bool show_characters, encod
     std::vector<std::string> lines;
     const converter& c = p.conversion();
     if (const tally& t = c.invalid; t.count > 0) {
-        const std::string name(name_of(p.chosen().value_or(encoding::utf8)));
-        std::string line = kanjimsg::tr_n(
+        const std::string name(encodings::name_of(p.chosen().value_or(encodings::encoding::utf8)));
+        std::string line = kanji::messages::tr_n(
             "1 character not valid in {4} was left out, at byte {1} ({2})",
             "{3} characters not valid in {4} were left out, the first at byte {1} ({2})", t.count,
-            {kanjimsg::number(t.first), what_of(t, show_characters), kanjimsg::number(t.count), name});
+            {kanji::messages::number(t.first), what_of(t, show_characters), kanji::messages::number(t.count),
+             name});
         if (!p.was_given() && advice == encoding_advice::third_argument)
-            line += kanjimsg::tr(
+            line += kanji::messages::tr(
                 " (the text was read as {1}, which its bytes suggested; name its encoding as the "
                 "third argument if it is another)",
                 {name});
         else if (!p.was_given())
-            line += kanjimsg::tr(" (the text was read as {1}, which its bytes suggested; if it is another, "
-                                 "convert it first with kanjiprep, its encoding the third argument, and "
-                                 "give kanjistudy what kanjiprep wrote)",
-                                 {name});
+            line += kanji::messages::tr(
+                " (the text was read as {1}, which its bytes suggested; if it is another, "
+                "convert it first with kanjiprep, its encoding the third argument, and "
+                "give kanjistudy what kanjiprep wrote)",
+                {name});
         lines.push_back(line);
     }
     if (const tally& t = c.unholdable; t.count > 0)
-        lines.push_back(kanjimsg::tr_n(
+        lines.push_back(kanji::messages::tr_n(
             "1 character that Shift_JIS cannot hold was left out, at byte {1} ({2})",
             "{3} characters that Shift_JIS cannot hold were left out, the first at byte {1} ({2})", t.count,
-            {kanjimsg::number(t.first), what_of(t, show_characters), kanjimsg::number(t.count)}));
+            {kanji::messages::number(t.first), what_of(t, show_characters),
+             kanji::messages::number(t.count)}));
     return lines;
 }
 
 std::optional<failure> prep_file(const std::string& input, const std::string& output, preparer& p)
 {
-    kanjiio::output_file out;
+    kanji::fileio::output_file out;
     bool opened = false;
     std::optional<failure> failed;
     // Opened once the input has given its first converted bytes, so that an
@@ -313,7 +317,7 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
     // truncate the input.
     const auto open_output = [&]() {
         opened = true;
-        if (auto reason = out.open(output, !kanjiio::same_regular_file(input, output)); !reason.empty())
+        if (auto reason = out.open(output, !kanji::fileio::same_regular_file(input, output)); !reason.empty())
             failed = failure{output, reason};
         return !failed;
     };
@@ -324,7 +328,7 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
             failed = failure{output, reason};
         return !failed;
     };
-    const auto reason = kanjiio::read_blocks(input, [&](const unsigned char* data, std::size_t size) {
+    const auto reason = kanji::fileio::read_blocks(input, [&](const unsigned char* data, std::size_t size) {
         if (!p.feed(data, size, write_out)) {
             if (!failed)
                 failed = failure{input, p.error()};
@@ -348,4 +352,4 @@ std::optional<failure> prep_file(const std::string& input, const std::string& ou
     return std::nullopt;
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "convert/convert.h"
-#include "encoding/decode.h"
-#include "encoding/detect.h"
+#include "encodings/decode.h"
+#include "encodings/detect.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 // The stream of one text: its first MiB held until it has said what it can
 // (a byte order mark at once), then, where that leaves the decision to the
@@ -24,7 +24,7 @@ namespace kanjiprep {
 // it comes.
 class preparer {
 public:
-    explicit preparer(std::optional<encoding> given);
+    explicit preparer(std::optional<encodings::encoding> given);
 
     // Each appends the converted bytes to out; false once the conversion
     // failed or the bytes were judged no text (error()).
@@ -39,7 +39,7 @@ public:
 
     // The encoding given or decided; none while a plain ASCII text has not
     // needed a decision.
-    std::optional<encoding> chosen() const { return chosen_; }
+    std::optional<encodings::encoding> chosen() const { return chosen_; }
     bool was_given() const { return given_; }
     const converter& conversion() const { return converter_; }
     // Why feed or finish returned false.
@@ -50,14 +50,14 @@ public:
 private:
     bool convert(const unsigned char* data, std::size_t size, const piece_sink& out);
     bool open(bool whole, const piece_sink& out);
-    bool choose(encoding e, const piece_sink& out);
+    bool choose(encodings::encoding e, const piece_sink& out);
     bool decide(const piece_sink& out);
-    bool refuse(const text_fault& f, encoding e);
+    bool refuse(const encodings::text_fault& f, encodings::encoding e);
     // Decides once the stretch holds the window's bytes.
     bool decide_if_held_enough(const piece_sink& out);
     void hold(const unsigned char* data, std::size_t size);
 
-    std::optional<encoding> chosen_;
+    std::optional<encodings::encoding> chosen_;
     bool given_ = false;
     bool opening_ = true; // the first MiB is held, not yet decided on
     bool holding_ = false;
@@ -94,4 +94,4 @@ struct failure {
 // the same file.
 std::optional<failure> prep_file(const std::string& input, const std::string& output, preparer& p);
 
-} // namespace kanjiprep
+} // namespace kanji::convert

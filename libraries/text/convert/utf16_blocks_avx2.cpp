@@ -10,7 +10,7 @@
 #include "convert/block_pairs.h"
 #include "convert/kernels.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 namespace {
 
@@ -70,7 +70,7 @@ std::size_t blocks(const unsigned char* data, std::size_t size, const std::uint1
                     const unsigned k = static_cast<unsigned>(std::countr_zero(t));
                     const std::uint16_t pair = pairs[units[k]];
                     block_pairs[k] = pair;
-                    marks |= left_mark(pair);
+                    marks |= encodings::left_mark(pair);
                 }
             }
             if ((left & ~others) != 0 || marks >> 31 != 0)
@@ -95,4 +95,4 @@ std::size_t utf16be_blocks_avx2(const unsigned char* data, std::size_t size, con
     return blocks<true>(data, size, pairs, w, after_cr);
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

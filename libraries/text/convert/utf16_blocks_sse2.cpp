@@ -7,7 +7,7 @@
 #include "convert/block_pairs.h"
 #include "convert/kernels.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::size_t utf16be_blocks_sse2(const unsigned char* data, std::size_t size, con
     return blocks<true>(data, size, pairs, w, after_cr);
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

@@ -9,9 +9,9 @@
 #include "convert/avx2_pairs.h"
 #include "convert/block_pairs.h"
 #include "convert/kernels.h"
-#include "encoding/utf8.h"
+#include "encodings/utf8.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 namespace {
 
@@ -60,22 +60,24 @@ std::size_t utf8_blocks_avx2(const unsigned char* data, std::size_t size, const 
             const auto each = [&](auto f) { return bits_of(f(b0[0], b1[0]), f(b0[1], b1[1])); };
             const std::uint64_t high = each([](__m256i a, __m256i) { return a; });
             const std::uint64_t cont = each([](__m256i a, __m256i) {
-                return _mm256_cmpeq_epi8(_mm256_and_si256(a, bytes(utf8::continuation_mask)),
-                                         bytes(utf8::continuation));
+                return _mm256_cmpeq_epi8(_mm256_and_si256(a, bytes(encodings::utf8::continuation_mask)),
+                                         bytes(encodings::utf8::continuation));
             });
             const std::uint64_t three = each([](__m256i a, __m256i) {
-                return _mm256_cmpeq_epi8(_mm256_and_si256(a, bytes(utf8::three_mask)), bytes(utf8::three));
+                return _mm256_cmpeq_epi8(_mm256_and_si256(a, bytes(encodings::utf8::three_mask)),
+                                         bytes(encodings::utf8::three));
             });
             const std::uint64_t over = each([](__m256i a, __m256i b) {
-                return _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_and_si256(b, bytes(utf8::three_long_bit)),
-                                                             bytes(utf8::three_long_bit)),
-                                           _mm256_cmpeq_epi8(a, bytes(utf8::three_long_lead)));
+                return _mm256_andnot_si256(
+                    _mm256_cmpeq_epi8(_mm256_and_si256(b, bytes(encodings::utf8::three_long_bit)),
+                                      bytes(encodings::utf8::three_long_bit)),
+                    _mm256_cmpeq_epi8(a, bytes(encodings::utf8::three_long_lead)));
             });
             const std::uint64_t cr =
                 each([](__m256i a, __m256i) { return _mm256_cmpeq_epi8(a, bytes('\r')); });
             const std::uint64_t lf =
                 each([](__m256i a, __m256i) { return _mm256_cmpeq_epi8(a, bytes('\n')); });
-            const int tail = utf8::three_block_tail(high, cont, three, over, p);
+            const int tail = encodings::utf8::three_block_tail(high, cont, three, over, p);
             if (tail < 0)
                 return std::size_t{0};
             const std::uint64_t starts = ~cont & written(lf, cr, cr_before);
@@ -97,7 +99,7 @@ std::size_t utf8_blocks_avx2(const unsigned char* data, std::size_t size, const 
                     const unsigned k = static_cast<unsigned>(std::countr_zero(t));
                     const std::uint16_t pair = pairs[points[k]];
                     block_pairs[k] = pair;
-                    marks |= left_mark(pair);
+                    marks |= encodings::left_mark(pair);
                 }
             }
             if ((left & ascii_starts) != 0 || marks >> 31 != 0)
@@ -108,4 +110,4 @@ std::size_t utf8_blocks_avx2(const unsigned char* data, std::size_t size, const 
         });
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

@@ -8,10 +8,10 @@
 
 #include "convert/block_pairs.h"
 #include "convert/kernels.h"
-#include "encoding/units.h"
-#include "encoding/utf8.h"
+#include "encodings/units.h"
+#include "encodings/utf8.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 namespace {
 
@@ -74,15 +74,16 @@ std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, cons
             const __m512i b0 = _mm512_loadu_si512(p);
             const __m512i b1 = _mm512_loadu_si512(p + 1);
             const std::uint64_t high = _mm512_movepi8_mask(b0);
-            const std::uint64_t cont = _mm512_cmpeq_epi8_mask(
-                _mm512_and_si512(b0, bytes(utf8::continuation_mask)), bytes(utf8::continuation));
-            const std::uint64_t three =
-                _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(utf8::three_mask)), bytes(utf8::three));
-            const std::uint64_t over = _mm512_cmpeq_epi8_mask(b0, bytes(utf8::three_long_lead)) &
-                                       _mm512_testn_epi8_mask(b1, bytes(utf8::three_long_bit));
+            const std::uint64_t cont =
+                _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, bytes(encodings::utf8::continuation_mask)),
+                                       bytes(encodings::utf8::continuation));
+            const std::uint64_t three = _mm512_cmpeq_epi8_mask(
+                _mm512_and_si512(b0, bytes(encodings::utf8::three_mask)), bytes(encodings::utf8::three));
+            const std::uint64_t over = _mm512_cmpeq_epi8_mask(b0, bytes(encodings::utf8::three_long_lead)) &
+                                       _mm512_testn_epi8_mask(b1, bytes(encodings::utf8::three_long_bit));
             const std::uint64_t cr = _mm512_cmpeq_epi8_mask(b0, bytes('\r'));
             const std::uint64_t lf = _mm512_cmpeq_epi8_mask(b0, bytes('\n'));
-            const int tail = utf8::three_block_tail(high, cont, three, over, p);
+            const int tail = encodings::utf8::three_block_tail(high, cont, three, over, p);
             if (tail < 0)
                 return std::size_t{0};
             const std::uint64_t starts = ~cont & written(lf, cr, cr_before);
@@ -92,7 +93,8 @@ std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, cons
             // converter.
             const __m512i first = _mm512_permutex2var_epi8(first_lo, b0, first_hi);
             const __m512i second = _mm512_permutex2var_epi8(second_lo, b0, second_hi);
-            bool marked = _mm512_mask_cmplt_epu8_mask(ascii_starts, first, bytes(first_taken)) != 0;
+            bool marked =
+                _mm512_mask_cmplt_epu8_mask(ascii_starts, first, bytes(encodings::first_taken)) != 0;
 
             // The three-byte characters' code points, 1110aaaa 10bbbbcc 10dddddd
             // as aaaabbbb ccdddddd, each at its first byte's place.
@@ -112,7 +114,7 @@ std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, cons
                 const unsigned k = static_cast<unsigned>(std::countr_zero(t));
                 const std::uint16_t pair = pairs[code_points[k]];
                 block_pairs[k] = pair;
-                marks |= left_mark(pair);
+                marks |= encodings::left_mark(pair);
             }
             if (marked || marks >> 31 != 0)
                 return std::size_t{0};
@@ -134,4 +136,4 @@ std::size_t utf8_blocks_avx512(const unsigned char* data, std::size_t size, cons
         });
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

@@ -6,9 +6,9 @@
 
 #include "convert/block_pairs.h"
 #include "convert/kernels.h"
-#include "encoding/utf8.h"
+#include "encodings/utf8.h"
 
-namespace kanjiprep {
+namespace kanji::convert {
 
 namespace {
 
@@ -40,12 +40,13 @@ inline void sixteen(const unsigned char* q, unsigned at, std::uint16_t* code_poi
     const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
     const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
     const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
-    const __m128i three = _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(utf8::three_mask)), bytes(utf8::three));
-    const __m128i cont =
-        _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(utf8::continuation_mask)), bytes(utf8::continuation));
-    const __m128i over =
-        _mm_and_si128(_mm_cmpeq_epi8(b0, bytes(utf8::three_long_lead)),
-                      _mm_cmpeq_epi8(_mm_and_si128(b1, bytes(utf8::three_long_bit)), _mm_setzero_si128()));
+    const __m128i three =
+        _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(encodings::utf8::three_mask)), bytes(encodings::utf8::three));
+    const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(b0, bytes(encodings::utf8::continuation_mask)),
+                                        bytes(encodings::utf8::continuation));
+    const __m128i over = _mm_and_si128(
+        _mm_cmpeq_epi8(b0, bytes(encodings::utf8::three_long_lead)),
+        _mm_cmpeq_epi8(_mm_and_si128(b1, bytes(encodings::utf8::three_long_bit)), _mm_setzero_si128()));
     // 1110aaaa 10bbbbcc 10dddddd is aaaabbbb ccdddddd. The shifts are of
     // 16-bit lanes; the masks keep each byte's own bits.
     const __m128i hi = _mm_and_si128(three, _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), bytes(0xF0)),
@@ -68,20 +69,20 @@ inline void sixteen(const unsigned char* q, unsigned at, std::uint16_t* code_poi
 std::size_t utf8_blocks_sse2(const unsigned char* data, std::size_t size, const std::uint16_t* pairs,
                              char*& w, bool& after_cr)
 {
-    return each_block(data, size, utf8_block_reach, w, after_cr,
-                      [pairs](const unsigned char* p, char*& o, bool& cr) {
-                          alignas(16) std::uint16_t code_points[64];
-                          block_bits b;
-                          for (unsigned at = 0; at < 64; at += 16)
-                              sixteen(p + at, at, code_points + at, b);
-                          const int tail = utf8::three_block_tail(b.high, b.cont, b.three, b.over, p);
-                          if (tail < 0 || !put_pairs(
-                                              ~b.cont & written(b.lf, b.cr, cr),
-                                              [&](unsigned k) { return pairs[code_points[k]]; }, o))
-                              return std::size_t{0};
-                          cr = ends_with(b.cr);
-                          return 64 + static_cast<std::size_t>(tail);
-                      });
+    return each_block(
+        data, size, utf8_block_reach, w, after_cr, [pairs](const unsigned char* p, char*& o, bool& cr) {
+            alignas(16) std::uint16_t code_points[64];
+            block_bits b;
+            for (unsigned at = 0; at < 64; at += 16)
+                sixteen(p + at, at, code_points + at, b);
+            const int tail = encodings::utf8::three_block_tail(b.high, b.cont, b.three, b.over, p);
+            if (tail < 0 ||
+                !put_pairs(
+                    ~b.cont & written(b.lf, b.cr, cr), [&](unsigned k) { return pairs[code_points[k]]; }, o))
+                return std::size_t{0};
+            cr = ends_with(b.cr);
+            return 64 + static_cast<std::size_t>(tail);
+        });
 }
 
-} // namespace kanjiprep
+} // namespace kanji::convert

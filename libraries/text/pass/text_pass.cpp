@@ -2,12 +2,12 @@
 
 #include "fileio/file_io.h"
 
-namespace kanjitext {
+namespace kanji::pass {
 
-text_pass::text_pass(kanjiprep::system_decoder* decoder, sentence_taker ended)
-    : ended_(std::move(ended)), prep_(std::nullopt), scan_(std::make_unique<kanjiscan::scanner>())
+text_pass::text_pass(kanji::encodings::system_decoder* decoder, sentence_taker ended)
+    : ended_(std::move(ended)), prep_(std::nullopt), scan_(std::make_unique<kanji::scan::scanner>())
 {
-    kanjiscan::scan_start(*scan_);
+    kanji::scan::scan_start(*scan_);
     if (decoder != nullptr)
         sentences_.emplace(*decoder);
 }
@@ -41,10 +41,10 @@ bool text_pass::finish()
 void text_pass::take(std::string_view piece)
 {
     if (sentences_) {
-        kanjicards::scan_for_sentences(*scan_, *sentences_, piece);
+        kanji::sentence::scan_for_sentences(*scan_, *sentences_, piece);
         hand_ended();
     } else {
-        kanjiscan::scan_block(*scan_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+        kanji::scan::scan_block(*scan_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
     }
 }
 
@@ -63,18 +63,18 @@ std::vector<std::string> text_pass::sentences() const
 {
     if (!sentences_)
         return {};
-    return kanjicards::sentences_by_position(scan_->recorded, sentences_->sentences());
+    return kanji::sentence::sentences_by_position(scan_->recorded, sentences_->sentences());
 }
 
-std::optional<std::string> read_text(const std::string& path, kanjiprep::system_decoder* decoder,
+std::optional<std::string> read_text(const std::string& path, kanji::encodings::system_decoder* decoder,
                                      text_kanji& out, text_pass::sentence_taker ended)
 {
     text_pass pass(decoder, std::move(ended));
     // A pipe is read to its end as kanjiscan reads one, so that its writer
     // is not cut off.
-    const std::string reason = kanjiio::read_blocks(
+    const std::string reason = kanji::fileio::read_blocks(
         path, [&pass](const unsigned char* data, std::size_t size) { return pass.feed(data, size); },
-        kanjiio::after_stop::drain_stream);
+        kanji::fileio::after_stop::drain_stream);
     if (!pass.error().empty())
         return pass.error();
     if (!reason.empty())
@@ -84,8 +84,9 @@ std::optional<std::string> read_text(const std::string& path, kanjiprep::system_
     out.positions = pass.scan().recorded;
     out.sentences = pass.sentences();
     out.odd_byte = pass.scan().odd_byte;
-    out.warnings = kanjiprep::warnings(pass.preparation(), kanjiprep::encoding_advice::kanjiprep_first);
+    out.warnings =
+        kanji::convert::warnings(pass.preparation(), kanji::convert::encoding_advice::kanjiprep_first);
     return std::nullopt;
 }
 
-} // namespace kanjitext
+} // namespace kanji::pass

@@ -17,9 +17,9 @@
 #include "convert/prep_file.h"
 #include "scan/scan.h"
 #include "sentence/sentence.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
-namespace kanjitext {
+namespace kanji::pass {
 
 class text_pass {
 public:
@@ -28,7 +28,7 @@ public:
     // last called, in the order of the scan's records: those of a block
     // together, so that a taker on another thread is woken once a block.
     using sentence_taker = std::function<void(std::span<const std::string>)>;
-    explicit text_pass(kanjiprep::system_decoder* decoder, sentence_taker ended = {});
+    explicit text_pass(kanji::encodings::system_decoder* decoder, sentence_taker ended = {});
 
     // Takes the next block of the text; false once nothing more is needed
     // (the list is complete and the sentence of its last kanji has ended,
@@ -40,8 +40,8 @@ public:
 
     bool stopped() const { return stopped_; }
     const std::string& error() const { return prep_.error(); }
-    const kanjiprep::preparer& preparation() const { return prep_; }
-    const kanjiscan::scanner& scan() const { return *scan_; }
+    const kanji::convert::preparer& preparation() const { return prep_; }
+    const kanji::scan::scanner& scan() const { return *scan_; }
     // The sentences of first appearances by position - 1, for cards_input.
     std::vector<std::string> sentences() const;
 
@@ -52,9 +52,9 @@ private:
     sentence_taker ended_;
     std::size_t handed_ = 0;
     bool stopped_ = false;
-    kanjiprep::preparer prep_;
-    std::unique_ptr<kanjiscan::scanner> scan_;
-    std::optional<kanjicards::sentence_finder> sentences_;
+    kanji::convert::preparer prep_;
+    std::unique_ptr<kanji::scan::scanner> scan_;
+    std::optional<kanji::sentence::sentence_finder> sentences_;
 };
 
 // A text's kanji: its list, and for the cards the sentences of first
@@ -69,7 +69,7 @@ struct text_kanji {
 
 // Reads the text at path in one pass; the failure's reason, or none.
 // decoder and ended as for text_pass.
-std::optional<std::string> read_text(const std::string& path, kanjiprep::system_decoder* decoder,
+std::optional<std::string> read_text(const std::string& path, kanji::encodings::system_decoder* decoder,
                                      text_kanji& out, text_pass::sentence_taker ended = {});
 
-} // namespace kanjitext
+} // namespace kanji::pass

@@ -17,7 +17,7 @@
 #include <sched.h>
 #endif
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 namespace {
 
@@ -95,13 +95,13 @@ void note_complete(run& r, std::size_t k)
 // positions already known to be, and the next call goes on from there.
 bool complete_with_earlier(const std::vector<chunk>& chunks, std::size_t k, int& covered)
 {
-    for (; covered < kanji::kanji_count; ++covered) {
+    for (; covered < kanji::table::kanji_count; ++covered) {
         const int head = covered + 1;
-        if (!kanji::first_of_its_code(head))
+        if (!kanji::table::first_of_its_code(head))
             continue;
         int needed = 0;
         int met = 0;
-        for (int q = head; q != 0; q = kanji::same_code_after(q)) {
+        for (int q = head; q != 0; q = kanji::table::same_code_after(q)) {
             ++needed;
             for (std::size_t j = 0; j <= k; ++j) {
                 // A chunk that was never scanned holds nothing yet.
@@ -273,7 +273,7 @@ struct worker {
 void* thread_main(void* arg)
 {
     const auto& w = *static_cast<worker*>(arg);
-    kanjiio::aligned_block buffer(w.r->block);
+    kanji::fileio::aligned_block buffer(w.r->block);
     take_chunks(*w.r, buffer.data(), w.index);
     return nullptr;
 }
@@ -329,7 +329,7 @@ std::string scan_between(scanner& sc, const std::vector<std::uint64_t>& cuts, co
     }
     chunks[0].sc = &sc;
     run r(chunks, read, block, kernel);
-    kanjiio::aligned_block buffer(block);
+    kanji::fileio::aligned_block buffer(block);
     if (first_block(r, buffer.data()))
         take(r, buffer.data());
     for (const chunk& c : chunks) {
@@ -428,4 +428,4 @@ int chunk_count(std::uint64_t size, int workers)
     return std::max(pieces, workers);
 }
 
-} // namespace kanjiscan
+} // namespace kanji::scan

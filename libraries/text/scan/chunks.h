@@ -28,7 +28,7 @@
 
 #include "scan/scan.h"
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 // The bytes a chunk reads at a time: a whole scan took 5% less time with
 // 256 KiB than with 128 KiB on a two-core machine, and no less with 512 KiB,
@@ -89,4 +89,4 @@ int chunk_count(std::uint64_t size, int workers);
 // on a two-core machine; 8 MiB leaves room for noise.
 inline constexpr std::uint64_t parallel_threshold = 8u << 20;
 
-} // namespace kanjiscan
+} // namespace kanji::scan

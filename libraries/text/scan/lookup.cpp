@@ -4,16 +4,16 @@
 
 #include "table/kanji_table.h"
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 const code_lookup& lookup()
 {
     static const code_lookup table = [] {
         code_lookup l;
         // Backwards, so that each code keeps its lowest position.
-        for (int p = kanji::kanji_count; p >= 1; --p) {
-            const unsigned char lead = kanji::lead_byte(p);
-            const unsigned char trail = kanji::trail_byte(p);
+        for (int p = kanji::table::kanji_count; p >= 1; --p) {
+            const unsigned char lead = kanji::table::lead_byte(p);
+            const unsigned char trail = kanji::table::trail_byte(p);
             // A table edit that left the region would make every lookup
             // here wrong: stop at once rather than scan by it.
             if (!in_kanji_region(lead, trail))
@@ -26,4 +26,4 @@ const code_lookup& lookup()
     return table;
 }
 
-} // namespace kanjiscan
+} // namespace kanji::scan

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 inline constexpr unsigned kanji_lead_low = 0x88;
 inline constexpr unsigned kanji_lead_high = 0x98;
@@ -57,4 +57,4 @@ inline int first_position(const code_lookup& l, unsigned char lead, unsigned cha
     return l.first[(lead - kanji_lead_low) * 256u + trail];
 }
 
-} // namespace kanjiscan
+} // namespace kanji::scan

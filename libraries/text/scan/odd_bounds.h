@@ -7,11 +7,11 @@
 // value. Lanes are 16-bit, a pair as a little-endian load reads it.
 #pragma once
 
-namespace kanjiscan::odd_bounds {
+namespace kanji::scan::odd_bounds {
 
 inline constexpr unsigned lead_flip = 0x20;
 inline constexpr unsigned lower = 0x40A1;
 inline constexpr unsigned upper = 0xFCDC;
 inline constexpr unsigned crlf = 0x0A0D;
 
-} // namespace kanjiscan::odd_bounds
+} // namespace kanji::scan::odd_bounds

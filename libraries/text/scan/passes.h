@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 // Bytes a stretch holds. A block in the cache passed 10% faster with 1 KiB
 // than with 512 bytes, and slower again with 2 KiB.
@@ -46,4 +46,4 @@ std::size_t pass_misses_avx512(const std::uint8_t* live, const unsigned char* da
 std::size_t pass_misses_avx512_fine(const std::uint8_t* live, const unsigned char* data, std::size_t size,
                                     bool marks);
 
-} // namespace kanjiscan
+} // namespace kanji::scan

@@ -24,7 +24,7 @@
 #include "scan/odd_bounds.h"
 #include "scan/passes.h"
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 namespace {
 
@@ -199,4 +199,4 @@ std::size_t pass_misses_avx2(const std::uint8_t* plain, const unsigned char* dat
     return marks ? pass<true>(plain, data, size) : pass<false>(plain, data, size);
 }
 
-} // namespace kanjiscan
+} // namespace kanji::scan

@@ -18,7 +18,7 @@
 #include "scan/lookup.h"
 #include "scan/odd_bounds.h"
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 namespace {
 
@@ -176,4 +176,4 @@ std::size_t pass_misses_avx512_fine(const std::uint8_t* live, const unsigned cha
     return marks ? pass<true, vector_step>(live, data, size) : pass<false, vector_step>(live, data, size);
 }
 
-} // namespace kanjiscan
+} // namespace kanji::scan

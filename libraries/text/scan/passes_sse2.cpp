@@ -10,7 +10,7 @@
 #include "scan/odd_bounds.h"
 #include "scan/passes.h"
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::size_t pass_misses_sse2(const std::uint8_t*, const unsigned char* data, std
     return marks ? pass<true>(data, size) : pass<false>(data, size);
 }
 
-} // namespace kanjiscan
+} // namespace kanji::scan

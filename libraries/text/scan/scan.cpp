@@ -9,7 +9,7 @@
 #include "messages/messages.h"
 #include "scan/passes.h"
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 namespace {
 
@@ -41,8 +41,8 @@ const plain_lookup& plain_start()
                     t[index_of(lead, trail)] = plain_odd;
             }
         }
-        for (int p = 1; p <= kanji::kanji_count; ++p)
-            t[index_of(kanji::lead_byte(p), kanji::trail_byte(p))] = plain_kanji;
+        for (int p = 1; p <= kanji::table::kanji_count; ++p)
+            t[index_of(kanji::table::lead_byte(p), kanji::table::trail_byte(p))] = plain_kanji;
         return t;
     }();
     return table;
@@ -66,9 +66,9 @@ void drop_marks(scanner& sc)
 void make_plain(scanner& sc)
 {
     sc.plain = std::make_unique<plain_lookup>(plain_start());
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
-        const unsigned char lead = kanji::lead_byte(p);
-        const unsigned char trail = kanji::trail_byte(p);
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
+        const unsigned char lead = kanji::table::lead_byte(p);
+        const unsigned char trail = kanji::table::trail_byte(p);
         if ((sc.live[live_byte(lead, trail)] & live_bit(trail)) == 0)
             (*sc.plain)[index_of(lead, trail)] = 0;
     }
@@ -84,7 +84,7 @@ void record(scanner& sc, int p, unsigned char lead, unsigned char trail, std::ui
     sc.record_offsets.push_back(pair_offset);
     // Positions of one code are recorded lowest first, so the code keeps an
     // unseen position exactly when one follows p.
-    if (kanji::same_code_after(p) == 0) {
+    if (kanji::table::same_code_after(p) == 0) {
         sc.live[live_byte(lead, trail)] &= static_cast<std::uint8_t>(~live_bit(trail));
         if (sc.plain)
             (*sc.plain)[index_of(lead, trail)] = 0;
@@ -103,7 +103,7 @@ inline void take_pair(scanner& sc, unsigned char lead, unsigned char trail, std:
         if ((sc.live[live_byte(lead, trail)] & live_bit(trail)) != 0) {
             int p = first_position(lookup(), lead, trail);
             while (sc.seen[static_cast<std::size_t>(p - 1)])
-                p = kanji::same_code_after(p);
+                p = kanji::table::same_code_after(p);
             record(sc, p, lead, trail, pair_offset);
             return;
         }
@@ -250,7 +250,7 @@ void scan_start(scanner& sc, std::uint64_t start)
 
 void replay(scanner& sc, std::uint16_t p, std::uint64_t offset)
 {
-    take_pair(sc, kanji::lead_byte(p), kanji::trail_byte(p), offset);
+    take_pair(sc, kanji::table::lead_byte(p), kanji::table::trail_byte(p), offset);
 }
 
 void scan_block_scalar(scanner& sc, const unsigned char* data, std::size_t size)
@@ -324,11 +324,11 @@ void scan_block(scanner& sc, const unsigned char* data, std::size_t size)
 
 std::string odd_pair_warning(std::uint64_t odd_byte)
 {
-    return kanjimsg::tr(
+    return kanji::messages::tr(
         "byte {1} starts a pair that is neither a double-byte character nor CR LF: single-byte "
         "characters shift the pairs after them, so the list may miss kanji or hold wrong ones "
         "(make the text the scanner's input with kanjiprep first; see kanjiprep(1))",
-        {kanjimsg::number(odd_byte)});
+        {kanji::messages::number(odd_byte)});
 }
 
 std::string scan_stream(const std::string& path, scanner& sc)
@@ -336,13 +336,13 @@ std::string scan_stream(const std::string& path, scanner& sc)
     scan_start(sc);
     // A pipe is still read to its end once the list is complete, so that the
     // program writing into it is not cut off; a file is left unread.
-    return kanjiio::read_blocks(
+    return kanji::fileio::read_blocks(
         path,
         [&sc](const unsigned char* data, std::size_t size) {
             scan_block(sc, data, size);
             return !sc.complete();
         },
-        kanjiio::after_stop::drain_stream);
+        kanji::fileio::after_stop::drain_stream);
 }
 
 std::string scan_file(const std::string& path, scanner& sc)
@@ -350,7 +350,7 @@ std::string scan_file(const std::string& path, scanner& sc)
     // Asked by name first: opening a FIFO to look at it would take the
     // writer that the scan itself must read from.
     std::uint64_t size = 0;
-    if (!kanjiio::input_file::reads_in_parallel || !kanjiio::is_regular_file(path, size) ||
+    if (!kanji::fileio::input_file::reads_in_parallel || !kanji::fileio::is_regular_file(path, size) ||
         size < parallel_threshold)
         return scan_stream(path, sc);
     const int workers = useful_chunks();
@@ -359,7 +359,7 @@ std::string scan_file(const std::string& path, scanner& sc)
     // The probe needs a chunk after the two it times alone for each thread.
     if (how == strategy::stream || (how == strategy::probe && chunks < 4))
         return scan_stream(path, sc);
-    kanjiio::input_file in;
+    kanji::fileio::input_file in;
     if (auto reason = in.open(path); !reason.empty())
         return reason;
     if (!in.regular())
@@ -379,4 +379,4 @@ strategy read_strategy(int workers)
                                                                             : strategy::probe;
 }
 
-} // namespace kanjiscan
+} // namespace kanji::scan

@@ -22,20 +22,21 @@
 #include "table/kanji_table.h"
 #include "scan/lookup.h"
 
-namespace kanjiscan {
+namespace kanji::scan {
 
 // A pair that is neither CR LF nor a double-byte character: in a text made
 // for the scanner it only appears once single bytes have shifted the pairs.
 constexpr bool is_odd_pair(unsigned char b1, unsigned char b2)
 {
-    return !(b1 == 0x0D && b2 == 0x0A) && !(kanji::is_lead_byte(b1) && kanji::is_trail_byte(b2));
+    return !(b1 == 0x0D && b2 == 0x0A) &&
+           !(kanji::table::is_lead_byte(b1) && kanji::table::is_trail_byte(b2));
 }
 
 using plain_lookup = std::array<std::uint8_t, 65536>;
 
 struct scanner {
     // One flag per position: set once that position has been recorded.
-    std::array<bool, kanji::kanji_count> seen{};
+    std::array<bool, kanji::table::kanji_count> seen{};
     // Which codes of the kanji region still have an unseen position: the
     // vector kernel looks its pairs up here, 512 bytes that stay in L1.
     live_flags live{};
@@ -57,7 +58,7 @@ struct scanner {
     std::uint64_t odd_byte = 0;
 
     // Once every position is recorded nothing later can change the list.
-    bool complete() const { return recorded.size() == kanji::kanji_count; }
+    bool complete() const { return recorded.size() == kanji::table::kanji_count; }
     // Whether an odd pair would be news: none met yet, the list not complete.
     bool marks() const { return odd_byte == 0 && !complete(); }
 };
@@ -144,4 +145,4 @@ std::string scan_file(const std::string& path, scanner& sc);
 // The one-stream scan, for any input.
 std::string scan_stream(const std::string& path, scanner& sc);
 
-} // namespace kanjiscan
+} // namespace kanji::scan

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "encoding/html_text.h"
+#include "encodings/html_text.h"
 #include "table/kanji_table.h"
 #include "scan/scan.h"
 
-namespace kanjicards {
+namespace kanji::sentence {
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr std::uint32_t replacement = 0xFFFD;
 constexpr std::uint32_t ideographic_space = 0x3000;
 
 // The character of a pair as the card shows it; 0 for a line end.
-std::uint32_t pair_unicode(unsigned char b1, unsigned char b2, kanjiprep::system_decoder& decoder)
+std::uint32_t pair_unicode(unsigned char b1, unsigned char b2, kanji::encodings::system_decoder& decoder)
 {
     if (b1 == 0x0D && b2 == 0x0A)
         return 0;
@@ -55,12 +55,12 @@ std::string sentence_html(std::vector<std::uint32_t> lead, bool cut_before, std:
     if (cut_before)
         out += "\xE2\x80\xA6"; // …
     for (const std::uint32_t u : lead)
-        kanjihtml::append_html(out, u);
+        kanji::encodings::append_html(out, u);
     out += "<b>";
-    kanjihtml::append_html(out, kanji);
+    kanji::encodings::append_html(out, kanji);
     out += "</b>";
     for (const std::uint32_t u : tail)
-        kanjihtml::append_html(out, u);
+        kanji::encodings::append_html(out, u);
     if (cut_after)
         out += "\xE2\x80\xA6";
     return out;
@@ -71,18 +71,18 @@ std::string sentence_html(std::vector<std::uint32_t> lead, bool cut_before, std:
 std::vector<std::uint64_t> first_offsets(const std::vector<std::uint16_t>& recorded,
                                          const std::vector<std::uint64_t>& offsets)
 {
-    std::vector<std::uint64_t> first(kanji::kanji_count, not_in_text);
+    std::vector<std::uint64_t> first(kanji::table::kanji_count, not_in_text);
     for (std::size_t i = 0; i < recorded.size() && i < offsets.size(); ++i)
         first[recorded[i] - 1u] = offsets[i];
     // A character's first appearance is the earliest record of its
     // positions (暦's second position is recorded after its first).
-    for (int p = 1; p <= kanji::kanji_count; ++p) {
-        if (!kanji::first_of_its_code(p) || kanji::same_code_after(p) == 0)
+    for (int p = 1; p <= kanji::table::kanji_count; ++p) {
+        if (!kanji::table::first_of_its_code(p) || kanji::table::same_code_after(p) == 0)
             continue;
         std::uint64_t earliest = not_in_text;
-        for (int q = p; q != 0; q = kanji::same_code_after(q))
+        for (int q = p; q != 0; q = kanji::table::same_code_after(q))
             earliest = std::min(earliest, first[q - 1u]);
-        for (int q = p; q != 0; q = kanji::same_code_after(q))
+        for (int q = p; q != 0; q = kanji::table::same_code_after(q))
             first[q - 1u] = earliest;
     }
     return first;
@@ -216,22 +216,22 @@ std::vector<std::string> sentences_by_position(const std::vector<std::uint16_t>&
     return by_position;
 }
 
-void scan_for_sentences(kanjiscan::scanner& sc, sentence_finder& finder, std::string_view bytes)
+void scan_for_sentences(kanji::scan::scanner& sc, sentence_finder& finder, std::string_view bytes)
 {
     const std::size_t before = sc.recorded.size();
-    kanjiscan::scan_block(sc, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    kanji::scan::scan_block(sc, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     finder.take(bytes, std::span(sc.record_offsets).subspan(before));
 }
 
-std::vector<std::string> text_sentences(std::string_view sjs, kanjiprep::system_decoder& decoder)
+std::vector<std::string> text_sentences(std::string_view sjs, kanji::encodings::system_decoder& decoder)
 {
     // 128 KiB of lookup: on the heap.
-    auto sc = std::make_unique<kanjiscan::scanner>();
-    kanjiscan::scan_start(*sc);
+    auto sc = std::make_unique<kanji::scan::scanner>();
+    kanji::scan::scan_start(*sc);
     sentence_finder finder(decoder);
     scan_for_sentences(*sc, finder, sjs);
     finder.finish();
     return sentences_by_position(sc->recorded, finder.sentences());
 }
 
-} // namespace kanjicards
+} // namespace kanji::sentence

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "scan/scan.h"
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
-namespace kanjicards {
+namespace kanji::sentence {
 
 inline constexpr std::size_t context_chars = 40;
 inline constexpr std::uint64_t not_in_text = UINT64_MAX;
@@ -38,7 +38,7 @@ std::vector<std::uint64_t> first_offsets(const std::vector<std::uint16_t>& recor
 // and </b>; a pair that is no character of code page 932 shows as U+FFFD.
 class sentence_finder {
 public:
-    explicit sentence_finder(kanjiprep::system_decoder& decoder) : decoder_(decoder) {}
+    explicit sentence_finder(kanji::encodings::system_decoder& decoder) : decoder_(decoder) {}
 
     // Takes the next bytes of the text, with the offsets (even, increasing)
     // of the kanji in them whose sentences are wanted: the pairs that these
@@ -80,7 +80,7 @@ private:
     bool more_before(std::uint64_t at);
     void keep_last_pairs();
 
-    kanjiprep::system_decoder& decoder_;
+    kanji::encodings::system_decoder& decoder_;
     std::vector<open_sentence> open_;
     std::vector<std::string> sentences_;
     // The last bytes taken, from kept_start_, enough for the context of a
@@ -96,15 +96,15 @@ private:
 
 // Scans the next bytes of a text as kanjiscan does and passes them on for
 // the sentences of the kanji that the scan records in them.
-void scan_for_sentences(kanjiscan::scanner& sc, sentence_finder& finder, std::string_view bytes);
+void scan_for_sentences(kanji::scan::scanner& sc, sentence_finder& finder, std::string_view bytes);
 
 // The sentences of a whole text, by position - 1 (first_offsets): scans it
 // as kanjiscan does, an empty sentence where it lacks the character.
-std::vector<std::string> text_sentences(std::string_view sjs, kanjiprep::system_decoder& decoder);
+std::vector<std::string> text_sentences(std::string_view sjs, kanji::encodings::system_decoder& decoder);
 
 // The sentences by position - 1, from the scan's record and the sentences
 // of its records in order.
 std::vector<std::string> sentences_by_position(const std::vector<std::uint16_t>& recorded,
                                                const std::vector<std::string>& sentences);
 
-} // namespace kanjicards
+} // namespace kanji::sentence

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 namespace unit {
 inline constexpr std::uint16_t dropped = 0;   // a control character, the byte order mark
@@ -81,4 +81,4 @@ inline std::uint32_t left_mark(std::uint16_t pair)
     return std::uint32_t{first_byte(pair)} - first_taken;
 }
 
-} // namespace kanjiprep
+} // namespace kanji::encodings

@@ -1,8 +1,8 @@
-#include "encoding/html_text.h"
+#include "encodings/html_text.h"
 
-#include "encoding/decode.h"
+#include "encodings/decode.h"
 
-namespace kanjihtml {
+namespace kanji::encodings {
 
 void append_html(std::string& out, std::string_view text, unsigned extra)
 {
@@ -26,8 +26,8 @@ void append_html(std::string& out, std::uint32_t unicode, unsigned extra)
         const char c = static_cast<char>(unicode);
         append_html(out, std::string_view(&c, 1), extra);
     } else {
-        kanjiprep::append_utf8(out, unicode);
+        kanji::encodings::append_utf8(out, unicode);
     }
 }
 
-} // namespace kanjihtml
+} // namespace kanji::encodings

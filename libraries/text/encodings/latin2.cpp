@@ -1,6 +1,6 @@
-#include "encoding/latin2.h"
+#include "encodings/latin2.h"
 
-namespace kanjicards {
+namespace kanji::encodings {
 
 // Bytes 0x80-0x9F as Windows-1250 reads them (ISO 8859-2 has only control
 // characters there; "--" marks the five bytes Windows-1250 leaves
@@ -41,4 +41,4 @@ const std::array<std::uint16_t, 128> latin2_upper = {
     /* FC ü */ 0x00FC,    /* FD ý */ 0x00FD,   /* FE ţ */ 0x0163, /* FF ˙ */ 0x02D9,
 };
 
-} // namespace kanjicards
+} // namespace kanji::encodings

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace kanjiprep::utf8 {
+namespace kanji::encodings::utf8 {
 
 inline constexpr unsigned char continuation_mask = 0xC0; // a continuation's top bits
 inline constexpr unsigned char continuation = 0x80;
@@ -83,4 +83,4 @@ inline int three_block_tail(std::uint64_t high, std::uint64_t cont, std::uint64_
     return bad ? -1 : tail;
 }
 
-} // namespace kanjiprep::utf8
+} // namespace kanji::encodings::utf8

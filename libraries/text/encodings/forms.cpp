@@ -1,9 +1,9 @@
 // The table of forms.h, one character a line: the code, then the character it
 // is for and the character the code stands for, so that each line can be
 // checked against any code page 932 chart.
-#include "encoding/forms.h"
+#include "encodings/forms.h"
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 // clang-format off
 const std::array<std::uint16_t, 94> full_width_ascii = {
@@ -270,4 +270,4 @@ const std::array<named_character, 6> invisible_characters = {{
 }};
 // clang-format on
 
-} // namespace kanjiprep
+} // namespace kanji::encodings

@@ -27,9 +27,9 @@
 #include <string>
 #include <string_view>
 
-#include "encoding/decode.h"
+#include "encodings/decode.h"
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 inline constexpr std::size_t detect_window = 1 << 20;
 
@@ -97,4 +97,4 @@ std::optional<encoding> encoding_named(std::string_view name);
 // The name of an encoding in messages.
 std::string_view name_of(encoding e);
 
-} // namespace kanjiprep
+} // namespace kanji::encodings

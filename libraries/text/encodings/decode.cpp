@@ -1,10 +1,10 @@
-#include "encoding/decode.h"
+#include "encodings/decode.h"
 
-#include "encoding/forms.h"
+#include "encodings/forms.h"
 #include "table/jis_code.h"
-#include "encoding/utf8.h"
+#include "encodings/utf8.h"
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr step more_step()
 
 std::uint16_t jis_unit(unsigned char row, unsigned char cell)
 {
-    return static_cast<std::uint16_t>(kanji::jis_to_sjis(static_cast<std::uint32_t>(row) << 8 | cell));
+    return static_cast<std::uint16_t>(kanji::table::jis_to_sjis(static_cast<std::uint32_t>(row) << 8 | cell));
 }
 
 // A maximal valid prefix counts as one invalid character, as Unicode
@@ -84,11 +84,11 @@ step decode_sjis(const unsigned char* p, std::size_t n)
         return unit_step(ascii_units()[b0], 1);
     if (in(b0, 0xA1, 0xDF))
         return unit_step(kana_units()[b0 - 0xA1u], 1);
-    if (!kanji::is_lead_byte(b0))
+    if (!kanji::table::is_lead_byte(b0))
         return invalid_step();
     if (n < 2)
         return more_step();
-    if (!kanji::is_trail_byte(p[1]))
+    if (!kanji::table::is_trail_byte(p[1]))
         return invalid_step();
     return unit_step(static_cast<std::uint32_t>(b0) << 8 | p[1], 2);
 }
@@ -221,4 +221,4 @@ step decode_step(encoding e, iso_mode mode, const unsigned char* data, std::size
     return invalid_step();
 }
 
-} // namespace kanjiprep
+} // namespace kanji::encodings

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kanjicards {
+namespace kanji::encodings {
 
 // The code point of each byte 0x80-0xFF, in order; U+FFFD where
 // Windows-1250 defines none. Bytes below 0x80 are ASCII.
@@ -17,4 +17,4 @@ inline std::uint32_t latin2_unicode(unsigned char b)
     return b < 0x80 ? b : latin2_upper[b - 0x80u];
 }
 
-} // namespace kanjicards
+} // namespace kanji::encodings

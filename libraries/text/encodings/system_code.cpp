@@ -1,4 +1,4 @@
-#include "encoding/system_code.h"
+#include "encodings/system_code.h"
 
 #include <array>
 
@@ -13,7 +13,7 @@
 #include <iconv.h>
 #endif
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 std::uint16_t system_code::code_of(std::uint16_t c)
 {
@@ -22,7 +22,7 @@ std::uint16_t system_code::code_of(std::uint16_t c)
     const std::array<std::uint16_t, convert_units> units = {c, '\n'};
     std::array<unsigned char, 8> out{};
     const std::size_t size = convert(units, out.data(), out.size());
-    const bool pair = size == 3 && out[2] == '\n' && kanji::is_lead_byte(out[0]);
+    const bool pair = size == 3 && out[2] == '\n' && kanji::table::is_lead_byte(out[0]);
     return pair ? static_cast<std::uint16_t>(out[0] << 8 | out[1]) : 0;
 }
 
@@ -36,7 +36,7 @@ constexpr std::uint16_t unasked = 0xFFFF;
 std::string open_system(void*& handle, void* self, const char*, const char*)
 {
     if (!IsValidCodePage(932))
-        return kanjimsg::tr("Windows has no code page 932");
+        return kanji::messages::tr("Windows has no code page 932");
     handle = self;
     return {};
 }
@@ -47,8 +47,8 @@ std::string open_system(void*& handle, void*, const char* to, const char* from)
 {
     const iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return kanjimsg::tr("iconv cannot convert from {1} to {2}: {3}",
-                            {from, to, kanjimsg::system_reason(errno)});
+        return kanji::messages::tr("iconv cannot convert from {1} to {2}: {3}",
+                                   {from, to, kanji::messages::system_reason(errno)});
     handle = cd;
     return {};
 }
@@ -85,8 +85,8 @@ std::string system_decoder::open()
 
 std::uint16_t system_decoder::unicode_of(std::uint16_t code)
 {
-    if (!kanji::is_lead_byte(static_cast<unsigned char>(code >> 8)) ||
-        !kanji::is_trail_byte(static_cast<unsigned char>(code & 0xFF)))
+    if (!kanji::table::is_lead_byte(static_cast<unsigned char>(code >> 8)) ||
+        !kanji::table::is_trail_byte(static_cast<unsigned char>(code & 0xFF)))
         return 0;
     if (handle_ == nullptr)
         return 0; // not opened
@@ -175,4 +175,4 @@ std::size_t system_code::convert(const std::array<std::uint16_t, convert_units>&
 
 #endif
 
-} // namespace kanjiprep
+} // namespace kanji::encodings

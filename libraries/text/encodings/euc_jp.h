@@ -4,11 +4,11 @@
 // 0xA1-0xFE, its JIS X 0208 code with the high bits set.
 #pragma once
 
-namespace kanjidict {
+namespace kanji::encodings {
 
 inline constexpr unsigned char hiragana_row = 0xA4;
 inline constexpr unsigned char katakana_row = 0xA5;
 inline constexpr unsigned char symbol_row = 0xA1;
 inline constexpr unsigned char long_mark = 0xBC;
 
-} // namespace kanjidict
+} // namespace kanji::encodings

@@ -24,9 +24,9 @@
 #include <string>
 
 #include "fileio/file_io.h"
-#include "encoding/units.h"
+#include "encodings/units.h"
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 // utf16 is UTF-16 as a user names it, its byte order left to its mark: the
 // preparer makes it utf16le or utf16be before any byte is decoded.
@@ -60,6 +60,6 @@ step decode_step(encoding e, iso_mode mode, const unsigned char* data, std::size
 
 // Appends a code point as UTF-8: the way back, for the warnings that show a
 // character and for the cards.
-using kanjiio::append_utf8;
+using kanji::fileio::append_utf8;
 
-} // namespace kanjiprep
+} // namespace kanji::encodings

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 class system_code {
 public:
@@ -59,4 +59,4 @@ private:
     std::unique_ptr<std::array<std::uint16_t, 65536>> known_;
 };
 
-} // namespace kanjiprep
+} // namespace kanji::encodings

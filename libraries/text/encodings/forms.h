@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 // The Shift_JIS code of the full-width form of each printable ASCII
 // character, 0x21-0x7E in order: U+FF01-U+FF5E.
@@ -53,4 +53,4 @@ inline constexpr std::uint16_t semi_voiced_mark = 0x814B;  // ゜
 inline constexpr std::uint16_t full_width_yen = 0x818F;    // ￥, JIS X 0201's 0x5C
 inline constexpr std::uint16_t full_width_macron = 0x8150; // ￣, JIS X 0201's 0x7E (‾)
 
-} // namespace kanjiprep
+} // namespace kanji::encodings

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kanjihtml {
+namespace kanji::encodings {
 
 enum html_extra : unsigned {
     plain = 0,
@@ -23,4 +23,4 @@ void append_html(std::string& out, std::string_view text, unsigned extra = plain
 // One character, given as its code point, as UTF-8 by the same rule.
 void append_html(std::string& out, std::uint32_t unicode, unsigned extra = plain);
 
-} // namespace kanjihtml
+} // namespace kanji::encodings

@@ -1,13 +1,13 @@
-#include "encoding/detect.h"
+#include "encodings/detect.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "encoding/utf8.h"
+#include "encodings/utf8.h"
 
-namespace kanjiprep {
+namespace kanji::encodings {
 
 namespace {
 
@@ -256,4 +256,4 @@ std::string_view name_of(encoding e)
     return "";
 }
 
-} // namespace kanjiprep
+} // namespace kanji::encodings
