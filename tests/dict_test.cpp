@@ -180,3 +180,28 @@ TEST(Dict, RecordsAndOwnLines)
 }
 
 } // namespace
+
+// A line of kanji.hun as the cards and the progress page both show it, in
+// UTF-8 by iconv's ISO-8859-2: a tab a space (the cards once made it one
+// and the progress page dropped it), a byte Windows-1250 leaves undefined
+// U+FFFD (which the page dropped), other control characters left out, and
+// the line's text ending at its CR as the study page's does.
+TEST(Dict, LineInUtf8)
+{
+    using kanjitest::from_utf8;
+    struct {
+        std::string line, utf8;
+    } cases[] = {
+        {"sz\xF5l\xF5", "sz\xC5\x91l\xC5\x91"},                  // ISO 8859-2's ő
+        {"a\tb", "a b"},                                         // a tab
+        {"a\x81" "b", "a\xEF\xBF\xBD" "b"},                      // undefined in Windows-1250
+        {"a\x01\x7F" "b", "ab"},                                 // control characters
+        {std::string("\x84hi\x94", 4), "\xE2\x80\x9Ehi\xE2\x80\x9D"}, // Windows-1250's quotes
+        {"eszik  \rmore", "eszik"},                              // cut at the CR
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kanji::hun::line_utf8(c.line), c.utf8) << c.line;
+    // The letters against iconv's own table.
+    const std::string letters = "\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB\xC1\xC9\xCD\xD3\xD6\xD5\xDA\xDC\xDB";
+    EXPECT_EQ(from_utf8("ISO-8859-2", kanji::hun::line_utf8(letters)), letters);
+}

@@ -2,6 +2,13 @@
 // reading of an inflected word's dictionary form.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "encodings/utf8.h"
 #include "words/kana.h"
 #include "words/mapped_pages.h"
 #include "cards/sentence_words.h"
@@ -17,7 +24,60 @@
 #include <unistd.h>
 #endif
 
+#include <iconv.h>
+
 namespace {
+
+// The first character of UTF-8 bytes as glibc's iconv reads them, as UTF-32:
+// its code point, or nothing where iconv takes no character there.
+std::optional<std::uint32_t> iconv_first(const std::string& bytes, iconv_t cd)
+{
+    for (std::size_t n = 1; n <= bytes.size(); ++n) {
+        std::string in = bytes.substr(0, n);
+        char* in_ptr = in.data();
+        std::size_t in_left = in.size();
+        unsigned char out[4];
+        char* out_ptr = reinterpret_cast<char*>(out);
+        std::size_t out_left = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1) && out_left == 0)
+            return out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
+        if (errno != EINVAL)
+            return std::nullopt; // an invalid sequence, not one cut short
+    }
+    return std::nullopt;
+}
+
+// Every two-byte start, and every start of three and four with its second
+// byte varied: the one UTF-8 rule takes a character exactly where iconv
+// does. The words' own decoder once took overlong forms and surrogates
+// (E0 80 80, ED A0 80, F0 83 82 A2), so that a katakana written long
+// became hiragana.
+TEST(Utf8, CharAtTakesWhatIconvTakes)
+{
+    iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::vector<std::string> inputs;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            inputs.push_back({static_cast<char>(a), static_cast<char>(b)});
+            if (a >= 0xE0)
+                inputs.push_back({static_cast<char>(a), static_cast<char>(b), '\x80', '\x80'});
+        }
+    for (const std::string& in : inputs) {
+        const std::optional<std::uint32_t> want = iconv_first(in, cd);
+        const kanji::encodings::utf8::character got = kanji::encodings::utf8::char_at(in, 0);
+        SCOPED_TRACE(testing::PrintToString(in));
+        if (want) {
+            ASSERT_TRUE(got.valid());
+            ASSERT_EQ(got.unicode, *want);
+        } else {
+            ASSERT_FALSE(got.valid());
+        }
+    }
+    iconv_close(cd);
+    EXPECT_EQ(kanji::words::hiragana("\xF0\x83\x82\xA2"), "\xF0\x83\x82\xA2"); // not あ
+}
 
 TEST(Words, HiraganaOfKatakana)
 {

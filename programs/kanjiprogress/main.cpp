@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collection/anki_collection.h"
+#include "collection/known_source.h"
 #include "places/anki_profiles.h"
 #include "fileio/explorer.h"
 #include "hun/hun.h"
@@ -25,15 +26,11 @@ constexpr const char* program = "kanjiprogress";
 
 bool looks_like_collection_file(const std::string& path)
 {
-    std::string head;
-    std::string bytes;
-    // Only the head is wanted; a file that cannot be read is no collection
-    // and its error comes when it is read as the text.
-    kanji::fileio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
-        head.append(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 100 - head.size()));
-        return head.size() < 100;
-    });
-    return kanji::collection::looks_like_collection(head);
+    // A file that cannot be read is no collection; its error comes when it
+    // is read as the text.
+    bool is_collection = false;
+    kanji::collection::opens_as_collection(path, is_collection);
+    return is_collection;
 }
 
 // The meanings for the page: the user's kanji.hun as kanjistudy finds it,
@@ -43,24 +40,14 @@ bool looks_like_collection_file(const std::string& path)
 // that the page does not show.
 struct meanings {
     kanji::hun::dictionary dict;
-    // A file that could not be read, and why; the search went on.
-    std::vector<std::pair<std::string, std::string>> warnings;
+    std::vector<kanji::hun::search_warning> warnings;
 };
 
 meanings find_meanings(const kanji::places::search_places& places)
 {
     meanings found;
-    for (const std::string& path : {places.working, places.beside_program, places.meanings}) {
-        if (path.empty() || !kanji::fileio::path_exists(path))
-            continue;
-        if (auto reason = kanji::hun::read_dictionary(path, found.dict); !reason.empty()) {
-            found.warnings.push_back(
-                {path, kanji::messages::tr("{1}; looking for another dictionary", {reason})});
-            continue;
-        }
-        return found;
-    }
-    found.dict = {};
+    kanji::hun::read_first_dictionary({places.working, places.beside_program, places.meanings}, found.dict,
+                                      found.warnings);
     return found;
 }
 

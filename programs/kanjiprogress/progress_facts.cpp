@@ -2,7 +2,6 @@
 
 #include "fileio/file_io.h"
 #include "table/kanji_table.h"
-#include "encodings/latin2.h"
 #include "kanjidic_file/readings.h"
 
 namespace kanji::kanjiprogress {
@@ -19,18 +18,6 @@ int number_of(const std::string& digits)
         n = n * 10 + (c - '0');
     }
     return n;
-}
-
-// A dictionary line as its cell shows it, its 8-bit text in UTF-8.
-std::string hun_text(const kanji::hun::dictionary& dict, std::size_t line)
-{
-    std::string out;
-    for (const char c : kanji::hun::line_text(kanji::hun::dictionary_line(dict, line))) {
-        const std::uint32_t u = kanji::encodings::latin2_unicode(static_cast<unsigned char>(c));
-        if (u >= 0x20 && u != 0x7F && u != 0xFFFD)
-            kanji::fileio::append_utf8(out, u);
-    }
-    return out;
 }
 
 // kanji.hun's "-" stands for no reading.
@@ -57,8 +44,8 @@ std::vector<kanji_facts> facts_of(const kanji::kanjidic_file::kanjidic* kanjidic
         if (const std::uint16_t u =
                 decoder.unicode_of(static_cast<std::uint16_t>(kanji::table::kanji_code(p))))
             kanji::fileio::append_utf8(f.character, u);
-        const auto record = static_cast<std::size_t>(3 * p - 2);
-        f.meaning = hun_text(dict, record + 2);
+        const std::size_t record = kanji::hun::record_line(static_cast<std::size_t>(p));
+        f.meaning = kanji::hun::line_utf8(kanji::hun::dictionary_line(dict, record + 2));
         if (kanjidic != nullptr) {
             const kanji::kanjidic_file::entry& e = kanjidic->entries[static_cast<std::size_t>(p - 1)];
             f.grade = number_of(e.grade);
@@ -67,7 +54,8 @@ std::vector<kanji_facts> facts_of(const kanji::kanjidic_file::kanjidic* kanjidic
             f.readings = joined(kanji::kanjidic_file::readings_text(e.on, decoder),
                                 kanji::kanjidic_file::readings_text(e.kun, decoder));
         } else {
-            f.readings = joined(hun_text(dict, record), hun_text(dict, record + 1));
+            f.readings = joined(kanji::hun::line_utf8(kanji::hun::dictionary_line(dict, record)),
+                                kanji::hun::line_utf8(kanji::hun::dictionary_line(dict, record + 1)));
         }
     }
     return facts;

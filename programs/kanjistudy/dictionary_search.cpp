@@ -9,21 +9,6 @@ namespace kanji::kanjistudy {
 
 namespace {
 
-// A kanji.hun at path, if there is one: true once it was read.
-bool read_hun(const std::string& path, dictionary_facts::source from, found_dictionary& found)
-{
-    if (path.empty() || !kanji::fileio::path_exists(path))
-        return false;
-    if (auto reason = kanji::hun::read_dictionary(path, found.dict); !reason.empty()) {
-        found.warnings.push_back(
-            {path, kanji::messages::tr("{1}; looking for another dictionary", {reason})});
-        return false;
-    }
-    found.used.from = from;
-    found.used.path = path;
-    return true;
-}
-
 // The dictionary kanjidict builds from KANJIDIC and the Hungarian meanings,
 // or from KANJIDIC alone where the meanings are missing or unreadable.
 bool build_from_kanjidic(const kanji::places::search_places& places, found_dictionary& found)
@@ -58,9 +43,15 @@ bool build_from_kanjidic(const kanji::places::search_places& places, found_dicti
 found_dictionary find_dictionary(const kanji::places::search_places& places)
 {
     found_dictionary found;
-    if (read_hun(places.working, dictionary_facts::source::working, found) ||
-        read_hun(places.beside_program, dictionary_facts::source::beside_program, found) ||
-        build_from_kanjidic(places, found))
+    const std::string read = kanji::hun::read_first_dictionary({places.working, places.beside_program},
+                                                               found.dict, found.warnings);
+    if (!read.empty()) {
+        found.used.from = read == places.working ? dictionary_facts::source::working
+                                                 : dictionary_facts::source::beside_program;
+        found.used.path = read;
+        return found;
+    }
+    if (build_from_kanjidic(places, found))
         return found;
     found.dict = {};
     found.used = {};

@@ -15,17 +15,11 @@
 
 namespace kanji::kanjistudy {
 
-// A warning: the file it concerns and why.
-struct search_warning {
-    std::string path;
-    std::string reason;
-};
-
 struct found_dictionary {
     kanji::hun::dictionary dict;
     // Which one was used, for the report.
     dictionary_facts used;
-    std::vector<search_warning> warnings;
+    std::vector<kanji::hun::search_warning> warnings;
 };
 
 // Reads the first dictionary found. A file there that cannot be read is a

@@ -19,6 +19,15 @@ bool looks_like_collection(std::string_view first_bytes)
     return first_bytes.starts_with(sqlite_header);
 }
 
+std::string read_header(const std::string& path, std::string& head)
+{
+    head.clear();
+    return kanji::fileio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
+        head.append(reinterpret_cast<const char*>(data), std::min(size, header_size - head.size()));
+        return head.size() < header_size;
+    });
+}
+
 bool known(const kanji_progress& k, std::uint32_t min_interval)
 {
     if (min_interval > 0)
@@ -28,9 +37,8 @@ bool known(const kanji_progress& k, std::uint32_t min_interval)
 
 namespace {
 
-// The database header's first 100 bytes: bytes 18 and 19 are the file's
-// write and read versions, 2 for a database in WAL mode.
-constexpr std::size_t header_size = 100;
+// The header's bytes 18 and 19 are the file's write and read versions, 2
+// for a database in WAL mode.
 constexpr std::size_t wal_version_at = 18;
 
 // Anki's cards, as its source states them (rslib/src/card/mod.rs, the
@@ -148,11 +156,7 @@ std::string uri_of(const std::string& path, std::string_view parameters)
 std::string open_collection(const std::string& path, database& db)
 {
     std::string head;
-    std::string reason =
-        kanji::fileio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
-            head.append(reinterpret_cast<const char*>(data), std::min(size, header_size - head.size()));
-            return head.size() < header_size;
-        });
+    std::string reason = read_header(path, head);
     if (!reason.empty())
         return reason;
     if (!looks_like_collection(head) || head.size() < header_size)

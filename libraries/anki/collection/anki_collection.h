@@ -48,6 +48,12 @@ std::string read_collection(const std::string& path, collection_progress& out);
 // name. Sixteen bytes decide.
 bool looks_like_collection(std::string_view first_bytes);
 
+// The database header of the file at path, its first 100 bytes (fewer in a
+// shorter file), which say whether it is a collection and whether it is in
+// WAL mode; an empty string on success, else the reason it was not read.
+inline constexpr std::size_t header_size = 100;
+std::string read_header(const std::string& path, std::string& head);
+
 // The known rule: reviewed (a state from learning on), or, with
 // min_interval above 0, a card's interval of at least min_interval days.
 bool known(const kanji_progress& k, std::uint32_t min_interval);

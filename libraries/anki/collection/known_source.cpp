@@ -76,13 +76,8 @@ bool take_known_options(std::vector<std::string>& args, std::size_t plain_with_a
 
 std::string opens_as_collection(const std::string& path, bool& is_collection)
 {
-    constexpr std::size_t wanted = 16;
     std::string head;
-    std::string reason =
-        kanji::fileio::read_blocks(path, [&head](const unsigned char* data, std::size_t size) {
-            head.append(reinterpret_cast<const char*>(data), std::min(size, wanted - head.size()));
-            return head.size() < wanted;
-        });
+    std::string reason = read_header(path, head);
     is_collection = reason.empty() && looks_like_collection(head);
     return reason;
 }

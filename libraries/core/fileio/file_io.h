@@ -40,6 +40,10 @@ std::string_view file_name(std::string_view path);
 // name alone.
 std::string_view folder_of(std::string_view path);
 
+// A name in a folder: folder, the system's separator unless the folder
+// already ends in one (or is empty), then name.
+std::string joined_path(std::string_view folder, std::string_view name);
+
 // The path without its extension: from the last '.' of the file name, unless
 // that dot opens the name (".profile" has none).
 std::string_view without_extension(std::string_view path);

@@ -17,6 +17,15 @@ std::string_view folder_of(std::string_view path)
     return folder == std::string_view::npos ? std::string_view() : path.substr(0, folder);
 }
 
+std::string joined_path(std::string_view folder, std::string_view name)
+{
+    std::string out(folder);
+    if (!out.empty() && out.back() != '/' && out.back() != platform::path_separator)
+        out += platform::path_separator;
+    out += name;
+    return out;
+}
+
 std::string_view without_extension(std::string_view path)
 {
     const std::string_view name = file_name(path);

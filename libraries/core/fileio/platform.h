@@ -79,8 +79,11 @@ bool same_regular_file(const std::string& a, const std::string& b);
 // colon ("C:name").
 #ifdef _WIN32
 inline constexpr const char* path_separators = "/\\:";
+// The separator a path is joined with.
+inline constexpr char path_separator = '\\';
 #else
 inline constexpr const char* path_separators = "/";
+inline constexpr char path_separator = '/';
 #endif
 
 } // namespace kanji::fileio::platform

@@ -43,20 +43,6 @@ std::string utf8_of(const fs::path& path)
     return std::string(s.begin(), s.end());
 }
 
-std::string joined(const std::string& folder, std::string_view name)
-{
-#ifdef _WIN32
-    constexpr char separator = '\\';
-#else
-    constexpr char separator = '/';
-#endif
-    std::string out = folder;
-    if (!out.empty() && out.back() != '/' && out.back() != separator)
-        out += separator;
-    out += name;
-    return out;
-}
-
 constexpr std::string_view collection_name = "collection.anki2";
 
 // "Anna", "User 1"
@@ -91,20 +77,20 @@ std::vector<std::string> anki_base_folders()
         bases.push_back(base);
 #ifdef _WIN32
     if (std::string appdata = environment("APPDATA"); !appdata.empty())
-        bases.push_back(joined(appdata, "Anki2"));
+        bases.push_back(kanji::fileio::joined_path(appdata, "Anki2"));
 #else
     const std::string home = environment("HOME");
 #ifdef __APPLE__
     if (!home.empty())
-        bases.push_back(joined(home, "Library/Application Support/Anki2"));
+        bases.push_back(kanji::fileio::joined_path(home, "Library/Application Support/Anki2"));
 #else
     // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
     if (std::string data = environment("XDG_DATA_HOME"); data.starts_with("/"))
-        bases.push_back(joined(data, "Anki2"));
+        bases.push_back(kanji::fileio::joined_path(data, "Anki2"));
     else if (!home.empty())
-        bases.push_back(joined(home, ".local/share/Anki2"));
+        bases.push_back(kanji::fileio::joined_path(home, ".local/share/Anki2"));
     if (!home.empty())
-        bases.push_back(joined(home, ".var/app/net.ankiweb.Anki/data/Anki2"));
+        bases.push_back(kanji::fileio::joined_path(home, ".var/app/net.ankiweb.Anki/data/Anki2"));
 #endif
 #endif
     return bases;
@@ -122,7 +108,8 @@ std::vector<anki_profile> anki_profiles(const std::vector<std::string>& bases)
             if (!it->is_directory(type_ec))
                 continue;
             const std::string name = utf8_of(it->path().filename());
-            anki_profile p{name, joined(joined(base, name), collection_name)};
+            anki_profile p{
+                name, kanji::fileio::joined_path(kanji::fileio::joined_path(base, name), collection_name)};
             std::uint64_t size = 0;
             if (kanji::fileio::is_regular_file(p.collection, size))
                 here.push_back(std::move(p));

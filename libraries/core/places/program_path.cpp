@@ -13,12 +13,6 @@ namespace kanji::places {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char separator = '\\';
-#else
-constexpr char separator = '/';
-#endif
-
 // The program's own path, or an empty string.
 std::string program_path()
 {
@@ -59,7 +53,7 @@ std::string folder_path(std::string folder, std::string_view relative)
         folder.resize(kanji::fileio::folder_of(folder).size());
         relative.remove_prefix(3);
     }
-    return folder + separator + std::string(relative);
+    return kanji::fileio::joined_path(folder, relative);
 }
 
 std::string data_path(std::string_view name)

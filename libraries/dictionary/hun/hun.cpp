@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "encodings/latin2.h"
 #include "fileio/file_io.h"
+#include "messages/messages.h"
 
 namespace kanji::hun {
 
@@ -101,6 +103,35 @@ std::string_view line_text(std::string_view line)
 std::string_view dictionary_line(const dictionary& dict, std::size_t n)
 {
     return n >= 1 && n <= dict.lines.size() ? std::string_view(dict.lines[n - 1]) : std::string_view();
+}
+
+std::string read_first_dictionary(const std::vector<std::string>& paths, dictionary& dict,
+                                  std::vector<search_warning>& warnings)
+{
+    for (const std::string& path : paths) {
+        if (path.empty() || !kanji::fileio::path_exists(path))
+            continue;
+        if (auto reason = read_dictionary(path, dict); !reason.empty()) {
+            warnings.push_back({path, kanji::messages::tr("{1}; looking for another dictionary", {reason})});
+            continue;
+        }
+        return path;
+    }
+    dict = {};
+    return {};
+}
+
+std::string line_utf8(std::string_view line)
+{
+    std::string out;
+    for (const char c : line_text(line)) {
+        const std::uint32_t u = kanji::encodings::latin2_unicode(static_cast<unsigned char>(c));
+        if (u == '\t')
+            out += ' ';
+        else if (u >= 0x20 && u != 0x7F)
+            kanji::fileio::append_utf8(out, u);
+    }
+    return out;
 }
 
 } // namespace kanji::hun

@@ -19,6 +19,13 @@ inline constexpr std::size_t line_max = 255;
 // Record p is lines 3p-2 to 3p, so only this many lines can ever be used.
 inline constexpr std::size_t dictionary_lines = 3 * kanji::table::kanji_count;
 
+// The number (from 1) of the first line of position p's record: its
+// readings, then its kun readings, then its meanings.
+constexpr std::size_t record_line(std::size_t position)
+{
+    return 3 * position - 2;
+}
+
 // The first dictionary_lines lines of a dictionary, each cut to line_max bytes.
 struct dictionary {
     std::vector<std::string> lines;
@@ -56,5 +63,27 @@ std::string_view line_text(std::string_view line);
 
 // Line number n (from 1) of the dictionary, empty past its end.
 std::string_view dictionary_line(const dictionary& dict, std::size_t n);
+
+// A file of a dictionary search that could not be read, and why; the
+// search went on.
+struct search_warning {
+    std::string path;
+    std::string reason;
+};
+
+// Reads the first kanji.hun of paths that is there (an empty path is
+// none), in their order: the user's in the working directory, then the one
+// beside the program, as the places give them. A file there that cannot be
+// read is a warning, and the search goes on. Returns the path read, empty
+// where none was.
+std::string read_first_dictionary(const std::vector<std::string>& paths, dictionary& dict,
+                                  std::vector<search_warning>& warnings);
+
+// A line's text (line_text) in UTF-8, for the cards and the progress page:
+// its 8-bit Hungarian read as Latin-2 (encodings/latin2.h), a tab made a
+// space and the other control characters left out, since a tab or a line
+// end would end a card's field or note; a byte that Windows-1250 leaves
+// undefined shows as U+FFFD.
+std::string line_utf8(std::string_view line);
 
 } // namespace kanji::hun

@@ -4,34 +4,11 @@
 #include "encodings/html_text.h"
 #include "fileio/file_io.h"
 #include "table/kanji_table.h"
-#include "encodings/latin2.h"
+#include "encodings/utf8.h"
 
 namespace kanji::cards {
 
 namespace {
-
-// The length of the UTF-8 character at text[i], or 0 where none starts.
-std::size_t utf8_length(std::string_view text, std::size_t i)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
-    const kanji::encodings::step s = kanji::encodings::decode_step(
-        kanji::encodings::encoding::utf8, kanji::encodings::iso_mode::ascii, p, text.size() - i);
-    const bool valid = s.kind == kanji::encodings::step::unit || s.kind == kanji::encodings::step::unicode ||
-                       s.kind == kanji::encodings::step::unholdable;
-    return valid ? s.used : 0;
-}
-
-void append_line_html(std::string& out, std::string_view line)
-{
-    for (const char c : kanji::hun::line_text(line)) {
-        const std::uint32_t u = encodings::latin2_unicode(static_cast<unsigned char>(c));
-        // A tab or a line end would end the field or the note.
-        if (u == '\t')
-            out += ' ';
-        else if (u >= 0x20 && u != 0x7F)
-            kanji::encodings::append_html(out, u);
-    }
-}
 
 } // namespace
 
@@ -41,15 +18,13 @@ std::string text_tag(std::string_view list_path)
     const std::string_view name = kanji::fileio::file_name(kanji::fileio::without_extension(list_path));
     std::string tag;
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t n = utf8_length(name, i);
+        const encodings::utf8::character c = encodings::utf8::char_at(name, i);
         const auto b = static_cast<unsigned char>(name[i]);
-        if (n == 0 || b <= 0x20 || b == 0x7F || b == '"') {
+        if (!c.valid() || b <= 0x20 || b == 0x7F || b == '"')
             tag += '_';
-            i += n == 0 ? 1 : n;
-        } else {
-            tag.append(name, i, n);
-            i += n;
-        }
+        else
+            tag.append(name, i, c.size);
+        i += c.size;
     }
     return tag;
 }
@@ -63,13 +38,13 @@ std::string card_tags(std::string_view list_path)
 std::string line_html(const kanji::hun::dictionary& dict, std::size_t line)
 {
     std::string out;
-    append_line_html(out, kanji::hun::dictionary_line(dict, line));
+    kanji::encodings::append_html(out, kanji::hun::line_utf8(kanji::hun::dictionary_line(dict, line)));
     return out;
 }
 
 std::string record_html(const kanji::hun::dictionary& dict, std::uint16_t position)
 {
-    const std::size_t first = 3u * position - 2;
+    const std::size_t first = kanji::hun::record_line(position);
     return line_html(dict, first) + "<br>" + line_html(dict, first + 1) + "<br>" + line_html(dict, first + 2);
 }
 

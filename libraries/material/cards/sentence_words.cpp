@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "encodings/html_text.h"
+#include "encodings/utf8.h"
 #include "words/kana.h"
 #include "sentence/sentence.h"
 
@@ -59,7 +60,7 @@ plain_sentence plain_of(std::string_view html)
 bool all_kana(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
-        const kanji::words::utf8_char c = kanji::words::char_at(text, at);
+        const kanji::encodings::utf8::character c = kanji::encodings::utf8::char_at(text, at);
         if (!kanji::words::is_kana(c.unicode))
             return false;
         at += c.size;
@@ -70,7 +71,7 @@ bool all_kana(std::string_view text)
 bool has_kanji(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
-        const kanji::words::utf8_char c = kanji::words::char_at(text, at);
+        const kanji::encodings::utf8::character c = kanji::encodings::utf8::char_at(text, at);
         if (kanji::words::is_kanji(c.unicode))
             return true;
         at += c.size;
@@ -89,7 +90,7 @@ std::vector<run> runs_of(std::string_view word)
 {
     std::vector<run> runs;
     for (std::size_t at = 0; at < word.size();) {
-        const kanji::words::utf8_char c = kanji::words::char_at(word, at);
+        const kanji::encodings::utf8::character c = kanji::encodings::utf8::char_at(word, at);
         const bool kana = kanji::words::is_kana(c.unicode);
         if (runs.empty() || runs.back().kana != kana)
             runs.push_back({at, at, kana});
@@ -121,7 +122,7 @@ void split_reading(const std::vector<run>& runs, const std::vector<std::string>&
         return;
     }
     for (std::size_t end = at; end < reading.size();) {
-        end += kanji::words::char_at(reading, end).size;
+        end += kanji::encodings::utf8::char_at(reading, end).size;
         ends[i] = end;
         split_reading(runs, kana, i + 1, reading, end, ends, pieces, found);
     }
@@ -226,8 +227,8 @@ std::string base_reading(std::string_view surface, std::string_view reading, std
         return "する";
     std::size_t stem = 0;
     while (stem < surface.size() && stem < base.size()) {
-        const kanji::words::utf8_char a = kanji::words::char_at(surface, stem);
-        const kanji::words::utf8_char b = kanji::words::char_at(base, stem);
+        const kanji::encodings::utf8::character a = kanji::encodings::utf8::char_at(surface, stem);
+        const kanji::encodings::utf8::character b = kanji::encodings::utf8::char_at(base, stem);
         if (a.unicode != b.unicode || a.size != b.size)
             break;
         stem += a.size;

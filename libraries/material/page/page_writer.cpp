@@ -74,7 +74,7 @@ std::string write_page(const page_options& options, const std::vector<std::uint1
     line_buffer s{};
     std::string row;
     for (const std::uint16_t p : positions) {
-        const std::size_t first = 3u * p - 2;
+        const std::size_t first = kanji::hun::record_line(p);
         row.assign("<TR>\n");
         row += font;
         row += static_cast<char>(kanji::table::lead_byte(p));

@@ -1,24 +1,9 @@
 #include "words/kana.h"
 
+#include "encodings/utf8.h"
 #include "fileio/file_io.h"
 
 namespace kanji::words {
-
-utf8_char char_at(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char b = byte(0);
-    std::size_t size = b < 0x80 ? 1 : b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (size == 0 || size > text.size() - at)
-        return {0xFFFD, 1};
-    std::uint32_t u = size == 1 ? b : b & (0x7F >> size);
-    for (std::size_t i = 1; i < size; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {0xFFFD, 1};
-        u = u << 6 | (byte(i) & 0x3F);
-    }
-    return {u, size};
-}
 
 bool is_kana(std::uint32_t u)
 {
@@ -37,7 +22,7 @@ std::string hiragana(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const utf8_char c = char_at(text, at);
+        const encodings::utf8::character c = encodings::utf8::char_at(text, at);
         // ァ (U+30A1) to ヶ (U+30F6) and ヽヾ sit 0x60 above their hiragana.
         if ((c.unicode >= 0x30A1 && c.unicode <= 0x30F6) || c.unicode == 0x30FD || c.unicode == 0x30FE) {
             kanji::fileio::append_utf8(out, c.unicode - 0x60);

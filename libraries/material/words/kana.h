@@ -20,12 +20,5 @@ bool is_kanji(std::uint32_t unicode);
 // ー, ヷ-ヺ, which hiragana lacks, and everything else unchanged.
 std::string hiragana(std::string_view text);
 
-// The character of the UTF-8 text at text[at] and its length; a byte that
-// starts no character is U+FFFD of one byte.
-struct utf8_char {
-    std::uint32_t unicode;
-    std::size_t size;
-};
-utf8_char char_at(std::string_view text, std::size_t at);
 
 } // namespace kanji::words

@@ -6,7 +6,9 @@
 // leave to the converter (unit::none).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kanji::encodings::utf8 {
 
@@ -64,6 +66,35 @@ constexpr bool valid_three(unsigned char b0, unsigned char b1, unsigned char b2)
 {
     const lead l = lead_of(b0);
     return l.length == 3 && b1 >= l.lo && b1 <= l.hi && is_continuation(b2);
+}
+
+// The character of UTF-8 text at text[at] and its length, by the rules of
+// lead_of: a byte that starts no whole, valid character (a stray
+// continuation, an overlong form, a surrogate, one beyond U+10FFFF or cut
+// short) is U+FFFD of one byte.
+struct character {
+    std::uint32_t unicode;
+    std::size_t size;
+    constexpr bool valid() const { return size > 1 || unicode != 0xFFFD; }
+};
+
+constexpr character char_at(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const lead l = lead_of(byte(0));
+    if (l.length == 0 || l.length > text.size() - at)
+        return {0xFFFD, 1};
+    if (l.length == 1)
+        return {byte(0), 1};
+    if (byte(1) < l.lo || byte(1) > l.hi)
+        return {0xFFFD, 1};
+    std::uint32_t u = byte(0) & (0x7Fu >> l.length);
+    for (std::size_t i = 1; i < l.length; ++i) {
+        if (!is_continuation(byte(i)))
+            return {0xFFFD, 1};
+        u = u << 6 | (byte(i) & 0x3Fu);
+    }
+    return {u, l.length};
 }
 
 // Whether a block of 64 bytes at p holds ASCII and three-byte characters
