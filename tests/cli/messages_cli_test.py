@@ -238,7 +238,7 @@ CASES = [
     ("a newer schema", "new", ["a.lst", "c.anki2", "b.lst"],
      {"a.lst": b"0\r\n", "c.anki2": anki_collection.collection_bytes(19)}, 1, None,
      line("kanjinew", "c.anki2", both("an Anki collection of schema 19: these tools read schema 11 to 18",
-                                      "Anki-gyűjtemény, de a sémaverziója 19; ezek az eszközök csak ezeket ismerik: 11–18"))),
+                                      "Anki-gyűjtemény, de a sémaverziója 19; ezek az eszközök csak a legalább 11, legfeljebb 18 sémaverziójú gyűjteményeket ismerik"))),
     ("a damaged collection", "new", ["a.lst", "c.anki2", "b.lst"],
      {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:len(ANKI_18) // 2]}, 1, None,
      line("kanjinew", "c.anki2", both("the collection is damaged or cut short", "a gyűjtemény sérült vagy csonka"))),
