@@ -223,8 +223,8 @@ class AnkiKnown(AnkiCase):
         self.assertIn("ismert kandzsi: a szöveg 3 kandzsija közül 1 (33%)\n".encode(codec), out)
         self.put("c.anki2", model.collection_bytes(19))
         self.assertEqual(self.study("story.txt", "c.anki2", settings=hungarian),
-                         (1, b"", "kanjistudy: c.anki2: Anki-gyűjtemény, de a sémája 19, ezek az eszközök viszont csak a "
-                                  "11. és 18. közötti sémákat ismerik\n".encode(codec)))
+                         (1, b"", "kanjistudy: c.anki2: Anki-gyűjtemény, de a sémaverziója 19; ezek az eszközök csak a legalább "
+                                  "11, legfeljebb 18 sémaverziójú gyűjteményeket ismerik\n".encode(codec)))
 
 
 class AnkiBadCollection(AnkiCase):

@@ -38,7 +38,7 @@ ODD_PAIR = ("byte 1 starts a pair that is neither a double-byte character nor CR
             "with kanjiprep first; see kanjiprep(1))",
             "a szöveg 1. bájtjánál kezdődő bájtpár sem kétbájtos karakter, sem CR LF: az egybájtos karakterek "
             "elcsúsztatják az utánuk jövő párokat, így a listából kandzsik hiányozhatnak, vagy rossz kandzsik "
-            "kerülhetnek bele (előbb alakítsd át a szöveget a kanjiprep programmal, az lesz a kanjiscan bemenete; "
+            "kerülhetnek bele (előbb alakítsd át a szöveget a kanjiprep programmal, és annak kimenetét add a kanjiscan programnak; "
             "lásd: kanjiprep(1))")
 KNOWN = ("UTF-8, UTF-16 (or UTF-16LE, UTF-16BE), SHIFT_JIS (or CP932, SJIS), EUC-JP (or EUCJP), ISO-2022-JP",
          "UTF-8, UTF-16 (vagy UTF-16LE, UTF-16BE), SHIFT_JIS (vagy CP932, SJIS), EUC-JP (vagy EUCJP), ISO-2022-JP")
@@ -104,8 +104,8 @@ def english_meanings(meanings):
             "source tree's data folder; or copy it into the working directory and make a kanji.hun of it there: "
             f"kanjidict {KANJIDIC} kanji.hun hungarian.hun)",
             f"KANJIDIC, {KANJIDIC}, az angol jelentéseivel\nangol jelentések: a magyar jelentéseket nem sikerült "
-            f"beolvasni innen: {meanings} (a programokkal együtt települnek: telepítsd újra őket, vagy másold oda a "
-            "forráskód data mappájából a hungarian.hun fájlt; vagy másold a munkamappába, és készíts belőle ott "
+            f"beolvasni innen: {meanings} (a programokkal együtt települnek: telepítsd újra a programokat, vagy másold oda a "
+            "forrásfa data mappájából a hungarian.hun fájlt; vagy másold a munkamappába, és készíts belőle ott "
             f"kanji.hun fájlt: kanjidict {KANJIDIC} kanji.hun hungarian.hun)")
 
 
@@ -153,7 +153,7 @@ CASES = [
           "       --known-interval DAYS: known once a card's interval reaches DAYS days\n",
           "Használat: kanjinew <szöveg.lst> <ismert.lst | collection.anki2> <új.lst>\n"
           "       kanjinew --anki [profil] <szöveg.lst> <új.lst>\n"
-          "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"), None),
+          "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"), None),
     ("kanjiprep usage", "prep", [], {}, 255,
      both(f"Használat: kanjiprep <input> <output.sjs> {ENCODINGS}\n",
           f"Használat: kanjiprep <bemenet> <kimenet.sjs> {ENCODINGS}\n"), None),
@@ -163,7 +163,7 @@ CASES = [
           "       --known-interval DAYS: known once a card's interval reaches DAYS days\n",
           "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
           "       kanjistudy --anki [profil] <szöveg>\n"
-          "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"), None),
+          "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"), None),
 
     ("a text that is not there", "study", ["nosuch.txt"], {}, 1, None, line("kanjistudy", "nosuch.txt", "ENOENT")),
     ("the page and the cards", "study", ["t.txt"], {"t.txt": "人一".encode(), "kanji.hun": b""}, 0,
@@ -227,18 +227,18 @@ CASES = [
      line("kanjinew", "a.lst", both("the count is out of range",
                                     "a lista darabszáma a megengedett tartományon kívül esik"))),
     ("a position is not a number", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"2\r\n5\r\nx\r\n"}, 1, None,
-     line("kanjinew", "a.lst", both("position 2 is not a number", "a lista 2. helye nem szám"))),
+     line("kanjinew", "a.lst", both("position 2 is not a number", "a lista 2. eleme nem szám"))),
     ("a position is out of range", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"1\r\n1946\r\n"}, 1, None,
-     line("kanjinew", "a.lst", both("position 1 is out of range 1 to 1945", "a lista 1. helye nem 1 és 1945 közötti szám"))),
+     line("kanjinew", "a.lst", both("position 1 is out of range 1 to 1945", "a lista 1. eleme nem 1 és 1945 közötti szám"))),
     ("a position is missing", "new", ["a.lst", "a.lst", "b.lst"], {"a.lst": b"2\r\n5\r\n"}, 1, None,
-     line("kanjinew", "a.lst", both("position 2 of 2 is missing", "a lista 2. helye hiányzik, pedig a darabszám 2"))),
+     line("kanjinew", "a.lst", both("position 2 of 2 is missing", "a lista 2. eleme hiányzik, pedig a darabszám 2"))),
 
     ("not an Anki collection", "new", ["a.lst", "c.anki2", "b.lst"], {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:50]}, 1,
      None, line("kanjinew", "c.anki2", both("not an Anki collection", "nem Anki-gyűjtemény"))),
     ("a newer schema", "new", ["a.lst", "c.anki2", "b.lst"],
      {"a.lst": b"0\r\n", "c.anki2": anki_collection.collection_bytes(19)}, 1, None,
      line("kanjinew", "c.anki2", both("an Anki collection of schema 19: these tools read schema 11 to 18",
-                                      "Anki-gyűjtemény, de a sémája 19, ezek az eszközök viszont csak a 11. és 18. közötti sémákat ismerik"))),
+                                      "Anki-gyűjtemény, de a sémaverziója 19; ezek az eszközök csak a legalább 11, legfeljebb 18 sémaverziójú gyűjteményeket ismerik"))),
     ("a damaged collection", "new", ["a.lst", "c.anki2", "b.lst"],
      {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:len(ANKI_18) // 2]}, 1, None,
      line("kanjinew", "c.anki2", both("the collection is damaged or cut short", "a gyűjtemény sérült vagy csonka"))),
@@ -268,7 +268,7 @@ CASES = [
      line("kanjiprep", "in", both(
          "3 characters not valid in Shift_JIS were left out, the first at byte 4 (0xFF) (the text was read as "
          "Shift_JIS, which its bytes suggested; name its encoding as the third argument if it is another)",
-         "kimaradt 3 Shift_JIS kódolásban érvénytelen karakter, az első a szöveg 4. bájtjánál (0xFF) (a szöveg "
+         "kimaradt 3 karakter, amely Shift_JIS kódolásban érvénytelen, az első a szöveg 4. bájtjánál (0xFF) (a szöveg "
          "bájtjai alapján a program Shift_JIS kódolásúnak vette; ha más a kódolása, add meg harmadik "
          "argumentumként)"))),
     # kanjistudy takes no encoding: its advice names the tool that does.
@@ -278,13 +278,13 @@ CASES = [
          "1 character not valid in Shift_JIS was left out, at byte 3 (0xFF) (the text was read as "
          "Shift_JIS, which its bytes suggested; if it is another, convert it first with kanjiprep, its encoding the "
          "third argument, and give kanjistudy what kanjiprep wrote)",
-         "kimaradt 1 Shift_JIS kódolásban érvénytelen karakter, a szöveg 3. bájtjánál (0xFF) (a szöveg "
+         "kimaradt 1 karakter, amely Shift_JIS kódolásban érvénytelen, a szöveg 3. bájtjánál (0xFF) (a szöveg "
          "bájtjai alapján a program Shift_JIS kódolásúnak vette; ha más a kódolása, előbb alakítsd át a kanjiprep "
          "programmal, harmadik argumentumként megadva a kódolást, és a kanjiprep kimenetét add a kanjistudy "
          "programnak)"))),
     ("an invalid byte, the encoding given", "prep", ["in", "out.sjs", "UTF-8"], {"in": b"ab\xff"}, 0, None,
      line("kanjiprep", "in", both("1 character not valid in UTF-8 was left out, at byte 3 (0xFF)",
-                                  "kimaradt 1 UTF-8 kódolásban érvénytelen karakter, a szöveg 3. bájtjánál (0xFF)"))),
+                                  "kimaradt 1 karakter, amely UTF-8 kódolásban érvénytelen, a szöveg 3. bájtjánál (0xFF)"))),
     ("characters Shift_JIS cannot hold", "prep", ["in", "out.sjs"], {"in": "😀x😀".encode()}, 0, None,
      line("kanjiprep", "in", both(
          "2 characters that Shift_JIS cannot hold were left out, the first at byte 1 (U+1F600)",
@@ -369,7 +369,7 @@ class MessagesCli(study_cli_test.StudyCase):
         cases = [
             (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
                                       "       kanjistudy --anki [profil] <szöveg>\n"
-                                      "       --known-interval NAP: csak a legalább NAP napos időközű kártya számít\n"),
+                                      "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"),
             (cli_test.OPTS.scan, [], "Használat: kanjiscan <input.sjs> <output.lst>\n"),
             (cli_test.OPTS.new, ["a.lst", "a.lst", "b.lst"], "kanjinew: a.lst: a lista darabszáma nem szám\n"),
             (cli_test.OPTS.prep, ["x.bin", "x.sjs"],

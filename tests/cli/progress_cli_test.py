@@ -152,7 +152,7 @@ class ProgressCli(ProgressCase):
         page = self.get("progress.htm").decode("utf-8")
         if '<html lang="hu">' not in page:
             self.skipTest("no Hungarian locale here")
-        for word in ("Ahol tartasz", "1. évfolyam", "Középiskola", "nincs az Ankiban"):
+        for word in ("Hol tartasz?", "1. évfolyam", "Alsó középiskola", "nincs az Ankiban"):
             self.assertIn(word, page)
 
 
