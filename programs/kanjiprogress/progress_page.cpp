@@ -138,8 +138,11 @@ std::string state_name(card_state s)
     case card_state::absent: return tr_utf8("not in Anki");
     case card_state::fresh: return tr_utf8("new");
     case card_state::learning: return tr_utf8("learning");
-    case card_state::young: return tr_utf8("interval under 21 days");
-    case card_state::mature: return tr_utf8("interval of 21 days or more");
+    case card_state::young:
+        return tr_utf8("interval under {1} days", {kanji::messages::number(kanji::collection::mature_days)});
+    case card_state::mature:
+        return tr_utf8("interval of {1} days or more",
+                       {kanji::messages::number(kanji::collection::mature_days)});
     }
     return {};
 }
