@@ -77,6 +77,14 @@ HEAD = (b"<HTML>\n<META http-equiv=Content-Type content=text/html;CHARSET=x-sjis
 TAIL = b"</TABLE>\n</BODY>\n</HTML>\n"
 
 
+def build_root(program):
+    """The build tree a program of it lies in: the folder of CMakeCache.txt."""
+    folder = os.path.dirname(os.path.abspath(program))
+    while not os.path.exists(os.path.join(folder, "CMakeCache.txt")) and os.path.dirname(folder) != folder:
+        folder = os.path.dirname(folder)
+    return folder
+
+
 def list_bytes(positions):
     return b"".join(b"%d\r\n" % n for n in [len(positions)] + positions)
 

@@ -92,7 +92,7 @@ class DeckCli(DeckCase):
         if cli_test.OPTS.windows:
             # As the archive holds it: the extract of KANJIDIC beside the
             # program, so that its notes are those KANJIDIC gives on Linux.
-            extract = os.path.join(os.path.dirname(os.path.dirname(program)), "dictionary", "kanjidic")
+            extract = os.path.join(cli_test.build_root(program), "dictionary", "kanjidic")
             if os.path.exists(extract):
                 os.makedirs(self.path("prog"))
                 shutil.copy(program, self.path("prog"))

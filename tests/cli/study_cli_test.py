@@ -292,7 +292,7 @@ class StudyCli(StudyCase):
         dictionary = out.split(b"\n")[3]
         if cli_test.OPTS.windows:
             self.assertTrue(dictionary.startswith(b"dictionary: kanji.hun beside the program, ") and
-                            dictionary.endswith(b"\\study\\kanji.hun"), out)
+                            dictionary.endswith(b"\\kanjistudy\\kanji.hun"), out)
         else:
             folder = os.path.dirname(os.path.dirname(os.path.realpath(cli_test.OPTS.study)))
             meanings = os.path.join(folder, "share", "kanjitools", "hungarian.hun")

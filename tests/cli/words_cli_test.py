@@ -159,11 +159,11 @@ class WordsCli(WordsCase):
             self.skipTest("no Linux build's kanjistudy")
         # As the archive holds them: the extract of KANJIDIC and MeCab's
         # dictionary beside the program.
-        build = os.path.dirname(os.path.dirname(cli_test.OPTS.study))
+        build = cli_test.build_root(cli_test.OPTS.study)
         os.makedirs(self.path("prog"))
         shutil.copy(cli_test.OPTS.study, self.path("prog"))
         shutil.copy(os.path.join(build, "dictionary", "kanjidic"), self.path("prog"))
-        shutil.copytree(os.path.join(build, "study", "mecab"), self.path("prog/mecab"))
+        shutil.copytree(os.path.join(os.path.dirname(cli_test.OPTS.study), "mecab"), self.path("prog/mecab"))
         program = os.path.join(self.path("prog"), os.path.basename(cli_test.OPTS.study))
         with open(os.path.join(cli_test.OPTS.samples, "sample.sjs"), "rb") as f:
             text = f.read().decode("cp932") + "本を返しました。図書館の説明 [1] を読む。来ない。\n"
