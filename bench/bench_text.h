@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/file_io.h"
+#include "fileio/input_file.h"
 
 namespace kanjibench {
 

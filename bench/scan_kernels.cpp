@@ -18,7 +18,7 @@
 
 #include "bench_text.h"
 #include "scan/chunks.h"
-#include "fileio/file_io.h"
+#include "fileio/input_file.h"
 #include "cpu/kernel_level.h"
 #include "scan/scan.h"
 

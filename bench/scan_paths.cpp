@@ -23,7 +23,7 @@
 
 #include "bench_text.h"
 #include "scan/chunks.h"
-#include "fileio/file_io.h"
+#include "fileio/input_file.h"
 #include "scan/scan.h"
 
 namespace {

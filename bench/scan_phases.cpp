@@ -16,7 +16,8 @@
 
 #include "bench_text.h"
 #include "scan/chunks.h"
-#include "fileio/file_io.h"
+#include "fileio/input_file.h"
+#include "fileio/output_file.h"
 #include "list/list_writer.h"
 #include "scan/scan.h"
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "collection/anki_collection.h"
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
 #include "table/kanji_table.h"
 #include "collection/note_kanji.h"
 

@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "fileio/aligned_block.h"
-#include "fileio/file_io.h"
+#include "fileio/output_file.h"
+#include "fileio/read_blocks.h"
+#include "fileio/shown_name.h"
+#include "fileio/utf16.h"
 #include "messages/messages.h"
 #include "model/failing_step.h"
 #include "model/scratch_folder.h"

@@ -8,7 +8,10 @@
 
 #include "cards/cards.h"
 #include "cards/deck_cards.h"
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
+#include "fileio/console.h"
+#include "fileio/output_file.h"
+#include "fileio/read_blocks.h"
 #include "hun/hun.h"
 #include "list/list_reader.h"
 #include "package/package.h"

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fileio/file_io.h"
+#include "fileio/console.h"
+#include "fileio/output_file.h"
+#include "fileio/read_blocks.h"
 #include "table/kanji_table.h"
 #include "kanjidic_file/kanjidic.h"
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "hun_build/build.h"
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
+#include "fileio/console.h"
+#include "fileio/output_file.h"
 #include "hun_build/records.h"
 #include "messages/messages.h"
 

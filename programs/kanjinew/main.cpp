@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "list/difference.h"
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
+#include "fileio/console.h"
+#include "fileio/output_file.h"
+#include "fileio/read_blocks.h"
 #include "collection/known_source.h"
 #include "list/list_reader.h"
 #include "list/list_writer.h"

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
+#include "fileio/console.h"
+#include "fileio/output_file.h"
 #include "hun/hun.h"
 #include "list/list_reader.h"
 #include "page/page_writer.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "encodings/detect.h"
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
+#include "fileio/console.h"
 #include "convert/prep_file.h"
 #include "messages/messages.h"
 

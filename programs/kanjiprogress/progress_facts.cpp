@@ -1,6 +1,6 @@
 #include "kanjiprogress/progress_facts.h"
 
-#include "fileio/file_io.h"
+#include "fileio/utf16.h"
 #include "table/kanji_table.h"
 #include "kanjidic_file/readings.h"
 

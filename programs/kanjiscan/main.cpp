@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
+#include "fileio/console.h"
+#include "fileio/output_file.h"
 #include "list/list_writer.h"
 #include "messages/messages.h"
 #include "scan/scan.h"

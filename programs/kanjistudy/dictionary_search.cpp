@@ -1,7 +1,7 @@
 #include "kanjistudy/dictionary_search.h"
 
 #include "hun_build/build.h"
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
 #include "messages/messages.h"
 #include "hun_build/records.h"
 

@@ -1,7 +1,10 @@
 #include "kanjistudy/outputs.h"
 
 #include "cards/cards.h"
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
+#include "fileio/output_file.h"
+#include "fileio/path_names.h"
+#include "fileio/read_blocks.h"
 #include "package/package.h"
 
 namespace kanji::kanjistudy {

@@ -1,6 +1,7 @@
 #include "kanjistudy/report.h"
 
-#include "fileio/file_io.h"
+#include "fileio/console.h"
+#include "fileio/shown_name.h"
 #include "messages/messages.h"
 
 namespace kanji::kanjistudy {

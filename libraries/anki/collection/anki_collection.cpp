@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
 #include "table/kanji_table.h"
 #include "messages/messages.h"
 #include "collection/note_kanji.h"

@@ -4,7 +4,7 @@
 
 #include "collection/anki_collection.h"
 #include "places/anki_profiles.h"
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
 #include "table/kanji_table.h"
 
 namespace kanji::collection {

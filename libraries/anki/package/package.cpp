@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "package/anki2.h"
-#include "fileio/file_io.h"
+#include "fileio/path_names.h"
 #include "package/note_type.h"
 #include "package/zip_file.h"
 

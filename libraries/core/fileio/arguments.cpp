@@ -1,5 +1,6 @@
 // The command line in UTF-8.
-#include "fileio/file_io.h"
+#include "fileio/arguments.h"
+#include "fileio/utf16.h"
 
 #ifdef _WIN32
 #include <windows.h>

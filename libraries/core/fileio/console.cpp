@@ -8,7 +8,9 @@
 // redirected to a file or a pipe gets the bytes as they are, on every
 // system, for a script to read: on Windows every line of a message in UTF-8,
 // names and words alike (messages/), whatever the ANSI code page.
-#include "fileio/file_io.h"
+#include "fileio/console.h"
+#include "fileio/shown_name.h"
+#include "fileio/utf16.h"
 
 #include <algorithm>
 #include <cerrno>

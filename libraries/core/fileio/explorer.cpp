@@ -6,7 +6,8 @@
 #include <shellapi.h>
 #endif
 
-#include "fileio/file_io.h"
+#include "fileio/console.h"
+#include "fileio/utf16.h"
 #include "messages/messages.h"
 
 namespace kanji::fileio {

@@ -1,5 +1,6 @@
 // An input read at offsets, for the chunks of a large regular file.
-#include "fileio/file_io.h"
+
+#include "fileio/input_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The output that replaces a file whole or not at all.
-#include "fileio/file_io.h"
+
+#include "fileio/output_file.h"
 
 #include <algorithm>
 #include <cerrno>

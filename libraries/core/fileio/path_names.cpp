@@ -1,6 +1,6 @@
 // What a path's name is made of, for outputs named after their input.
-#include "fileio/file_io.h"
 
+#include "fileio/path_names.h"
 #include "fileio/platform.h"
 
 namespace kanji::fileio {

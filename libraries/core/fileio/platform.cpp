@@ -11,7 +11,8 @@
 #include <windows.h>
 #endif
 
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
+#include "fileio/utf16.h"
 #include "messages/messages.h"
 
 namespace kanji::fileio {

@@ -1,5 +1,6 @@
 // Reading a whole input in blocks, as every program's one pass does.
-#include "fileio/file_io.h"
+
+#include "fileio/read_blocks.h"
 
 #include <cerrno>
 

@@ -1,7 +1,8 @@
 // File names in messages: a name is the user's, and may hold anything a
 // file system takes, an escape sequence or a line end included. Written
 // raw, such a name would recolour the terminal or forge a line of its own.
-#include "fileio/file_io.h"
+#include "fileio/shown_name.h"
+#include "fileio/utf16.h"
 
 #include "messages/messages.h"
 

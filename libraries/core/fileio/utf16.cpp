@@ -1,6 +1,7 @@
 // The UTF-16 of the Windows calls, from and to the UTF-8 that the programs
 // hold their names and messages in.
-#include "fileio/file_io.h"
+
+#include "fileio/utf16.h"
 
 namespace kanji::fileio {
 

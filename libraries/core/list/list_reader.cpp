@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
 #include "table/kanji_table.h"
 #include "messages/messages.h"
 

@@ -9,7 +9,9 @@
 #include <cwchar>
 #endif
 
-#include "fileio/file_io.h"
+#include "fileio/path_names.h"
+#include "fileio/read_blocks.h"
+#include "fileio/utf16.h"
 #include "messages/messages.h"
 
 namespace kanji::places {

@@ -1,6 +1,7 @@
 #include "places/program_path.h"
 
-#include "fileio/file_io.h"
+#include "fileio/path_names.h"
+#include "fileio/utf16.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "encodings/latin2.h"
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
+#include "fileio/utf16.h"
 #include "messages/messages.h"
 
 namespace kanji::hun {

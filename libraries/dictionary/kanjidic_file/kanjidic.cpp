@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "encodings/euc_jp.h"
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
 #include "messages/messages.h"
 
 namespace kanji::kanjidic_file {

@@ -1,7 +1,8 @@
 #include "kanjidic_file/readings.h"
 
 #include "encodings/decode.h"
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
+#include "fileio/utf16.h"
 
 namespace kanji::kanjidic_file {
 

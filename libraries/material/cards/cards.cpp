@@ -2,7 +2,8 @@
 
 #include "encodings/decode.h"
 #include "encodings/html_text.h"
-#include "fileio/file_io.h"
+#include "fileio/path_names.h"
+#include "fileio/utf16.h"
 #include "table/kanji_table.h"
 #include "encodings/utf8.h"
 

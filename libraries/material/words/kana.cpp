@@ -1,7 +1,7 @@
 #include "words/kana.h"
 
 #include "encodings/utf8.h"
-#include "fileio/file_io.h"
+#include "fileio/utf16.h"
 
 namespace kanji::words {
 

@@ -4,7 +4,10 @@
 #include <array>
 
 #include "encodings/detect.h"
-#include "fileio/file_io.h"
+#include "fileio/console.h"
+#include "fileio/output_file.h"
+#include "fileio/read_blocks.h"
+#include "fileio/utf16.h"
 #include "messages/messages.h"
 
 namespace kanji::convert {

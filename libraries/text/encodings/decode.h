@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileio/file_io.h"
+#include "fileio/utf16.h"
 #include "encodings/units.h"
 
 namespace kanji::encodings {

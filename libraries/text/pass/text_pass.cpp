@@ -1,6 +1,6 @@
 #include "pass/text_pass.h"
 
-#include "fileio/file_io.h"
+#include "fileio/read_blocks.h"
 
 namespace kanji::pass {
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "scan/chunks.h"
-#include "fileio/file_io.h"
+#include "fileio/input_file.h"
+#include "fileio/read_blocks.h"
 #include "messages/messages.h"
 #include "scan/passes.h"
 
