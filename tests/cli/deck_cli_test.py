@@ -18,7 +18,7 @@ from apkg_reader import notes_by_kanji, read_package  # noqa: E402
 
 KANJIDIC = "/usr/share/edict/kanjidic"
 # KANJIDIC's school grades as a Hungarian reader reads them on the card.
-GRADE_WORDS = {**{str(g): f"általános iskola {g}. osztály" for g in range(1, 7)}, "8": "középiskola",
+GRADE_WORDS = {**{str(g): f"általános iskola {g}. osztály" for g in range(1, 7)}, "8": "alsó középiskola",
                "9": "névkandzsi", "10": "névkandzsi"}
 FIELDS = ["Kandzsi", "Jelentés", "On-olvasat", "Kun-olvasat", "Mondat", "Vonásszám", "Évfolyam", "JLPT",
           "Gyakoriság"]
@@ -137,7 +137,7 @@ class DeckCli(DeckCase):
             self.assertEqual((notes[0]["On-olvasat"], notes[0]["Kun-olvasat"]), ("ニチ、ジツ", "ひ、-び、-か"))
             self.assertEqual(notes[0]["Vonásszám"], "4")
             self.assertEqual([n["Évfolyam"] for n in notes],
-                             ["általános iskola 1. osztály", "általános iskola 1. osztály", "középiskola"])
+                             ["általános iskola 1. osztály", "általános iskola 1. osztály", "alsó középiskola"])
 
     def test_without_a_text_and_identities(self):
         """Without a text the sentence is empty; a note's guid comes from its

@@ -22,7 +22,7 @@ std::string grade_text(std::string_view grade)
     if (grade.size() == 1 && grade[0] >= '1' && grade[0] <= '6')
         return "általános iskola " + std::string(grade) + ". osztály";
     if (grade == "8")
-        return "középiskola";
+        return "alsó középiskola";
     if (grade == "9" || grade == "10")
         return "névkandzsi";
     return std::string(grade);
