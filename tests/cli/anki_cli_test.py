@@ -431,7 +431,8 @@ class AnkiProfiles(AnkiCase):
             ("the Flatpak's", {flatpak: {"Anna": two}}, {}, [], [1]),
             ("XDG_DATA_HOME", {os.path.join(xdg, "Anki2"): {"Anna": two}, linux: {"User 1": one}},
              {"XDG_DATA_HOME": xdg}, [], [1]),
-            ("ANKI_BASE", {self.path("base"): {"Anna": two}}, {"ANKI_BASE": self.path("base")}, [], [1]),
+            ("ANKI_BASE alone, as Anki takes it", {self.path("base"): {"Anna": two}, linux: {"User 1": one}},
+             {"ANKI_BASE": self.path("base")}, [], [1]),
             ("named", {linux: {"User 1": one}, flatpak: {"Anna": two}}, {}, ["Anna"], [1]),
             ("several", {linux: {"User 1": one, "Béla": two}, flatpak: {"Anna": two}}, {}, [],
              'several Anki profiles: "Béla", "User 1", "Anna"; name one: --anki NAME'),
@@ -470,7 +471,8 @@ class AnkiProfiles(AnkiCase):
 
     def test_profile_search_on_windows(self):
         """Under Wine: %APPDATA%\\Anki2 of Wine's own user, found through the
-        wide calls (a profile named in Hungarian), and ANKI_BASE."""
+        wide calls (a profile named in Hungarian), and ANKI_BASE in a folder
+        whose name the ANSI code page lacks, from the wide environment."""
         if not cli_test.OPTS.emulator:
             self.skipTest("Windows: under Wine")
         run = lambda *cmd: subprocess.run(cli_test.OPTS.emulator + list(cmd), capture_output=True, text=True,
@@ -493,9 +495,16 @@ class AnkiProfiles(AnkiCase):
                                 'several Anki profiles: "Béla", "User 1"; name one: --anki NAME')
         finally:
             shutil.rmtree(anki2, ignore_errors=True)
-        self.put("base/Anna/collection.anki2", data)
-        base = {"ANKI_BASE": windows_path(self.path("base")), "LC_MESSAGES": "en_US.UTF-8"}
-        self.assertEqual(self.new("--anki", "text.lst", "new.lst", settings=base), (0, b"", b""))
+        # A user folder the ANSI code page cannot hold: Japanese under any of
+        # Europe's, ő under Western Europe's 1252 (Hungarian's 1250 has it).
+        for folder, lang in (("山田", "hu_HU.UTF-8"), ("山田", "en_US.UTF-8"), ("Kővári", "en_US.UTF-8")):
+            with self.subTest(folder=folder, lang=lang):
+                self.put(os.path.join(folder, "Anki2", "Anna", "collection.anki2"), data)
+                base = {"ANKI_BASE": windows_path(self.path(os.path.join(folder, "Anki2"))), "LANG": lang,
+                        "LC_MESSAGES": "en_US.UTF-8"}
+                os.remove(self.path("new.lst"))
+                self.assertEqual(self.new("--anki", "text.lst", "new.lst", settings=base), (0, b"", b""))
+                self.assertEqual(self.get("new.lst"), list_bytes([2]))
         self.assert_failure(self.new("--anki", "text.lst", "new.lst"), "kanjinew", "--anki",
                             "no Anki profile found in %s\\Anki2" % appdata)
 
