@@ -399,9 +399,9 @@ std::string read_cards(sqlite3* db, const kanji_lookup& lookup, collection_progr
     }
     if (passed_over > 0)
         progress.warnings.push_back(kanji::messages::tr_n(
-            "{1} note longer than {2} MiB passed over: its kanji do not count",
-            "{1} notes longer than {2} MiB passed over: their kanji do not count", passed_over,
-            {std::to_string(passed_over), std::to_string(longest_value >> 20)}));
+            "{1} note longer than {2} passed over: its kanji do not count",
+            "{1} notes longer than {2} passed over: their kanji do not count", passed_over,
+            {kanji::messages::number(passed_over), std::to_string(longest_value >> 20) + " MiB"}));
     return {};
 }
 
