@@ -22,7 +22,7 @@ namespace {
 void check_progress(const kanji::collection::collection_progress& p)
 {
     if (p.by_position.size() != static_cast<std::size_t>(kanji::table::kanji_count + 1) ||
-        p.schema < kanji::collection::oldest_schema || p.schema > kanji::collection::newest_schema)
+        p.schema < kanji::collection::oldest_schema)
         std::abort();
     for (const kanji::collection::kanji_progress& k : p.by_position) {
         if (k.state > kanji::collection::card_state::mature)

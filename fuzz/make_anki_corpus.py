@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the anki fuzz target's seeds to fuzz/corpus/anki: small collections
 in Anki's schemas 11 and 18 (with SQLite's smallest pages, so that a mutation
-reaches every part), one in WAL mode, made by the tests' model."""
+reaches every part), one in WAL mode, and the collections of the command-line
+tests' table of files (the model's FILES), all made by the tests' model. The
+table's 40 MB field is left out: a seed that size would slow every run, and
+the reader's limit on a value is reached by a mutation of any field's size."""
 
 import os
 import sys
@@ -25,6 +28,9 @@ def main():
         "schema18": model.collection_bytes(18, NOTES, page_size=512),
         "schema18-wal": model.collection_bytes(18, NOTES[:1], journal="wal", page_size=512),
     }
+    for name in model.FILES:
+        if name != "a 40 MB field":
+            seeds["file-" + name.replace(" ", "-").replace(".", "-")] = model.file_bytes(name, page_size=512)
     for name, data in seeds.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

@@ -1,7 +1,9 @@
 // The learner's collection read back, against collections that Python's
 // sqlite3 makes in Anki's layout and the naive model beside them
 // (tests/model/anki_collection.py).
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -90,6 +92,43 @@ TEST(AnkiCollection, EveryKanjiOfTheTableAgainstTheModel)
         // something.
         for (const int count : per_state)
             EXPECT_GT(count, 20);
+    }
+}
+
+// Anki starting while the collection is read: whatever it writes, to the
+// main file or as a -wal beside it, the read is refused, whatever was read.
+TEST(AnkiCollection, AWriteDuringTheReadIsSeen)
+{
+    temp_folder dir;
+    const std::string path = dir / "c.anki2";
+    const std::string python = std::string(KANJI_PYTHON) + " -c \"import sqlite3, sys; db = sqlite3.connect(sys.argv[1]); " +
+                               "db.execute('pragma journal_mode=wal'); db.close()\" '" + path + "'";
+    const auto wal = path + "-wal";
+    struct test_case {
+        const char* name;
+        std::function<void()> write;
+        const char* reason;
+    };
+    const std::string changed = "the collection changed while it was being read: close Anki, then run again";
+    const std::vector<test_case> cases = {
+        {"nothing written", [] {}, ""},
+        {"a -wal made", [&] { std::ofstream(wal, std::ios::binary) << "x"; }, changed.c_str()},
+        {"the main file's time",
+         [&] { fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1)); }, changed.c_str()},
+        {"the main file's size", [&] { std::ofstream(path, std::ios::binary | std::ios::app) << "x"; },
+         changed.c_str()},
+    };
+    for (const test_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        make_table_collection(path, 18, dir / "expected.txt");
+        ASSERT_EQ(std::system(python.c_str()), 0);
+        fs::remove(wal);
+        kanji::collection::collection_progress got;
+        got.schema = -1;
+        EXPECT_EQ(kanji::collection::read_collection(path, got, c.write), c.reason);
+        // The progress is given only where the read stands.
+        EXPECT_EQ(got.schema, *c.reason ? -1 : 18);
     }
 }
 

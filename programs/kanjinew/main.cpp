@@ -63,10 +63,14 @@ int main(int argc, char** argv)
         }
     }
     if (collection) {
-        if (auto failed = kanji::collection::read_known(options, known_path, known); !failed.reason.empty()) {
-            kanji::fileio::report(program, failed.path, failed.reason);
+        const kanji::collection::known_report read =
+            kanji::collection::read_known(options, known_path, known);
+        if (!read.reason.empty()) {
+            kanji::fileio::report(program, read.path, read.reason);
             return 1;
         }
+        for (const std::string& warning : read.warnings)
+            kanji::fileio::report(program, read.path, warning);
         // A list may take a known list's place, never the learner's collection's.
         if (new_path == known_path || kanji::fileio::same_regular_file(new_path, known_path)) {
             kanji::fileio::report(program, new_path,

@@ -93,6 +93,8 @@ int progress(std::vector<std::string> args, bool own_console, std::string& page_
         kanji::fileio::report(program, collection, reason);
         return 1;
     }
+    for (const std::string& warning : learned.warnings)
+        kanji::fileio::report(program, collection, warning);
     kanji::pass::text_kanji text;
     if (!o.text.empty()) {
         if (auto reason = kanji::pass::read_text(o.text, nullptr, text)) {

@@ -65,10 +65,12 @@ bool read_known(const kanji::collection::known_options& options, std::string pat
         }
     }
     if (known_anki) {
-        const kanji::collection::known_failure failed = kanji::collection::read_known(options, path, known);
-        if (!failed.reason.empty())
-            kanji::fileio::report(program, failed.path, failed.reason);
-        return failed.reason.empty();
+        const kanji::collection::known_report read = kanji::collection::read_known(options, path, known);
+        if (!read.reason.empty())
+            kanji::fileio::report(program, read.path, read.reason);
+        for (const std::string& warning : read.warnings)
+            kanji::fileio::report(program, read.path, warning);
+        return read.reason.empty();
     }
     if (options.interval_given) {
         kanji::fileio::report(program, path,

@@ -221,16 +221,16 @@ class AnkiKnown(AnkiCase):
         rc, out, _err = self.study("story.txt", "c.anki2", settings=hungarian)
         self.assertEqual(rc, 0)
         self.assertIn("ismert kandzsi: a szöveg 3 kandzsija közül 1 (33%)\n".encode(codec), out)
-        self.put("c.anki2", model.collection_bytes(19))
+        self.put("c.anki2", model.file_bytes("schema 19 without cards.ivl"))
         self.assertEqual(self.study("story.txt", "c.anki2", settings=hungarian),
-                         (1, b"", "kanjistudy: c.anki2: Anki-gyűjtemény, de a sémaverziója 19; ezek az eszközök csak a legalább "
-                                  "11, legfeljebb 18 sémaverziójú gyűjteményeket ismerik\n".encode(codec)))
+                         (1, b"", "kanjistudy: c.anki2: Anki-gyűjtemény, a sémaverziója 19, de nincs benne cards.ivl nevű "
+                                  "oszlop, pedig ezek az eszközök azt olvassák\n".encode(codec)))
 
 
 class AnkiBadCollection(AnkiCase):
     def test_bad_collections(self):
-        """A file that is not a collection Anki's schemas 11 to 18 hold:
-        status 1, one line, no output touched, the file unchanged."""
+        """A file that is not a collection from Anki's schema 11 on: status
+        1, one line, no output touched, the file unchanged."""
         good = model.collection_bytes(18, [own_note(HITO, [model.REVIEW(30)])])
         db_path = self.path("plain.db")
         db = sqlite3.connect(db_path)
@@ -242,8 +242,7 @@ class AnkiBadCollection(AnkiCase):
         cases = [
             # name, bytes, reason
             ("SQLite, not Anki's", not_anki, "not an Anki collection"),
-            ("schema 19", model.collection_bytes(19), "an Anki collection of schema 19: these tools read schema 11 to 18"),
-            ("schema 10", model.collection_bytes(10), "an Anki collection of schema 10: these tools read schema 11 to 18"),
+            ("schema 10", model.collection_bytes(10), "an Anki collection of schema 10: these tools read schema 11 and later"),
             ("cut short", good[:len(good) // 2], "the collection is damaged or cut short"),
             ("the header alone", good[:100], "the collection is damaged or cut short"),
             ("less than SQLite's header", good[:50], "not an Anki collection"),
@@ -291,6 +290,127 @@ class AnkiBadCollection(AnkiCase):
             anki.stdout.close()
 
 
+CRASH = """
+import os, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("pragma wal_autocheckpoint=0")
+db.execute("update cards set type = 2, queue = 2, ivl = 5 where nid = "
+           "(select id from notes where guid = 'kanjitools:4E00')")
+db.commit()
+os._exit(0)
+"""
+
+STOPPED_MID_WRITE = """
+import os, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("pragma cache_size=1")
+db.execute("begin")
+db.execute("create table filler (x)")
+db.execute("insert into filler with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+           "select randomblob(300) from n")
+db.execute("update cards set ivl = ivl + 1")
+os._exit(0)
+"""
+
+HOLD = """
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("pragma locking_mode=exclusive")
+db.execute("update col set mod = 1")
+db.commit()
+print("held", flush=True)
+sys.stdin.read()
+"""
+
+
+class AnkiFiles(AnkiCase):
+    def folder_state(self):
+        """Every file's digest but SQLite's -shm index, which counts by its
+        presence alone (what it holds is SQLite's business)."""
+        return {name: (digest if not name.endswith("-shm") else "present")
+                for name, digest in self.snapshot().items()}
+
+    def make(self, case):
+        """The folder of a case: c.anki2 and the files beside it; a process
+        that holds the collection, or None."""
+        path = self.path("c.anki2")
+        if case in model.FILES:
+            self.put("c.anki2", model.file_bytes(case))
+            return None
+        if case == "rollback journal left mid-write":
+            self.put("c.anki2", model.file_bytes("schema 18"))
+            subprocess.run([sys.executable, "-c", STOPPED_MID_WRITE, path], check=True)
+            self.assertTrue(os.path.exists(path + "-journal"))
+            return None
+        self.put("c.anki2", model.file_bytes("WAL mode"))
+        if case.startswith("a crash's -wal"):
+            subprocess.run([sys.executable, "-c", CRASH, path], check=True)
+            self.assertGreater(os.path.getsize(path + "-wal"), 0)
+            if case.endswith("without its -shm"):
+                os.remove(path + "-shm")
+            return None
+        anki = subprocess.Popen([sys.executable, "-c", HOLD, path], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.assertEqual(anki.stdout.readline(), b"held\n")
+        return anki
+
+    def test_every_file_and_journal(self):
+        """Every schema read, every state of the journal and the odd files:
+        the status, the message, the known set where one is read (人 and 二
+        reviewed, 一 new in the main file and reviewed in a crash's -wal), and
+        the folder as it was, SQLite's -shm index by its presence."""
+        warning19 = ("an Anki collection of schema 19, newer than these tools know: read as schema 18, whose "
+                     "tables and columns it has")
+        cases = [
+            # name, status, message, known positions (None: nothing written), -shm after
+            ("schema 11", 0, "", [1, 3], False),
+            ("schema 15", 0, "", [1, 3], False),
+            ("schema 18", 0, "", [1, 3], False),
+            ("schema 19", 0, warning19, [1, 3], False),
+            ("schema 19 without cards.ivl", 1,
+             "an Anki collection of schema 19 without the column cards.ivl, which these tools read", None, False),
+            ("rollback journal left mid-write", 1,
+             "Anki stopped while it wrote the collection: open the collection in Anki once, then run again", None,
+             False),
+            ("WAL mode", 0, "", [1, 3], False),
+            ("a crash's -wal", 0, "", [1, 2, 3], True),
+            ("a crash's -wal without its -shm", 0, "", [1, 2, 3], True),
+            ("Anki holding the lock", 1, IN_USE, None, False),
+            ("a trigger", 0, "", [1, 3], False),
+            ("a view in place of cards", 1, "an Anki collection without the table cards, which these tools read",
+             None, False),
+            ("a 40 MB field", 0, "1 note longer than 16 MiB passed over: its kanji do not count", [1], False),
+            ("a text interval", 0, "", [1], False),
+        ]
+        self.put("text.lst", list_bytes([1, 2, 3]))
+        for name, status, message, known, shm_after in cases:
+            with self.subTest(name):
+                for f in os.listdir(self.dir):
+                    if f.startswith("c.anki2") or f == "new.lst":
+                        os.remove(self.path(f))
+                self.put("new.lst", b"old list")
+                anki = self.make(name)
+                try:
+                    before = self.folder_state()
+                    rc, out, err = self.new("text.lst", "c.anki2", "new.lst", "--known-interval", "1")
+                    after = self.folder_state()
+                finally:
+                    if anki:
+                        anki.stdin.close()
+                        anki.wait(timeout=60)
+                        anki.stdout.close()
+                line = b"kanjinew: c.anki2: %s\n" % message.encode() if message else b""
+                self.assertEqual((rc, out, err), (status, b"", line))
+                if known is None:
+                    self.assertEqual(after, before)
+                    continue
+                self.assertEqual(self.get("new.lst"), list_bytes([p for p in (1, 2, 3) if p not in known]))
+                del before["new.lst"], after["new.lst"]
+                shm = "c.anki2-shm"
+                self.assertEqual(after.pop(shm, None) is not None, shm_after)
+                before.pop(shm, None)
+                self.assertEqual(after, before)
+
+
 class AnkiProfiles(AnkiCase):
     def test_profile_search(self):
         """--anki in the folders Anki keeps its profiles in: the only one, or
@@ -311,7 +431,8 @@ class AnkiProfiles(AnkiCase):
             ("the Flatpak's", {flatpak: {"Anna": two}}, {}, [], [1]),
             ("XDG_DATA_HOME", {os.path.join(xdg, "Anki2"): {"Anna": two}, linux: {"User 1": one}},
              {"XDG_DATA_HOME": xdg}, [], [1]),
-            ("ANKI_BASE", {self.path("base"): {"Anna": two}}, {"ANKI_BASE": self.path("base")}, [], [1]),
+            ("ANKI_BASE alone, as Anki takes it", {self.path("base"): {"Anna": two}, linux: {"User 1": one}},
+             {"ANKI_BASE": self.path("base")}, [], [1]),
             ("named", {linux: {"User 1": one}, flatpak: {"Anna": two}}, {}, ["Anna"], [1]),
             ("several", {linux: {"User 1": one, "Béla": two}, flatpak: {"Anna": two}}, {}, [],
              'several Anki profiles: "Béla", "User 1", "Anna"; name one: --anki NAME'),
@@ -350,7 +471,8 @@ class AnkiProfiles(AnkiCase):
 
     def test_profile_search_on_windows(self):
         """Under Wine: %APPDATA%\\Anki2 of Wine's own user, found through the
-        wide calls (a profile named in Hungarian), and ANKI_BASE."""
+        wide calls (a profile named in Hungarian), and ANKI_BASE in a folder
+        whose name the ANSI code page lacks, from the wide environment."""
         if not cli_test.OPTS.emulator:
             self.skipTest("Windows: under Wine")
         run = lambda *cmd: subprocess.run(cli_test.OPTS.emulator + list(cmd), capture_output=True, text=True,
@@ -373,9 +495,16 @@ class AnkiProfiles(AnkiCase):
                                 'several Anki profiles: "Béla", "User 1"; name one: --anki NAME')
         finally:
             shutil.rmtree(anki2, ignore_errors=True)
-        self.put("base/Anna/collection.anki2", data)
-        base = {"ANKI_BASE": windows_path(self.path("base")), "LC_MESSAGES": "en_US.UTF-8"}
-        self.assertEqual(self.new("--anki", "text.lst", "new.lst", settings=base), (0, b"", b""))
+        # A user folder the ANSI code page cannot hold: Japanese under any of
+        # Europe's, ő under Western Europe's 1252 (Hungarian's 1250 has it).
+        for folder, lang in (("山田", "hu_HU.UTF-8"), ("山田", "en_US.UTF-8"), ("Kővári", "en_US.UTF-8")):
+            with self.subTest(folder=folder, lang=lang):
+                self.put(os.path.join(folder, "Anki2", "Anna", "collection.anki2"), data)
+                base = {"ANKI_BASE": windows_path(self.path(os.path.join(folder, "Anki2"))), "LANG": lang,
+                        "LC_MESSAGES": "en_US.UTF-8"}
+                os.remove(self.path("new.lst"))
+                self.assertEqual(self.new("--anki", "text.lst", "new.lst", settings=base), (0, b"", b""))
+                self.assertEqual(self.get("new.lst"), list_bytes([2]))
         self.assert_failure(self.new("--anki", "text.lst", "new.lst"), "kanjinew", "--anki",
                             "no Anki profile found in %s\\Anki2" % appdata)
 

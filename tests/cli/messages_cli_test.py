@@ -236,9 +236,27 @@ CASES = [
     ("not an Anki collection", "new", ["a.lst", "c.anki2", "b.lst"], {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:50]}, 1,
      None, line("kanjinew", "c.anki2", both("not an Anki collection", "nem Anki-gyűjtemény"))),
     ("a newer schema", "new", ["a.lst", "c.anki2", "b.lst"],
-     {"a.lst": b"0\r\n", "c.anki2": anki_collection.collection_bytes(19)}, 1, None,
-     line("kanjinew", "c.anki2", both("an Anki collection of schema 19: these tools read schema 11 to 18",
-                                      "Anki-gyűjtemény, de a sémaverziója 19; ezek az eszközök csak a legalább 11, legfeljebb 18 sémaverziójú gyűjteményeket ismerik"))),
+     {"a.lst": b"0\r\n", "c.anki2": anki_collection.collection_bytes(19)}, 0, None,
+     line("kanjinew", "c.anki2", both("an Anki collection of schema 19, newer than these tools know: read as schema "
+                                      "18, whose tables and columns it has",
+                                      "Anki-gyűjtemény, a sémaverziója 19, újabb annál, amit ezek az eszközök ismernek: a "
+                                      "18. sémaverzió szerint olvasom, mert annak adattáblái és oszlopai megvannak benne"))),
+    ("a column missing", "new", ["a.lst", "c.anki2", "b.lst"],
+     {"a.lst": b"0\r\n", "c.anki2": anki_collection.file_bytes("schema 19 without cards.ivl")}, 1, None,
+     line("kanjinew", "c.anki2", both("an Anki collection of schema 19 without the column cards.ivl, which these "
+                                      "tools read",
+                                      "Anki-gyűjtemény, a sémaverziója 19, de nincs benne cards.ivl nevű oszlop, pedig ezek "
+                                      "az eszközök azt olvassák"))),
+    ("a table missing", "new", ["a.lst", "c.anki2", "b.lst"],
+     {"a.lst": b"0\r\n", "c.anki2": anki_collection.file_bytes("a view in place of cards")}, 1, None,
+     line("kanjinew", "c.anki2", both("an Anki collection without the table cards, which these tools read",
+                                      "Anki-gyűjtemény, de nincs benne cards nevű adattábla, pedig ezek az eszközök azt "
+                                      "olvassák"))),
+    ("an older schema", "new", ["a.lst", "c.anki2", "b.lst"],
+     {"a.lst": b"0\r\n", "c.anki2": anki_collection.collection_bytes(10)}, 1, None,
+     line("kanjinew", "c.anki2", both("an Anki collection of schema 10: these tools read schema 11 and later",
+                                      "Anki-gyűjtemény, de a sémaverziója 10, ezek az eszközök viszont csak a 11. sémaverziótól "
+                                      "kezdve olvasnak"))),
     ("a damaged collection", "new", ["a.lst", "c.anki2", "b.lst"],
      {"a.lst": b"0\r\n", "c.anki2": ANKI_18[:len(ANKI_18) // 2]}, 1, None,
      line("kanjinew", "c.anki2", both("the collection is damaged or cut short", "a gyűjtemény sérült vagy csonka"))),

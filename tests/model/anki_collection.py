@@ -3,11 +3,13 @@
 layout, and a naive model of what they say the learner knows.
 
 The layout follows Anki's source: the tables of its schema 11
-(rslib/src/storage/schema11.sql), and for schema 18 the steps of its
-upgrades (rslib/src/storage/upgrades/): schema 14 adds the config table;
-schema 15 moves note types, their fields and templates, and decks into
-tables of their own whose names collate with Anki's "unicase", and leaves
-col.models and col.decks empty; schema 18 remakes graves without a rowid.
+(rslib/src/storage/schema11.sql), and for each later schema the steps of
+its upgrades (rslib/src/storage/upgrades/): schema 14 adds the deck_config,
+config and tags tables; schema 15 moves note types, their fields and
+templates, and decks into tables of their own, and leaves col.models and
+col.decks empty; 16 changes only what deck_config's blobs hold; 17 remakes
+tags; 18 remakes graves without a rowid; 19 adds excess_reviews. Names in
+the tables from 14 on collate with Anki's "unicase".
 
 The model, written from Anki's card fields rather than from the reader:
 cards.type 0 new, 1 learning, 2 review, 3 relearning; cards.ivl the interval
@@ -72,10 +74,16 @@ create index ix_revlog_cid on revlog (cid);
 create index ix_notes_csum on notes (csum);
 """
 
-# Schema 14, 15 and 18's steps, as their upgrade scripts take them.
-UPGRADES_TO_18 = """
+# Each later schema's step, by the schema it leads to.
+UPGRADES = {
+    14: """
+create table deck_config (id integer primary key not null, name text not null collate unicase,
+  mtime_secs integer not null, usn integer not null, config blob not null);
 create table config (key text not null primary key, usn integer not null, mtime_secs integer not null,
   val blob not null) without rowid;
+create table tags (tag text not null primary key collate unicase, usn integer not null) without rowid;
+""",
+    15: """
 create table fields (ntid integer not null, ord integer not null, name text not null collate unicase,
   config blob not null, primary key (ntid, ord)) without rowid;
 create unique index idx_fields_name_ntid on fields (name, ntid);
@@ -92,13 +100,24 @@ create table decks (id integer primary key not null, name text not null collate 
 create unique index idx_decks_name on decks (name);
 create index idx_notes_mid on notes (mid);
 create index idx_cards_odid on cards (odid) where odid != 0;
+""",
+    17: """
+drop table tags;
+create table tags (id integer primary key not null, name text not null collate unicase, usn integer not null,
+  config blob not null);
+""",
+    18: """
 alter table graves rename to graves_old;
 create table graves (oid integer not null, type integer not null, usn integer not null,
   primary key (oid, type)) without rowid;
 insert or ignore into graves (oid, type, usn) select oid, type, usn from graves_old;
 drop table graves_old;
 create index idx_graves_pending on graves (usn);
-"""
+""",
+    19: """
+create table excess_reviews (deck_id integer primary key, reviews integer not null);
+""",
+}
 
 OWN_TYPE = 1765432100001
 OTHER_TYPE = 1342697561419
@@ -119,9 +138,11 @@ class Collection:
         self.db.execute("pragma journal_mode=%s" % journal)
         self.db.execute("pragma synchronous=off")
         self.db.executescript(SCHEMA_11)
+        for step, sql in UPGRADES.items():
+            if step <= schema:
+                self.db.executescript(sql)
         models = '{"%d": {"name": "Kandzsi"}, "%d": {"name": "Alap"}}' % (OWN_TYPE, OTHER_TYPE)
         if schema >= 15:
-            self.db.executescript(UPGRADES_TO_18 if schema >= 18 else UPGRADES_TO_18.split("alter table")[0])
             self.db.execute("insert into notetypes values (?, 'Kandzsi', 0, 0, x'')", (OWN_TYPE,))
             self.db.execute("insert into notetypes values (?, 'Alap', 0, 0, x'')", (OTHER_TYPE,))
             self.db.execute("insert into fields values (?, 0, 'Kandzsi', x'')", (OWN_TYPE,))
@@ -152,15 +173,17 @@ class Collection:
         self.db.close()
 
 
-def collection_bytes(schema, notes=(), journal="delete", page_size=4096):
+def collection_bytes(schema, notes=(), journal="delete", page_size=4096, after=""):
     """The bytes of a collection of the schema that holds notes, each
     (guid, fields, cards); in WAL mode with journal="wal", as Anki leaves
-    its collection once closed."""
+    its collection once closed; the SQL of after run last, for a collection
+    that is not as Anki makes it."""
     with tempfile.TemporaryDirectory() as d:
         path = os.path.join(d, "collection.anki2")
         c = Collection(path, schema, journal, page_size)
         for guid, fields, cards in notes:
             c.note(guid, fields, cards)
+        c.db.executescript(after)
         c.close()
         assert os.listdir(d) == ["collection.anki2"]
         with open(path, "rb") as f:
@@ -212,6 +235,38 @@ LEARNING_OLD_STEPS = (1, 1, -600)
 RELEARNING = (3, 1, 5)
 RELEARNING_MATURE = (3, 3, 30)
 REVIEW = lambda ivl, queue=2: (2, queue, ivl)
+
+
+def project_note(kanji, cards):
+    """A note of the project's type that teaches kanji."""
+    return ("kanjitools:%04X" % ord(kanji), [kanji, "jelentés", "", "", "<b>%s</b>三" % kanji], cards)
+
+
+# The notes of the files below: 人 and 二 reviewed 30 days ago, 一 new.
+FILE_NOTES = [project_note("人", [REVIEW(30)]), project_note("一", [NEW]), project_note("二", [REVIEW(30)])]
+NI_NOTE = "(select id from notes where guid = 'kanjitools:4E8C')"
+
+# Collections of every schema read and of the odd kinds: name -> (schema,
+# journal, SQL run last).
+FILES = {
+    "schema 11": (11, "delete", ""),
+    "schema 15": (15, "delete", ""),
+    "schema 18": (18, "delete", ""),
+    "schema 19": (19, "delete", ""),
+    "schema 19 without cards.ivl": (19, "delete", "alter table cards drop column ivl;"),
+    "WAL mode": (18, "wal", ""),
+    "a trigger": (18, "delete", "create trigger forget after update on cards begin delete from notes; end;"),
+    "a view in place of cards": (18, "delete", "alter table cards rename to cards_kept;"
+                                               "create view cards as select * from cards_kept;"),
+    "a 40 MB field": (18, "delete", "update notes set flds = flds || char(31) || hex(zeroblob(20000000)) "
+                                    "where id = %s;" % NI_NOTE),
+    "a text interval": (18, "delete", "update cards set ivl = '30 days' where nid = %s;" % NI_NOTE),
+}
+
+
+def file_bytes(name, page_size=4096):
+    schema, journal, after = FILES[name]
+    return collection_bytes(schema, FILE_NOTES, journal, page_size, after)
 
 
 def make_table_collection(path, schema, seed=11):

@@ -17,7 +17,8 @@ NAMES = re.compile(
     r"|\b(?:UTF-16LE|UTF-16BE|UTF-16|UTF-8|SHIFT_JIS|Shift_JIS|EUC-JP|EUCJP|ISO-2022-JP|CP932|SJIS)\b"
     r"(?:-[^\W\d_]+)?"  # with a Hungarian suffix: UTF-8-ban, EUC-JP-ben
     r"|\b0x[0-9A-F]+\b|\bU\+[0-9A-F]+\b|\b\d+(?:-[^\W\d_]+)?"
-    r"|\bapt install \S+")  # a command to type
+    r"|\bapt install \S+"  # a command to type
+    r"|\b(?:col|notes|cards)(?:\.[a-z]+)?\b")  # the tables and columns of Anki's collection
 
 # Words that are names, or Hungarian though English spells them the same;
 # a name takes Hungarian suffixes (Ankihoz, Windowsban).

@@ -1,7 +1,11 @@
 #include "collection/anki_collection.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -79,11 +83,25 @@ std::string not_a_collection()
     return kanji::messages::tr("not an Anki collection");
 }
 
+// The longest value (a note's fields) and statement SQLite takes here. A
+// note is a few KiB, one with pictures pasted in a few MiB; the limit
+// bounds the memory a hostile or damaged file can ask for. Anki's own
+// statements in the schema are under 1 KiB each.
+constexpr int longest_value = 16 << 20;
+constexpr int longest_statement = 100'000;
+
 // SQLite's failure, in the learner's words where it has a cause they can act
 // on.
 std::string failure(sqlite3* db)
 {
-    switch (sqlite3_errcode(db) & 0xFF) {
+    const int code = sqlite3_extended_errcode(db);
+    if (code == SQLITE_READONLY_ROLLBACK) {
+        // A journal that Anki left when it stopped mid-write: only Anki's own
+        // opening of the file, which may write, rolls it back.
+        return kanji::messages::tr(
+            "Anki stopped while it wrote the collection: open the collection in Anki once, then run again");
+    }
+    switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return kanji::messages::tr("Anki has the collection open: close Anki, then run again");
@@ -91,24 +109,6 @@ std::string failure(sqlite3* db)
     case SQLITE_CORRUPT: return kanji::messages::tr("the collection is damaged or cut short");
     default: return sqlite3_errmsg(db);
     }
-}
-
-// Anki's collation of names (rslib/src/storage/sqlite.rs), which the tables
-// of note types, fields, templates and decks declare from schema 15 on: a
-// query that compares those names cannot run without one. Anki folds the
-// case of all of Unicode; ASCII's is folded here, which orders every name
-// as Anki does but those whose letters differ only in a non-ASCII case.
-int unicase(void*, int a_size, const void* a, int b_size, const void* b)
-{
-    const auto* x = static_cast<const unsigned char*>(a);
-    const auto* y = static_cast<const unsigned char*>(b);
-    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    const int n = std::min(a_size, b_size);
-    for (int i = 0; i < n; ++i) {
-        if (const int d = fold(x[i]) - fold(y[i]); d != 0)
-            return d;
-    }
-    return a_size - b_size;
 }
 
 // A file name as an SQLite URI, which alone takes the parameters below:
@@ -145,6 +145,39 @@ std::string uri_of(const std::string& path, std::string_view parameters)
     return uri;
 }
 
+// What the files of the collection looked like, to tell afterwards whether
+// anything wrote to them during the read.
+struct files_seen {
+    kanji::fileio::file_stamp main;
+    kanji::fileio::file_stamp wal;
+    bool operator==(const files_seen&) const = default;
+};
+
+files_seen look_at(const std::string& path)
+{
+    return {kanji::fileio::stamp_of(path), kanji::fileio::stamp_of(path + "-wal")};
+}
+
+// The collection is outside input: SQLite runs as its guide to untrusted
+// databases says. No statement of the schema runs (no trigger, no view),
+// no function of it is taken on trust, nothing is attached or loaded, and
+// no value or statement may ask for more than the limits above.
+std::string defend(sqlite3* db)
+{
+    for (const auto& [setting, on] : {std::pair{SQLITE_DBCONFIG_DEFENSIVE, 1},
+                                      {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                      {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+                                      {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                                      {SQLITE_DBCONFIG_ENABLE_VIEW, 0}}) {
+        if (sqlite3_db_config(db, setting, on, static_cast<int*>(nullptr)) != SQLITE_OK)
+            return failure(db);
+    }
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, longest_value);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, longest_statement);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    return {};
+}
+
 // Opens the collection read-only, leaving no trace beside it. A database in
 // WAL mode with no -wal file beside it is held open by no one (the first
 // connection makes one, the last removes it), and is read as immutable: a
@@ -152,8 +185,9 @@ std::string uri_of(const std::string& path, std::string_view parameters)
 // leave them. With a -wal file it is open (Anki holds it under an exclusive
 // lock while it runs: SQLite then says busy) or was left by a crash, and
 // holds reviews the main file lacks: it is read through SQLite's locks, and
-// SQLite may add the -shm index it needs.
-std::string open_collection(const std::string& path, database& db)
+// SQLite may add the -shm index it needs. Anki may start between that look
+// and the read's end: the caller looks again once the read is done.
+std::string open_collection(const std::string& path, const files_seen& seen, database& db)
 {
     std::string head;
     std::string reason = read_header(path, head);
@@ -162,16 +196,14 @@ std::string open_collection(const std::string& path, database& db)
     if (!looks_like_collection(head) || head.size() < header_size)
         return not_a_collection();
     const bool wal = head[wal_version_at] == 2 || head[wal_version_at + 1] == 2;
-    const bool immutable = wal && !kanji::fileio::path_exists(path + "-wal");
+    const bool immutable = wal && !seen.wal.exists;
     sqlite3* opened = nullptr;
     const int rc = sqlite3_open_v2(uri_of(path, immutable ? "immutable=1" : "mode=ro").c_str(), &opened,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     db.reset(opened);
     if (rc != SQLITE_OK)
         return opened ? failure(opened) : sqlite3_errstr(rc);
-    if (sqlite3_create_collation(opened, "unicase", SQLITE_UTF8, nullptr, unicase) != SQLITE_OK)
-        return failure(opened);
-    return {};
+    return defend(opened);
 }
 
 std::string prepare(sqlite3* db, const char* sql, statement& out)
@@ -182,20 +214,88 @@ std::string prepare(sqlite3* db, const char* sql, statement& out)
     return rc == SQLITE_OK ? std::string() : failure(db);
 }
 
-// The schema's version, once the file is known to have Anki's tables.
-std::string schema_of(sqlite3* db, int& schema)
+// The tables and columns read here, which every schema from 11 on has kept
+// as schema 11 made them: col.ver, notes.id, guid and flds, cards.nid,
+// type and ivl.
+struct needed_table {
+    const char* name;
+    std::vector<const char*> columns;
+};
+const needed_table needed[] = {
+    {"col", {"ver"}},
+    {"notes", {"id", "guid", "flds"}},
+    {"cards", {"nid", "type", "ivl"}},
+};
+
+// In missing, the first table of needed that the file lacks (a view of that
+// name is no table); any: whether it has one of them at all.
+std::string find_missing_table(sqlite3* db, std::string& missing, bool& any)
 {
     statement s;
-    if (auto reason = prepare(db,
-                              "select count(*) from sqlite_master where type = 'table' and name in "
-                              "('col', 'notes', 'cards')",
-                              s);
+    if (auto reason = prepare(db, "select 1 from sqlite_schema where type = 'table' and name = ?1", s);
         !reason.empty())
         return reason;
-    if (sqlite3_step(s.get()) != SQLITE_ROW)
-        return failure(db);
-    if (sqlite3_column_int(s.get(), 0) != 3)
+    missing.clear();
+    any = false;
+    for (const needed_table& t : needed) {
+        sqlite3_reset(s.get());
+        sqlite3_bind_text(s.get(), 1, t.name, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_ROW)
+            any = true;
+        else if (rc != SQLITE_DONE)
+            return failure(db);
+        else if (missing.empty())
+            missing = t.name;
+    }
+    return {};
+}
+
+// In missing, the first column of table that the file lacks, as
+// "table.column".
+std::string find_missing_column(sqlite3* db, const needed_table& table, std::string& missing)
+{
+    statement s;
+    if (auto reason = prepare(db, "select 1 from pragma_table_info(?1) where name = ?2", s); !reason.empty())
+        return reason;
+    missing.clear();
+    for (const char* column : table.columns) {
+        sqlite3_reset(s.get());
+        sqlite3_bind_text(s.get(), 1, table.name, -1, SQLITE_STATIC);
+        sqlite3_bind_text(s.get(), 2, column, -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_DONE) {
+            missing = std::string(table.name) + "." + column;
+            return {};
+        }
+        if (rc != SQLITE_ROW)
+            return failure(db);
+    }
+    return {};
+}
+
+// The schema's version, once the file is known to hold every table and
+// column read here, before any of them is read; a schema newer than
+// newest_schema gives a warning. Anki's later schemas have added tables and
+// columns but kept these, so such a collection is read as the newest.
+std::string check_layout(sqlite3* db, int& schema, std::vector<std::string>& warnings)
+{
+    std::string missing;
+    bool any = false;
+    if (auto reason = find_missing_table(db, missing, any); !reason.empty())
+        return reason;
+    if (!any)
         return not_a_collection();
+    if (!missing.empty())
+        return kanji::messages::tr("an Anki collection without the table {1}, which these tools read",
+                                   {missing});
+    if (auto reason = find_missing_column(db, needed[0], missing); !reason.empty())
+        return reason;
+    if (!missing.empty())
+        return kanji::messages::tr("an Anki collection without the column {1}, which these tools read",
+                                   {missing});
+
+    statement s;
     if (auto reason = prepare(db, "select ver from col", s); !reason.empty())
         return reason;
     const int rc = sqlite3_step(s.get());
@@ -204,11 +304,24 @@ std::string schema_of(sqlite3* db, int& schema)
     if (rc != SQLITE_ROW)
         return failure(db);
     const sqlite3_int64 ver = sqlite3_column_int64(s.get(), 0);
-    if (ver < oldest_schema || ver > newest_schema)
-        return kanji::messages::tr(
-            "an Anki collection of schema {1}: these tools read schema {2} to {3}",
-            {std::to_string(ver), std::to_string(oldest_schema), std::to_string(newest_schema)});
-    schema = static_cast<int>(ver);
+    const std::string named = std::to_string(ver);
+    if (ver < oldest_schema)
+        return kanji::messages::tr("an Anki collection of schema {1}: these tools read schema {2} and later",
+                                   {named, std::to_string(oldest_schema)});
+    for (const needed_table& t : needed) {
+        if (auto reason = find_missing_column(db, t, missing); !reason.empty())
+            return reason;
+        if (!missing.empty())
+            return kanji::messages::tr(
+                "an Anki collection of schema {1} without the column {2}, which these tools read",
+                {named, missing});
+    }
+    if (ver > newest_schema)
+        warnings.push_back(kanji::messages::tr(
+            "an Anki collection of schema {1}, newer than these tools know: read as schema {2}, whose "
+            "tables and columns it has",
+            {named, std::to_string(newest_schema)}));
+    schema = ver > INT32_MAX ? INT32_MAX : static_cast<int>(ver);
     return {};
 }
 
@@ -219,54 +332,118 @@ std::string_view text_of(sqlite3_stmt* s, int column)
                 : std::string_view();
 }
 
+// A column of Anki's that holds an integer, as Anki reads it; any other
+// value (a text, a real), which Anki would not read either, as 0.
+std::int64_t integer_of(sqlite3_stmt* s, int column)
+{
+    return sqlite3_column_type(s, column) == SQLITE_INTEGER ? sqlite3_column_int64(s, column) : 0;
+}
+
+// One row a card, a note's cards together (notes by their key, each one's
+// cards through Anki's index on cards.nid), so that each note's fields are
+// searched once and nothing but the table is kept. The cross join keeps
+// notes the outer loop whatever indexes a file has, so that no sort ever
+// holds the rows (SQLite indexes cards.nid for the query where the file
+// lacks Anki's index). A note whose fields are longer than SQLite takes
+// here ends the rows with SQLITE_TOOBIG, the next note after the last one
+// read: it is passed over, and the rows go on after it.
+std::string read_cards(sqlite3* db, const kanji_lookup& lookup, collection_progress& progress)
+{
+    statement cards;
+    if (auto reason = prepare(db,
+                              "select n.id, n.guid, n.flds, c.type, c.ivl from notes n cross join cards c "
+                              "on c.nid = n.id where n.id > ?1 order by n.id",
+                              cards);
+        !reason.empty())
+        return reason;
+    statement next_note;
+    std::vector<std::uint16_t> positions;
+    std::uint64_t passed_over = 0;
+    // The last note read or passed over; the rows go on after it.
+    sqlite3_int64 last = INT64_MIN;
+    bool any = false;
+    for (;;) {
+        sqlite3_reset(cards.get());
+        sqlite3_bind_int64(cards.get(), 1, last);
+        int rc;
+        while ((rc = sqlite3_step(cards.get())) == SQLITE_ROW) {
+            const sqlite3_int64 id = sqlite3_column_int64(cards.get(), 0);
+            if (!any || id != last) {
+                any = true;
+                last = id;
+                positions.clear();
+                note_positions(lookup, text_of(cards.get(), 1), text_of(cards.get(), 2), positions);
+            }
+            if (positions.empty())
+                continue;
+            const kanji_progress card = card_progress(integer_of(cards.get(), 3), integer_of(cards.get(), 4));
+            for (const std::uint16_t p : positions)
+                take(progress.by_position[p], card);
+        }
+        if (rc == SQLITE_DONE)
+            break;
+        if ((sqlite3_errcode(db) & 0xFF) != SQLITE_TOOBIG)
+            return failure(db);
+        // The note too long to read: the first with a card after the last.
+        if (!next_note) {
+            if (auto reason = prepare(db,
+                                      "select n.id from notes n where n.id > ?1 and exists (select 1 from "
+                                      "cards c where c.nid = n.id) order by n.id limit 1",
+                                      next_note);
+                !reason.empty())
+                return reason;
+        }
+        sqlite3_reset(next_note.get());
+        sqlite3_bind_int64(next_note.get(), 1, last);
+        if (sqlite3_step(next_note.get()) != SQLITE_ROW)
+            return failure(db);
+        last = sqlite3_column_int64(next_note.get(), 0);
+        any = true;
+        ++passed_over;
+    }
+    if (passed_over > 0)
+        progress.warnings.push_back(kanji::messages::tr_n(
+            "{1} note longer than {2} passed over: its kanji do not count",
+            "{1} notes longer than {2} passed over: their kanji do not count", passed_over,
+            {kanji::messages::number(passed_over), std::to_string(longest_value >> 20) + " MiB"}));
+    return {};
+}
+
 } // namespace
 
-std::string read_collection(const std::string& path, collection_progress& out)
+std::string read_collection(const std::string& path, collection_progress& out,
+                            const std::function<void()>& during_read)
 {
     kanji_lookup lookup;
     if (auto reason = lookup.open(); !reason.empty())
         return reason;
-    database db;
-    if (auto reason = open_collection(path, db); !reason.empty())
-        return reason;
+    const files_seen before = look_at(path);
     collection_progress progress;
-    if (auto reason = schema_of(db.get(), progress.schema); !reason.empty())
-        return reason;
-
-    // One row a card, a note's cards together (notes by their key, each
-    // one's cards through Anki's index on cards.nid), so that each note's
-    // fields are searched once and nothing but the table is kept.
-    statement cards;
-    if (auto reason = prepare(db.get(),
-                              "select n.id, n.guid, n.flds, c.type, c.ivl from notes n join cards c on "
-                              "c.nid = n.id order by n.id",
-                              cards);
-        !reason.empty())
-        return reason;
-    progress.by_position.assign(kanji::table::kanji_count + 1, kanji_progress{});
-    std::vector<std::uint16_t> positions;
-    bool first = true;
-    sqlite3_int64 note = 0;
-    int rc;
-    while ((rc = sqlite3_step(cards.get())) == SQLITE_ROW) {
-        const sqlite3_int64 id = sqlite3_column_int64(cards.get(), 0);
-        if (first || id != note) {
-            first = false;
-            note = id;
-            positions.clear();
-            note_positions(lookup, text_of(cards.get(), 1), text_of(cards.get(), 2), positions);
-        }
-        if (positions.empty())
-            continue;
-        const kanji_progress card =
-            card_progress(sqlite3_column_int64(cards.get(), 3), sqlite3_column_int64(cards.get(), 4));
-        for (const std::uint16_t p : positions)
-            take(progress.by_position[p], card);
+    {
+        database db;
+        if (auto reason = open_collection(path, before, db); !reason.empty())
+            return reason;
+        if (auto reason = check_layout(db.get(), progress.schema, progress.warnings); !reason.empty())
+            return reason;
+        progress.by_position.assign(kanji::table::kanji_count + 1, kanji_progress{});
+        if (auto reason = read_cards(db.get(), lookup, progress); !reason.empty())
+            return reason;
+        if (during_read)
+            during_read();
     }
-    if (rc != SQLITE_DONE)
-        return failure(db.get());
+    // Anki, started during the read, may have written to the main file
+    // while it was read as immutable, or put its -wal beside it: what was
+    // read may be torn.
+    if (look_at(path) != before)
+        return kanji::messages::tr(
+            "the collection changed while it was being read: close Anki, then run again");
     out = std::move(progress);
     return {};
+}
+
+std::string read_collection(const std::string& path, collection_progress& out)
+{
+    return read_collection(path, out, {});
 }
 
 } // namespace kanji::collection

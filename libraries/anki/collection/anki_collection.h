@@ -1,18 +1,23 @@
 // The learner's Anki collection (collection.anki2 in a profile folder) read
 // back as what they know: for each kanji of the table, how far its cards
-// have come. The file is only ever read: SQLite opens it read-only, and a
-// collection that Anki holds open is refused rather than waited for.
+// have come. The file is only ever read: SQLite opens it read-only, with
+// its settings for files that may be hostile, and a collection that Anki
+// holds open, or starts to write during the read, is refused rather than
+// waited for.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kanji::collection {
 
-// The oldest and newest schema (col.ver) read here: Anki 2.1's first to
-// today's.
+// The oldest and newest schema (col.ver) known here: Anki 2.1's first to
+// today's. A newer one is read, with a warning, where it still has the
+// tables and columns that are read (those of schema 11, which every later
+// schema has kept).
 inline constexpr int oldest_schema = 11;
 inline constexpr int newest_schema = 18;
 
@@ -37,11 +42,19 @@ struct collection_progress {
     std::vector<kanji_progress> by_position;
     // The collection's schema, col.ver.
     int schema = 0;
+    // Lines for "program: path: warning": a schema newer than
+    // newest_schema, notes too long to read.
+    std::vector<std::string> warnings;
 };
 
 // Reads the collection at path, read-only; an empty string on success, else
 // the reason (for "program: path: reason"). out is filled on success only.
 std::string read_collection(const std::string& path, collection_progress& out);
+
+// The same, calling during_read once the rows are read and before the files
+// are looked at again, for tests of a collection written meanwhile.
+std::string read_collection(const std::string& path, collection_progress& out,
+                            const std::function<void()>& during_read);
 
 // Whether a file's first bytes are an Anki collection's (SQLite's header),
 // so that callers tell a collection from a text by its bytes, never its

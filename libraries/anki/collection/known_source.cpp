@@ -1,6 +1,7 @@
 #include "collection/known_source.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "collection/anki_collection.h"
 #include "places/anki_profiles.h"
@@ -82,21 +83,21 @@ std::string opens_as_collection(const std::string& path, bool& is_collection)
     return reason;
 }
 
-known_failure read_known(const known_options& options, std::string& path, std::vector<std::uint16_t>& known)
+known_report read_known(const known_options& options, std::string& path, std::vector<std::uint16_t>& known)
 {
     if (options.anki) {
         if (auto reason = kanji::places::find_anki_collection(options.profile, path); !reason.empty())
-            return {std::string(anki_option), reason};
+            return {std::string(anki_option), reason, {}};
     }
     collection_progress progress;
     if (auto reason = read_collection(path, progress); !reason.empty())
-        return {path, reason};
+        return {path, reason, {}};
     known.clear();
     for (int p = 1; p <= kanji::table::kanji_count; ++p) {
         if (kanji::collection::known(progress.by_position[static_cast<std::size_t>(p)], options.min_interval))
             known.push_back(static_cast<std::uint16_t>(p));
     }
-    return {};
+    return {path, {}, std::move(progress.warnings)};
 }
 
 } // namespace kanji::collection

@@ -34,16 +34,18 @@ bool take_known_options(std::vector<std::string>& args, std::size_t plain_with_a
 // in is_collection; an empty string, or the reason it cannot be read.
 std::string opens_as_collection(const std::string& path, bool& is_collection);
 
-// Where reading the known set failed, and why.
-struct known_failure {
+// How reading the known set went, for "program: path: ..." lines: where it
+// failed and why, or the warnings of a read that did not fail, and where.
+struct known_report {
     std::string path;
     std::string reason;
+    std::vector<std::string> warnings;
 };
 
 // The known positions of the collection at path, or where options.anki is
 // set of the profile's (path then becomes the collection's; a failure of
 // the search names "--anki" as its path). Both of 暦's positions where it
 // is known. An empty reason on success.
-known_failure read_known(const known_options& options, std::string& path, std::vector<std::uint16_t>& known);
+known_report read_known(const known_options& options, std::string& path, std::vector<std::uint16_t>& known);
 
 } // namespace kanji::collection

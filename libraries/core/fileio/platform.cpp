@@ -52,6 +52,19 @@ int unlink_path(const std::string& path)
     return _wunlink(wide(path).c_str());
 }
 
+bool stamp_path(const std::string& path, std::uint64_t& size, std::int64_t& changed)
+{
+    // _wstat64 keeps whole seconds; the file's own attributes keep 100 ns.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    changed =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                  data.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 #else
 
 int open_path(const std::string& path, int flags, int mode)
@@ -67,6 +80,21 @@ int stat_path(const std::string& path, kio_stat& st)
 int unlink_path(const std::string& path)
 {
     return ::unlink(path.c_str());
+}
+
+bool stamp_path(const std::string& path, std::uint64_t& size, std::int64_t& changed)
+{
+    kio_stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+#ifdef __APPLE__
+    const struct timespec& t = st.st_mtimespec;
+#else
+    const struct timespec& t = st.st_mtim;
+#endif
+    changed = static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    return true;
 }
 
 #endif

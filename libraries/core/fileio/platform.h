@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <fcntl.h>
@@ -46,6 +47,10 @@ std::string error_text(int err);
 int open_path(const std::string& path, int flags, int mode = 0);
 int stat_path(const std::string& path, kio_stat& st);
 int unlink_path(const std::string& path);
+
+// stat(2)'s size and time of the last change of a path in UTF-8, as
+// stamp_of gives them; false where nothing is there.
+bool stamp_path(const std::string& path, std::uint64_t& size, std::int64_t& changed);
 
 inline bool is_regular(const kio_stat& st)
 {

@@ -61,6 +61,13 @@ bool is_regular_file(const std::string& path, std::uint64_t& size)
     return true;
 }
 
+file_stamp stamp_of(const std::string& path)
+{
+    file_stamp stamp;
+    stamp.exists = platform::stamp_path(path, stamp.size, stamp.changed);
+    return stamp;
+}
+
 bool path_exists(const std::string& path)
 {
     kio_stat st{};

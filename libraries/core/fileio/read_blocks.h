@@ -34,6 +34,18 @@ std::string read_whole(const std::string& path, std::string& bytes);
 // Whether path names a regular file (after symlinks), and its size.
 bool is_regular_file(const std::string& path, std::uint64_t& size);
 
+// What a look at a file finds, to tell whether it was written between two
+// looks: whether it is there, its size, and the time of its last change
+// (to the nanosecond where the system keeps it so, on Windows in units of
+// 100 ns).
+struct file_stamp {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::int64_t changed = 0;
+    bool operator==(const file_stamp&) const = default;
+};
+file_stamp stamp_of(const std::string& path);
+
 // Whether path names anything at all, even what cannot be read.
 bool path_exists(const std::string& path);
 

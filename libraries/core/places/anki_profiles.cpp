@@ -6,7 +6,7 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <cwchar>
+#include <windows.h>
 #endif
 
 #include "fileio/path_names.h"
@@ -20,14 +20,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An environment variable in UTF-8, or empty; on Windows through the wide
-// call, since the narrow one loses what the ANSI code page lacks.
+// An environment variable in UTF-8, or empty. On Windows from the process's
+// own wide environment: the C runtime of a program whose main is narrow
+// makes its wide copy from the ANSI one, which has lost every character
+// the ANSI code page lacks (a user folder named in Japanese, or an ő under
+// code page 1252).
 std::string environment(const char* name)
 {
 #ifdef _WIN32
-    const std::u16string wide_name(name, name + std::char_traits<char>::length(name));
-    const wchar_t* value = _wgetenv(reinterpret_cast<const wchar_t*>(wide_name.c_str()));
-    return value ? kanji::fileio::utf8_of(reinterpret_cast<const char16_t*>(value)) : std::string();
+    const std::wstring wide_name(name, name + std::char_traits<char>::length(name));
+    std::wstring value(256, L'\0');
+    for (;;) {
+        const DWORD got =
+            GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (got == 0)
+            return {};
+        if (got < value.size()) {
+            value.resize(got);
+            break;
+        }
+        value.resize(got); // got is the size needed, its null included
+    }
+    return kanji::fileio::utf8_of(std::u16string(value.begin(), value.end()));
 #else
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -75,8 +89,11 @@ std::string places_of(const std::vector<std::string>& folders)
 std::vector<std::string> anki_base_folders()
 {
     std::vector<std::string> bases;
-    if (std::string base = environment("ANKI_BASE"); !base.empty())
+    // Anki's own setting: where it is set, Anki looks nowhere else.
+    if (std::string base = environment("ANKI_BASE"); !base.empty()) {
         bases.push_back(base);
+        return bases;
+    }
 #ifdef _WIN32
     if (std::string appdata = environment("APPDATA"); !appdata.empty())
         bases.push_back(kanji::fileio::joined_path(appdata, "Anki2"));

@@ -10,7 +10,8 @@
 namespace kanji::places {
 
 // Anki's base folders that may exist here, in the order searched: the one
-// ANKI_BASE names (Anki's own setting), then on Linux $XDG_DATA_HOME/Anki2
+// ANKI_BASE names (Anki's own setting) alone where it is set, as Anki
+// takes it; else on Linux $XDG_DATA_HOME/Anki2
 // (~/.local/share/Anki2 without it) and the Flatpak's
 // ~/.var/app/net.ankiweb.Anki/data/Anki2, on Windows %APPDATA%\Anki2, on
 // macOS ~/Library/Application Support/Anki2. Read from the environment at

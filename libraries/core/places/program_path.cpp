@@ -7,7 +7,12 @@
 #include <windows.h>
 #else
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
+#endif
+#ifdef __APPLE__
+#include <cstdint>
+#include <mach-o/dyld.h>
 #endif
 
 namespace kanji::places {
@@ -32,6 +37,18 @@ std::string program_path()
         wide.resize(wide.size() * 2);
     }
     return kanji::fileio::utf8_of(std::u16string(wide.begin(), wide.end()));
+#elif defined(__APPLE__)
+    // macOS has no /proc: the system's own call, which may give a path
+    // through symlinks or with "..", made whole by realpath.
+    std::uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string given(size, '\0');
+    if (_NSGetExecutablePath(given.data(), &size) != 0)
+        return {};
+    char path[PATH_MAX];
+    if (::realpath(given.c_str(), path) == nullptr)
+        return {};
+    return path;
 #else
     char path[PATH_MAX];
     const ssize_t got = ::readlink("/proc/self/exe", path, sizeof path);
