@@ -152,9 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(opened);
     const std::vector<std::string> sentences = kanji::sentence::text_sentences(text, decoder);
     check_sentences(text, block, decoder);
-    static kanji::words::tagger tagger;
+    static kanji::words::model mecab;
     const std::vector<kanji::cards::sentence_words> words =
-        kanji::cards::words_by_position(tagger, positions, sentences);
+        kanji::cards::words_by_position(mecab, positions, sentences, 1);
     const kanji::cards::cards_input in{positions, dict, kanji::cards::card_tags(text.substr(0, 20)),
                                        with_text ? &sentences : nullptr, with_text ? &words : nullptr};
     for (std::size_t p = 0; p < words.size(); ++p)

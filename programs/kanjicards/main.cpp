@@ -96,7 +96,7 @@ int main(int argc, char** argv)
 
     // Where kanjistudy finds them.
     const kanji::places::search_places places = kanji::places::places_of_program();
-    kanji::words::tagger words(places.words);
+    kanji::words::model words(places.words);
     const std::vector<kanji::cards::sentence_words> sentence_words =
         kanji::cards::words_by_position(words, positions, sentences);
     const kanji::cards::cards_input in{positions, dict, kanji::cards::card_tags(list_path),

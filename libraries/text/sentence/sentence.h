@@ -49,9 +49,6 @@ public:
 
     // Whether a sentence wanted still waits for bytes.
     bool waiting() const { return !open_.empty(); }
-    // How many sentences, from the first, have ended: a sentence ends no
-    // later than those of the kanji after it.
-    std::size_t ended() const { return open_.empty() ? sentences_.size() : open_.front().index; }
     // The sentences, in the order of their kanji; those still waiting are
     // empty.
     const std::vector<std::string>& sentences() const { return sentences_; }
