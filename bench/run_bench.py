@@ -708,7 +708,13 @@ def bench_words(opts, work):
         sides.append(("main", program(opts.words_baseline, "kanjistudy")))
 
     def study(program_path, args, env=None):
-        return run([program_path] + args, cwd=work, stderr=subprocess.DEVNULL, env=env)
+        start = time.perf_counter()
+        code = subprocess.call([program_path] + args, cwd=work, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env)
+        seconds = time.perf_counter() - start
+        if code != 0:
+            sys.exit(f"{program_path} exited with {code}")
+        return seconds
 
     for text in ("page", "section1"):
         study(opts.study, [text + ".txt"])

@@ -105,4 +105,21 @@ TEST(Threads, WhatAThreadThrowsIsThrownToTheCaller)
     EXPECT_EQ(calls.load(), 4);
 }
 
+// A task begun beside the caller's work has ended once wait() returns,
+// on its own thread or, where that is refused, on the caller's.
+TEST(Threads, ABackgroundTaskEndsByTheWait)
+{
+    const kanji::cpu::thread_start refused = [](const std::function<void()>&) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    for (const bool refuse : {false, true}) {
+        int done = 0;
+        kanji::cpu::background task([&done] { ++done; }, refuse ? refused : kanji::cpu::thread_start{});
+        task.wait();
+        EXPECT_EQ(done, 1) << (refuse ? "refused" : "started");
+        task.wait();
+        EXPECT_EQ(done, 1) << "waited twice";
+    }
+}
+
 } // namespace

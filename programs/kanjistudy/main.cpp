@@ -14,6 +14,7 @@
 #include "fileio/file_io.h"
 #include "table/kanji_table.h"
 #include "collection/known_source.h"
+#include "cpu/threads.h"
 #include "kanjistudy/outputs.h"
 #include "package/package.h"
 #include "page/page_writer.h"
@@ -118,6 +119,13 @@ int study(std::vector<std::string> args, std::string& page_path)
     }
 
     const kanji::places::search_places places = kanji::places::places_of_program();
+    // MeCab, for the cards' words: opened once every input has been read
+    // and checked, and only for cards to make; opening it (some ms) goes on
+    // beside the reading of the dictionaries.
+    kanji::words::model words(places.words);
+    std::optional<kanji::cpu::background> opening;
+    if (!positions.empty())
+        opening.emplace([&words] { words.open(); });
     kanji::kanjistudy::found_dictionary found = kanji::kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanji::fileio::report(program, warning.path, warning.reason);
@@ -147,10 +155,10 @@ int study(std::vector<std::string> args, std::string& page_path)
                     {kanji::messages::count(kanji::table::kanji_count)}));
     }
     const std::string page = kanji::page::page_text({names.title, {}}, positions, found.dict);
-    // MeCab, opened once every input has been read and checked, and only
-    // for cards to make, reads the sentences of the new kanji alone.
-    kanji::words::model words(places.words);
+    // MeCab reads the sentences of the new kanji alone.
     std::vector<kanji::cards::sentence_words> sentence_words;
+    if (opening)
+        opening->wait();
     if (deck)
         sentence_words = kanji::cards::words_by_position(words, positions, text.sentences);
     const kanji::cards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,

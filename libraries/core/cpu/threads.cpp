@@ -41,4 +41,39 @@ unsigned run_on_threads(unsigned count, const std::function<void()>& work, const
     return static_cast<unsigned>(helpers.size()) + 1;
 }
 
+background::background(std::function<void()> task, const thread_start& start) : task_(std::move(task))
+{
+    const std::function<void()> guarded = [this] {
+        try {
+            task_();
+        } catch (...) {
+            failed_ = std::current_exception();
+        }
+    };
+    try {
+        thread_ = start ? start(guarded) : std::thread(guarded);
+    } catch (const std::system_error&) {
+        // wait() runs it.
+    }
+}
+
+background::~background()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void background::wait()
+{
+    if (waited_)
+        return;
+    waited_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    else
+        task_();
+    if (failed_)
+        std::rethrow_exception(failed_);
+}
+
 } // namespace kanji::cpu
