@@ -240,7 +240,8 @@ TEST(DeckZip, MembersOfManyPiecesInflateWholeAndAlike)
         // The same bytes whatever the threads.
         for (const unsigned threads : {2u, 4u}) {
             std::string again;
-            ASSERT_EQ(kanji::package::zip_bytes({{"collection.anki2", text.substr(0, size)}}, again, threads), "");
+            ASSERT_EQ(kanji::package::zip_bytes({{"collection.anki2", text.substr(0, size)}}, again, threads),
+                      "");
             EXPECT_TRUE(again == zip) << size << " bytes, " << threads << " threads";
         }
     }

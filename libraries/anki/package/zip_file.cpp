@@ -104,8 +104,8 @@ std::string deflate_member(std::string_view in, std::string& out, deflater& call
                                        i + 1 == pieces, packed[i]);
         }
     };
-    kanji::cpu::run_on_threads(static_cast<unsigned>(std::clamp<std::size_t>(pieces, 1, std::max(threads, 1u))),
-                               work);
+    kanji::cpu::run_on_threads(
+        static_cast<unsigned>(std::clamp<std::size_t>(pieces, 1, std::max(threads, 1u))), work);
     for (const std::string& reason : reasons)
         if (!reason.empty())
             return reason;

@@ -68,7 +68,8 @@ std::optional<unsigned> cpu_max_processors(std::string_view cpu_max)
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
         return error == std::errc() && end == text.data() + text.size();
     };
-    if (quota_text == "max" || !read(quota_text, quota) || !read(period_text, period) || period == 0 || quota == 0)
+    if (quota_text == "max" || !read(quota_text, quota) || !read(period_text, period) || period == 0 ||
+        quota == 0)
         return std::nullopt;
     const unsigned long long count = (quota + period - 1) / period;
     return static_cast<unsigned>(std::clamp<unsigned long long>(count, 1, 1u << 16));

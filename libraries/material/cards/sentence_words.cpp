@@ -316,7 +316,8 @@ constexpr std::size_t sentences_a_reader = 16;
 
 } // namespace
 
-std::vector<sentence_words> words_by_position(words::model& model, const std::vector<std::uint16_t>& positions,
+std::vector<sentence_words> words_by_position(words::model& model,
+                                              const std::vector<std::uint16_t>& positions,
                                               const std::vector<std::string>& sentences, unsigned threads)
 {
     std::vector<sentence_words> by_position(sentences.size());
@@ -345,7 +346,8 @@ std::vector<sentence_words> words_by_position(words::model& model, const std::ve
         }
     };
     const std::size_t wanted = (shared.size() + sentences_a_reader - 1) / sentences_a_reader;
-    cpu::run_on_threads(static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, std::max(threads, 1u))), read);
+    cpu::run_on_threads(static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, std::max(threads, 1u))),
+                        read);
     return by_position;
 }
 

@@ -42,7 +42,8 @@ struct sentence_words {
 // model on up to threads threads take the next sentence none has taken; the
 // words are the same whatever the threads. The model is opened only where a
 // listed position has a sentence.
-std::vector<sentence_words> words_by_position(words::model& model, const std::vector<std::uint16_t>& positions,
+std::vector<sentence_words> words_by_position(words::model& model,
+                                              const std::vector<std::uint16_t>& positions,
                                               const std::vector<std::string>& sentences,
                                               unsigned threads = cpu::processors());
 

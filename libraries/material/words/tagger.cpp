@@ -138,8 +138,7 @@ std::vector<word> reader::words(std::string_view sentence)
     if (mecab_parse_lattice(mecab_->tagger, l) == 0)
         return out;
     const char* start = mecab_lattice_get_sentence(l);
-    for (const mecab_node_t* node = mecab_lattice_get_bos_node(l); node != nullptr;
-         node = node->next) {
+    for (const mecab_node_t* node = mecab_lattice_get_bos_node(l); node != nullptr; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE || node->length == 0)
             continue;
         word w;

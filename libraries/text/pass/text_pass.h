@@ -60,6 +60,7 @@ struct text_kanji {
 
 // Reads the text at path in one pass; the failure's reason, or none.
 // decoder as for text_pass.
-std::optional<std::string> read_text(const std::string& path, kanji::encodings::system_decoder* decoder, text_kanji& out);
+std::optional<std::string> read_text(const std::string& path, kanji::encodings::system_decoder* decoder,
+                                     text_kanji& out);
 
 } // namespace kanji::pass
