@@ -119,7 +119,42 @@ kanji::encodings::system_decoder& decoder()
     return d;
 }
 
-std::string cards_of(const std::vector<std::uint16_t>& positions, const std::vector<std::string>& sentences)
+// A sentence as the model writes it for a card (HTML, the kanji in <b>),
+// read back as the pass gives it.
+kanji::sentence::plain_sentence plain_of(const std::string& html)
+{
+    kanji::sentence::plain_sentence out;
+    for (std::size_t at = 0; at < html.size();) {
+        const std::string_view rest = std::string_view(html).substr(at);
+        if (rest.starts_with("<b>") || rest.starts_with("</b>")) {
+            (rest[1] == 'b' ? out.kanji_begin : out.kanji_end) = out.text.size();
+            at += rest[1] == 'b' ? 3 : 4;
+            continue;
+        }
+        bool entity = false;
+        for (const auto& [name, c] : {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}})
+            if (rest.starts_with(name)) {
+                out.text += c;
+                at += std::string_view(name).size();
+                entity = true;
+                break;
+            }
+        if (!entity)
+            out.text += html[at++];
+    }
+    return out;
+}
+
+std::vector<kanji::sentence::plain_sentence> plain_of(const std::vector<std::string>& html)
+{
+    std::vector<kanji::sentence::plain_sentence> out;
+    for (const std::string& h : html)
+        out.push_back(plain_of(h));
+    return out;
+}
+
+std::string cards_of(const std::vector<std::uint16_t>& positions,
+                     const std::vector<kanji::sentence::plain_sentence>& sentences)
 {
     static const kanji::hun::dictionary dict = kanji::hun::parse_dictionary("KA\r\nki\r\nmeaning\r\n");
     return kanji::cards::cards_text({positions, dict, "kandzsi t", &sentences}, decoder());
@@ -134,8 +169,9 @@ result separate_steps(const std::string& text)
     auto sc = std::make_unique<kanji::scan::scanner>();
     kanji::scan::scan_start(*sc);
     kanji::scan::scan_block(*sc, reinterpret_cast<const unsigned char*>(prepared.data()), prepared.size());
-    return {sc->recorded, cards_of(sc->recorded, kanjitest::whole_text_sentences(
-                                                     prepared, sc->recorded, sc->record_offsets, decoder()))};
+    return {sc->recorded,
+            cards_of(sc->recorded, plain_of(kanjitest::whole_text_sentences(prepared, sc->recorded,
+                                                                            sc->record_offsets, decoder())))};
 }
 
 // The one pass in blocks of block bytes; whether it stopped before the end.

@@ -79,15 +79,14 @@ TEST(WordsReaders, TheCardsWordsWhateverTheThreads)
         "本日は晴天なり。",
     };
     // Enough sentences for four readers to share them.
-    std::vector<std::string> sentences;
+    std::vector<kanji::sentence::plain_sentence> sentences;
     for (int round = 0; round < 30; ++round)
         for (const std::string& s : plain)
             for (std::size_t at = 0; at < s.size(); at += 3) {
                 const unsigned char lead = static_cast<unsigned char>(s[at]);
                 // The kanji of these sentences are U+4E00 and above: E4 to E9.
                 if (lead >= 0xE4 && lead <= 0xE9)
-                    sentences.push_back(s.substr(0, at) + "<b>" + s.substr(at, 3) + "</b>" +
-                                        s.substr(at + 3));
+                    sentences.push_back({s, at, at + 3});
             }
     std::vector<std::uint16_t> positions;
     for (std::size_t p = 1; p <= sentences.size(); ++p)
@@ -96,12 +95,13 @@ TEST(WordsReaders, TheCardsWordsWhateverTheThreads)
     const auto one = kanji::cards::words_by_position(model, positions, sentences, 1);
     ASSERT_EQ(one.size(), sentences.size());
     for (std::size_t i = 0; i < one.size(); ++i) {
-        EXPECT_EQ(one[i].word.empty(), (i + 1) % 3 == 0) << sentences[i];
-        EXPECT_EQ(one[i].furigana.find("<b>") != std::string::npos, (i + 1) % 3 != 0) << sentences[i];
+        EXPECT_EQ(one[i].word.empty(), (i + 1) % 3 == 0) << sentences[i].text;
+        EXPECT_EQ(one[i].furigana.find("<b>") != std::string::npos, (i + 1) % 3 != 0) << sentences[i].text;
     }
     std::size_t card = 0;
     while (card < sentences.size() &&
-           (sentences[card] != "全てのファイルの変更が成功した場合は、終了状態 0 を<b>返</b>す。" ||
+           (kanji::sentence::sentence_html(sentences[card]) !=
+                "全てのファイルの変更が成功した場合は、終了状態 0 を<b>返</b>す。" ||
             (card + 1) % 3 == 0))
         ++card;
     ASSERT_LT(card, sentences.size());
@@ -114,7 +114,7 @@ TEST(WordsReaders, TheCardsWordsWhateverTheThreads)
         for (std::size_t i = 0; i < many.size(); ++i)
             EXPECT_EQ(std::tie(many[i].word, many[i].reading, many[i].furigana),
                       std::tie(one[i].word, one[i].reading, one[i].furigana))
-                << threads << " threads, " << sentences[i];
+                << threads << " threads, " << sentences[i].text;
     }
 }
 
@@ -122,7 +122,7 @@ TEST(WordsReaders, TheCardsWordsWhateverTheThreads)
 TEST(WordsReaders, NoSentenceOpensNoModel)
 {
     kanji::words::model model;
-    const std::vector<std::string> sentences = {"", "本日は<b>晴</b>天なり。"};
+    const std::vector<kanji::sentence::plain_sentence> sentences = {{}, {"本日は晴天なり。", 9, 12}};
     const auto words = kanji::cards::words_by_position(model, {1}, sentences);
     EXPECT_FALSE(model.tried());
     EXPECT_EQ(words.size(), 2u);

@@ -24,7 +24,7 @@ namespace {
 // The sentences of the text at path by position - 1, the text read once in
 // blocks; the failure's reason, or an empty string.
 std::string read_sentences(const std::string& path, kanji::encodings::system_decoder& decoder,
-                           std::vector<std::string>& sentences)
+                           std::vector<kanji::sentence::plain_sentence>& sentences)
 {
     auto sc = std::make_unique<kanji::scan::scanner>();
     kanji::scan::scan_start(*sc);
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         kanji::fileio::report("kanjicards", cards_path, reason);
         return 1;
     }
-    std::vector<std::string> sentences;
+    std::vector<kanji::sentence::plain_sentence> sentences;
     if (args.size() > 3) {
         const std::string text_path = args[3];
         if (auto reason = read_sentences(text_path, decoder, sentences); !reason.empty()) {

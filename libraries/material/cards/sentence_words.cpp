@@ -13,51 +13,10 @@ namespace kanji::cards {
 
 namespace {
 
-constexpr std::size_t none = std::string_view::npos;
-
-// A card's sentence as plain UTF-8, for MeCab, with where its kanji is.
-struct plain_sentence {
-    std::string text;
-    std::size_t kanji_begin = none;
-    std::size_t kanji_end = none;
-};
-
 // The fields of the card whose kanji is at [kanji_begin, kanji_end) of a
 // sentence's text, from MeCab's words of it.
 sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
                         const std::vector<kanji::words::word>& words);
-
-plain_sentence plain_of(std::string_view html)
-{
-    static constexpr std::pair<std::string_view, char> entities[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
-    plain_sentence out;
-    for (std::size_t at = 0; at < html.size();) {
-        const std::string_view rest = html.substr(at);
-        if (rest.starts_with("<b>")) {
-            out.kanji_begin = out.text.size();
-            at += 3;
-            continue;
-        }
-        if (rest.starts_with("</b>")) {
-            out.kanji_end = out.text.size();
-            at += 4;
-            continue;
-        }
-        bool entity = false;
-        for (const auto& [name, c] : entities) {
-            if (rest.starts_with(name)) {
-                out.text += c;
-                at += name.size();
-                entity = true;
-                break;
-            }
-        }
-        if (!entity)
-            out.text += html[at++];
-    }
-    return out;
-}
 
 bool all_kana(std::string_view text)
 {
@@ -318,19 +277,20 @@ constexpr std::size_t sentences_a_reader = 16;
 
 std::vector<sentence_words> words_by_position(words::model& model,
                                               const std::vector<std::uint16_t>& positions,
-                                              const std::vector<std::string>& sentences, unsigned threads)
+                                              const std::vector<sentence::plain_sentence>& sentences,
+                                              unsigned threads)
 {
     std::vector<sentence_words> by_position(sentences.size());
     // Kanji met first in one sentence are listed one after another.
     std::vector<shared_sentence> shared;
     std::vector<bool> listed(sentences.size());
     for (const std::uint16_t p : positions) {
-        if (p < 1 || p > sentences.size() || sentences[p - 1u].empty() || listed[p - 1u])
+        if (p < 1 || p > sentences.size() || sentences[p - 1u].text.empty() || listed[p - 1u])
             continue;
         listed[p - 1u] = true;
-        plain_sentence plain = plain_of(sentences[p - 1u]);
+        const sentence::plain_sentence& plain = sentences[p - 1u];
         if (shared.empty() || shared.back().text != plain.text)
-            shared.push_back({std::move(plain.text), {}});
+            shared.push_back({plain.text, {}});
         shared.back().cards.push_back({p - 1u, plain.kanji_begin, plain.kanji_end});
     }
     if (shared.empty() || !model.open())

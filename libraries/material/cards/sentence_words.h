@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "cpu/processors.h"
+#include "sentence/sentence.h"
 #include "words/tagger.h"
 
 namespace kanji::cards {
@@ -35,16 +36,15 @@ struct sentence_words {
 };
 
 // The words of the listed positions' sentences, by position - 1 (as
-// sentences_by_position gives the sentences, as the cards write them:
-// UTF-8 with & < > " as entities and the kanji between <b> and </b>), the
-// others empty: MeCab reads the cards' sentences alone, and a sentence of
-// the text once however many of its kanji are listed. Readers over the one
-// model on up to threads threads take the next sentence none has taken; the
-// words are the same whatever the threads. The model is opened only where a
-// listed position has a sentence.
+// sentences_by_position gives the sentences), the others empty: MeCab reads
+// the cards' sentences alone, and a sentence of the text once however many
+// of its kanji are listed. Readers over the one model on up to threads
+// threads take the next sentence none has taken; the words are the same
+// whatever the threads. The model is opened only where a listed position
+// has a sentence.
 std::vector<sentence_words> words_by_position(words::model& model,
                                               const std::vector<std::uint16_t>& positions,
-                                              const std::vector<std::string>& sentences,
+                                              const std::vector<sentence::plain_sentence>& sentences,
                                               unsigned threads = cpu::processors());
 
 // The dictionary form's reading where MeCab gives a word's surface, its

@@ -44,7 +44,7 @@ void text_pass::take(std::string_view piece)
         kanji::scan::scan_block(*scan_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
 }
 
-std::vector<std::string> text_pass::sentences() const
+std::vector<kanji::sentence::plain_sentence> text_pass::sentences() const
 {
     if (!sentences_)
         return {};

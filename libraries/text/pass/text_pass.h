@@ -37,7 +37,7 @@ public:
     const kanji::convert::preparer& preparation() const { return prep_; }
     const kanji::scan::scanner& scan() const { return *scan_; }
     // The sentences of first appearances by position - 1, for cards_input.
-    std::vector<std::string> sentences() const;
+    std::vector<kanji::sentence::plain_sentence> sentences() const;
 
 private:
     void take(std::string_view piece);
@@ -52,7 +52,7 @@ private:
 // appearances.
 struct text_kanji {
     std::vector<std::uint16_t> positions;
-    std::vector<std::string> sentences;
+    std::vector<kanji::sentence::plain_sentence> sentences;
     // The scanner's warning byte (0 for none) and kanjiprep's warnings.
     std::uint64_t odd_byte = 0;
     std::vector<std::string> warnings;
