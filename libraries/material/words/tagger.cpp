@@ -66,10 +66,10 @@ struct model::mecab {
     }
 };
 
-struct reader::lattice {
+struct reader::own_lattice {
     mecab_lattice_t* lattice = nullptr;
 
-    ~lattice()
+    ~own_lattice()
     {
         if (lattice != nullptr)
             mecab_lattice_destroy(lattice);
@@ -120,7 +120,7 @@ bool model::open()
     return true;
 }
 
-reader::reader(const model& m) : mecab_(m.mecab_.get()), lattice_(std::make_unique<lattice>())
+reader::reader(const model& m) : mecab_(m.mecab_.get()), lattice_(std::make_unique<own_lattice>())
 {
     if (mecab_ != nullptr)
         lattice_->lattice = mecab_model_new_lattice(mecab_->model);

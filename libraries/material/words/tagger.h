@@ -75,8 +75,8 @@ public:
 
 private:
     const model::mecab* mecab_;
-    struct lattice;
-    std::unique_ptr<lattice> lattice_;
+    struct own_lattice;
+    std::unique_ptr<own_lattice> lattice_;
 };
 
 } // namespace kanji::words
