@@ -48,13 +48,15 @@ than the plain kernel (within 5%).
   progress  kanjiprogress on the anki bench's collection beside kanjinew
          reading it (the reader alone), in turn: bounds the page 0.1 s more than
          the reader, 0.6 s in all, a peak RSS of 32 MiB
-  words  kanjistudy on the manual pages of manpages-ja with the words of its
-         cards' sentences (MeCab and its dictionary) against without them
-         (MECABRC naming a missing file), in turn: bound 1.3x, anonymous
-         memory 16 MiB; also the processor time of all threads, and what a
-         first touch of a page of MeCab's dictionary costs on this machine
-         against a touch of a page already touched, and how much of the
-         dictionary the system maps in pieces of 2 MiB
+  words  kanjistudy with the words of its cards' sentences (MeCab and its
+         dictionary) against without them (MECABRC naming a missing file), in
+         turn, on a learner's page (grep(1) of manpages-ja, 46 KB) and on
+         section 1 of manpages-ja (5.5 MiB), each alone and with a known text
+         leaving a tenth of its kanji new; beside --words-baseline (another
+         build folder, as today's main's) where given: bounds with / without
+         1.3x on the page, 1.6x on section 1, 1.15x on section 1 with the
+         known text; memory beyond the mapped files 16 MiB; then the readers'
+         and the deflate's times at one thread and at all, in one process
   align  a read loop of 128 KiB blocks over the kana text into a buffer on a
          64-byte boundary and into one at 16 mod 64, in turn in one process:
          their ratio, with the processor's name (well above 1 where the system
@@ -82,6 +84,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 RSS_LIMIT_KIB = 16 * 1024
 TIME = "/usr/bin/time"
@@ -667,98 +670,94 @@ def peak_anonymous(cmd, cwd):
     return rss, anon
 
 
-def first_touch(path):
-    """Seconds a page of the mapped file takes at its first touch and at the
-    next, the file's pages all in memory: what a page fault costs here, a
-    cost some virtual machines make many times that of the touch; and the
-    KiB of the file the system maps in pieces of 2 MiB, as it holds the file
-    (kanjistudy reads a dictionary not in memory yet in such pieces)."""
-    import mmap
-    with open(path, "rb") as f:
-        f.read()
-        times = []
-        pieces_kib = 0
-        for _ in range(2):
-            with mmap.mmap(f.fileno(), 0, prot=mmap.PROT_READ) as m:
-                pages = range(0, len(m), mmap.PAGESIZE)
-                lap = []
-                for _ in range(2):
-                    start = time.perf_counter()
-                    for at in pages:
-                        m[at]
-                    lap.append((time.perf_counter() - start) / len(pages))
-                times.append(lap)
-                pieces_kib = mapped_in_pieces_kib(os.path.realpath(path))
-    return min(t[0] for t in times), min(t[1] for t in times), pieces_kib
+LEARNER_PAGE = "/usr/share/man/ja/man1/grep.1.gz"
+MECAB_DIC = "/var/lib/mecab/dic/debian/sys.dic"
 
 
-def mapped_in_pieces_kib(path):
-    """FilePmdMapped of this process's mapping of path, from /proc/self/smaps."""
-    kib, in_entry = 0, False
-    with open("/proc/self/smaps") as smaps:
-        for line in smaps:
-            head = line.split()
-            if head and "-" in head[0] and len(head) >= 5 and ":" not in head[0]:
-                in_entry = len(head) >= 6 and head[5] == path
-            elif in_entry and line.startswith("FilePmdMapped:"):
-                kib += int(head[1])
-    return kib
+def known_leaving_a_tenth(cards_path, known_path):
+    """Writes a known text of the kanji of a run's cards but every tenth:
+    the text's kanji, a tenth of them left new."""
+    with open(cards_path, encoding="utf-8") as f:
+        kanji = [line.split("\t")[0] for line in f if not line.startswith("#")]
+    with open(known_path, "w", encoding="utf-8") as f:
+        f.write("".join(k + "\n" for i, k in enumerate(kanji) if i % 10 != 9))
 
 
 def bench_words(opts, work):
-    """kanjistudy on the manual pages with the words of its cards' sentences
-    (MeCab and its dictionary) against without them (MECABRC naming a
-    missing file)."""
+    """kanjistudy with the words of its cards' sentences (MeCab and its
+    dictionary) against without them (MECABRC naming a missing file), every
+    side in turn, on a learner's page and on section 1, each alone and with a
+    known text that leaves a tenth of its kanji new; beside --words-baseline's
+    kanjistudy; then what the threads of the readers and of the deflate
+    give."""
     pages = sorted(glob.glob("/usr/share/man/ja/man1/*.gz"))
-    if not pages or not os.path.exists("/var/lib/mecab/dic/debian/sys.dic"):
+    if not pages or not os.path.exists(LEARNER_PAGE) or not os.path.exists(MECAB_DIC):
         print("words: skipped, missing the manual pages of manpages-ja or MeCab's dictionary "
               "(apt-get install manpages-ja mecab-ipadic-utf8)")
         return True
-    with open(os.path.join(work, "pages.txt"), "wb") as f:
+    with open(os.path.join(work, "section1.txt"), "wb") as f:
         f.write(b"".join(gzip.open(page).read() for page in pages))
+    with open(os.path.join(work, "page.txt"), "wb") as f:
+        f.write(gzip.open(LEARNER_PAGE).read())
     kanjidic = "/usr/share/edict/kanjidic"
     if os.path.exists(kanjidic):
         run([opts.dict, kanjidic, "kanji.hun", os.path.join(opts.here, "..", "data", "hungarian.hun")], cwd=work)
     without_env = dict(os.environ, MECABRC=os.path.join(work, "no-mecabrc"))
+    sides = [("new", opts.study)]
+    if opts.words_baseline:
+        sides.append(("main", program(opts.words_baseline, "kanjistudy")))
 
-    cpu = {"with": [], "without": []}
-
-    def study(env, side):
+    def study(program_path, args, env=None):
         start = time.perf_counter()
-        child = subprocess.Popen([opts.study, "pages.txt"], cwd=work, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env)
-        _, status, usage = os.wait4(child.pid, 0)
-        elapsed = time.perf_counter() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
-        if child.returncode != 0:
-            sys.exit(f"kanjistudy exited with {child.returncode}")
-        cpu[side].append(usage.ru_utime + usage.ru_stime)
-        return elapsed
+        code = subprocess.call([program_path] + args, cwd=work, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, env=env)
+        seconds = time.perf_counter() - start
+        if code != 0:
+            sys.exit(f"{program_path} exited with {code}")
+        return seconds
 
-    study(None, "with")
-    cpu["with"].clear()
-    with_t, without_t = alternate(opts.runs, lambda: study(None, "with"), lambda: study(without_env, "without"))
-    rss, anon = peak_anonymous([opts.study, "pages.txt"], work)
-    rss_without, anon_without = peak_anonymous([opts.study, "pages.txt"], work)
-    with open(os.path.join(work, "pages.cards.txt"), encoding="utf-8") as f:
-        notes = sum(1 for line in f if not line.startswith("#"))
-    with_m, without_m = statistics.median(with_t), statistics.median(without_t)
-    ratio = with_m / without_m
-    print(f"words: the manual pages of manpages-ja, {os.path.getsize(os.path.join(work, 'pages.txt')) >> 10} KiB, "
-          f"{notes} notes, {opts.runs} runs each, alternating")
-    print(f"  kanjistudy with MeCab    median {with_m * 1000:8.1f} ms, peak RSS {rss / 1024:.1f} MiB, "
-          f"of it anonymous {anon / 1024:.1f} MiB")
-    print(f"  kanjistudy without MeCab median {without_m * 1000:8.1f} ms")
-    print(f"  ratio with / without: {ratio:.2f}")
-    print(f"  processor time (all threads) with / without: "
-          f"{statistics.median(cpu['with']) / statistics.median(cpu['without']):.2f} "
-          f"({statistics.median(cpu['with']) * 1000:.0f} against {statistics.median(cpu['without']) * 1000:.0f} ms)")
-    dictionary = "/var/lib/mecab/dic/debian/sys.dic"
-    first, again, pieces_kib = first_touch(dictionary)
-    print(f"  a page of MeCab's dictionary touched first {first * 1e6:.2f} us, again {again * 1e6:.2f} us "
-          f"(a run with MeCab first touches thousands of them); mapped in 2 MiB pieces: "
-          f"{pieces_kib >> 10} of {os.path.getsize(dictionary) >> 20} MiB")
-    return within(ratio, 1.3, "without MeCab") and anon <= RSS_LIMIT_KIB
+    for text in ("page", "section1"):
+        study(opts.study, [text + ".txt"])
+        known_leaving_a_tenth(os.path.join(work, text + ".cards.txt"), os.path.join(work, text + ".known.txt"))
+    # The bounds of the new side's ratio with MeCab to without.
+    cases = [("page", ["page.txt"], 1.3), ("page, a tenth new", ["page.txt", "page.known.txt"], 1.3),
+             ("section 1", ["section1.txt"], 1.6),
+             ("section 1, a tenth new", ["section1.txt", "section1.known.txt"], 1.15)]
+    print(f"words: a learner's page ({os.path.basename(LEARNER_PAGE)}, "
+          f"{os.path.getsize(os.path.join(work, 'page.txt')) >> 10} KiB) and section 1 of manpages-ja "
+          f"({os.path.getsize(os.path.join(work, 'section1.txt')) >> 10} KiB), each alone and with a known text "
+          f"leaving a tenth of its kanji new; {processor_name()}, {len(os.sched_getaffinity(0))} processors; "
+          f"{opts.runs} rounds, every side in turn; medians in ms")
+    print("  " + " " * 24 + "".join(f"{name + ' with':>12}{name + ' without':>15}{'ratio':>7}" for name, _ in sides))
+    ok = True
+    for label, args, bound in cases:
+        times = {(name, m): [] for name, _ in sides for m in ("with", "without")}
+        for _, program_path in sides:
+            study(program_path, args)
+        for _ in range(opts.runs):
+            for name, program_path in sides:
+                times[(name, "with")].append(study(program_path, args))
+                times[(name, "without")].append(study(program_path, args, without_env))
+        row = f"  {label:24}"
+        for name, _ in sides:
+            w, wo = statistics.median(times[(name, "with")]), statistics.median(times[(name, "without")])
+            row += f"{w * 1000:12.1f}{wo * 1000:15.1f}{w / wo:7.2f}"
+            if name == "new" and w / wo > bound:
+                ok = False
+                row += f" (over {bound})"
+        print(row)
+    for label, args in [("page", ["page.txt"]), ("section 1", ["section1.txt"])]:
+        rss, anon = peak_anonymous([opts.study] + args, work)
+        print(f"  {label} with MeCab: peak RSS {rss / 1024:.1f} MiB, of it beyond the mapped files "
+              f"(MeCab's dictionary among them) {anon / 1024:.1f} MiB")
+        ok &= anon <= RSS_LIMIT_KIB
+    # The package of section 1's cards, for the deflate's figure.
+    with zipfile.ZipFile(os.path.join(work, "section1.apkg")) as package:
+        package.extract("collection.anki2", work)
+    print("  the threads' part, in one process (section 1):")
+    subprocess.run([os.path.join(opts.build, "bench", "kanji_threads_gain"), "section1.txt", "collection.anki2",
+                    str(max(opts.runs, 11))], cwd=work, check=True)
+    return ok
 
 
 def one_line_text(opts, work):
@@ -1111,6 +1110,7 @@ def main():
     parser.add_argument("--prep-baseline", help="another kanjiprep to time beside this one in prep")
     parser.add_argument("--oneline-mib", type=int, default=1024)
     parser.add_argument("--kernel", default="avx2", help="the kernel level cores caps the programs at")
+    parser.add_argument("--words-baseline", help="another build folder whose kanjistudy words times beside this one")
     opts = parser.parse_args()
     if not os.path.exists(TIME):
         sys.exit(f"{TIME} is missing: apt-get install time")

@@ -98,7 +98,7 @@ void check_sentences(std::string_view text, std::size_t block, kanji::encodings:
     finder.finish();
     check(sc->record_offsets.size() == finder.sentences().size());
     for (std::size_t i = 0; i < sc->record_offsets.size(); ++i)
-        check(finder.sentences()[i] ==
+        check(kanji::sentence::sentence_html(finder.sentences()[i]) ==
               kanjitest::whole_text_sentence(text, static_cast<std::size_t>(sc->record_offsets[i]), decoder));
 }
 
@@ -150,16 +150,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static kanji::encodings::system_decoder decoder;
     static const bool opened = decoder.open().empty();
     check(opened);
-    const std::vector<std::string> sentences = kanji::sentence::text_sentences(text, decoder);
+    const std::vector<kanji::sentence::plain_sentence> sentences =
+        kanji::sentence::text_sentences(text, decoder);
     check_sentences(text, block, decoder);
-    static kanji::words::tagger tagger;
+    static kanji::words::model mecab;
     const std::vector<kanji::cards::sentence_words> words =
-        kanji::cards::words_by_position(tagger, positions, sentences);
+        kanji::cards::words_by_position(mecab, positions, sentences, 1);
     const kanji::cards::cards_input in{positions, dict, kanji::cards::card_tags(text.substr(0, 20)),
                                        with_text ? &sentences : nullptr, with_text ? &words : nullptr};
     for (std::size_t p = 0; p < words.size(); ++p)
         if (!words[p].furigana.empty())
-            check(without_readings(words[p].furigana, true) == without_readings(sentences[p], false));
+            check(without_readings(words[p].furigana, true) ==
+                  without_readings(kanji::sentence::sentence_html(sentences[p]), false));
     const std::string cards = kanji::cards::cards_text(in, decoder);
 
     check(valid_utf8(cards));

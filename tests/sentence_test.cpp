@@ -41,7 +41,11 @@ std::vector<std::string> streamed(std::string_view sjs, std::size_t block)
         kanji::sentence::scan_for_sentences(*sc, finder, sjs.substr(at, block));
     finder.finish();
     EXPECT_FALSE(finder.waiting());
-    return kanji::sentence::sentences_by_position(sc->recorded, finder.sentences());
+    // As the cards write them.
+    std::vector<std::string> html;
+    for (const auto& s : kanji::sentence::sentences_by_position(sc->recorded, finder.sentences()))
+        html.push_back(kanji::sentence::sentence_html(s));
+    return html;
 }
 
 // The model's sentences by position - 1, at the scan's first appearances.

@@ -7,12 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <set>
-#include <span>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "cards/cards.h"
@@ -27,7 +24,6 @@
 #include "scan/scan.h"
 #include "sentence/sentence.h"
 #include "pass/text_pass.h"
-#include "kanjistudy/words_thread.h"
 
 namespace {
 
@@ -123,7 +119,42 @@ kanji::encodings::system_decoder& decoder()
     return d;
 }
 
-std::string cards_of(const std::vector<std::uint16_t>& positions, const std::vector<std::string>& sentences)
+// A sentence as the model writes it for a card (HTML, the kanji in <b>),
+// read back as the pass gives it.
+kanji::sentence::plain_sentence plain_of(const std::string& html)
+{
+    kanji::sentence::plain_sentence out;
+    for (std::size_t at = 0; at < html.size();) {
+        const std::string_view rest = std::string_view(html).substr(at);
+        if (rest.starts_with("<b>") || rest.starts_with("</b>")) {
+            (rest[1] == 'b' ? out.kanji_begin : out.kanji_end) = out.text.size();
+            at += rest[1] == 'b' ? 3 : 4;
+            continue;
+        }
+        bool entity = false;
+        for (const auto& [name, c] : {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}})
+            if (rest.starts_with(name)) {
+                out.text += c;
+                at += std::string_view(name).size();
+                entity = true;
+                break;
+            }
+        if (!entity)
+            out.text += html[at++];
+    }
+    return out;
+}
+
+std::vector<kanji::sentence::plain_sentence> plain_of(const std::vector<std::string>& html)
+{
+    std::vector<kanji::sentence::plain_sentence> out;
+    for (const std::string& h : html)
+        out.push_back(plain_of(h));
+    return out;
+}
+
+std::string cards_of(const std::vector<std::uint16_t>& positions,
+                     const std::vector<kanji::sentence::plain_sentence>& sentences)
 {
     static const kanji::hun::dictionary dict = kanji::hun::parse_dictionary("KA\r\nki\r\nmeaning\r\n");
     return kanji::cards::cards_text({positions, dict, "kandzsi t", &sentences}, decoder());
@@ -138,8 +169,9 @@ result separate_steps(const std::string& text)
     auto sc = std::make_unique<kanji::scan::scanner>();
     kanji::scan::scan_start(*sc);
     kanji::scan::scan_block(*sc, reinterpret_cast<const unsigned char*>(prepared.data()), prepared.size());
-    return {sc->recorded, cards_of(sc->recorded, kanjitest::whole_text_sentences(
-                                                     prepared, sc->recorded, sc->record_offsets, decoder()))};
+    return {sc->recorded,
+            cards_of(sc->recorded, plain_of(kanjitest::whole_text_sentences(prepared, sc->recorded,
+                                                                            sc->record_offsets, decoder())))};
 }
 
 // The one pass in blocks of block bytes; whether it stopped before the end.
@@ -270,54 +302,6 @@ TEST(StudyPass, StopsOnceTheListIsCompleteAndItsLastSentenceEnded)
             bool stopped = false;
             one_pass(text, block, &stopped);
             EXPECT_TRUE(stopped) << "blocks of " << block;
-        }
-    }
-}
-
-// Each sentence once for each of its kanji, marked in turn, handed in bursts
-// as the pass hands them: the words of several threads' reading, put back in the order
-// of the sentences, are those of one reader's, and none is lost.
-TEST(StudyWords, ManyReadersGiveTheWordsOfOne)
-{
-    kanji::words::tagger single;
-    if (!single.open()) {
-        if (std::getenv("CI") != nullptr)
-            FAIL() << "MeCab's dictionary is not installed (apt-get install mecab-ipadic-utf8)";
-        GTEST_SKIP() << "no MeCab dictionary";
-    }
-    const std::vector<std::string> plain = {
-        "毎日、六時に手と顔をあらいます。",
-        "全てのファイルの変更が成功した場合は、終了状態 0 を返す。",
-        "指定されたディレクトリを作成する。",
-        "本日は晴天なり。",
-    };
-    std::vector<std::string> sentences;
-    for (int round = 0; round < 20; ++round)
-        for (const std::string& s : plain)
-            for (std::size_t at = 0; at < s.size(); at += 3) {
-                const unsigned char lead = static_cast<unsigned char>(s[at]);
-                // The kanji of these sentences are U+4E00 and above: E4 to E9.
-                if (lead >= 0xE4 && lead <= 0xE9)
-                    sentences.push_back(s.substr(0, at) + "<b>" + s.substr(at, 3) + "</b>" +
-                                        s.substr(at + 3));
-            }
-    kanji::cards::sentence_reader reader(single);
-    std::vector<kanji::cards::sentence_words> expected;
-    for (const std::string& s : sentences)
-        expected.push_back(reader.read(s));
-    for (const unsigned readers : {1u, 4u}) {
-        kanji::kanjistudy::words_thread words({}, readers);
-        // In bursts of 1 to 5, as a text's blocks end them.
-        for (std::size_t at = 0, burst = 1; at < sentences.size(); at += burst, burst = burst % 5 + 1)
-            words.take(
-                std::span<const std::string>(sentences).subspan(at, std::min(burst, sentences.size() - at)));
-        const std::vector<kanji::cards::sentence_words> got = words.finish();
-        ASSERT_EQ(got.size(), expected.size()) << readers << " readers";
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            EXPECT_FALSE(got[i].word.empty()) << sentences[i];
-            EXPECT_EQ(std::tie(got[i].word, got[i].reading, got[i].furigana),
-                      std::tie(expected[i].word, expected[i].reading, expected[i].furigana))
-                << readers << " readers, " << sentences[i];
         }
     }
 }

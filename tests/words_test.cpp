@@ -1,28 +1,20 @@
 // The small rules of the words' fields: katakana made hiragana, and the
-// reading of an inflected word's dictionary form.
+// reading of an inflected word's dictionary form; and MeCab's readers over
+// one model, which give the words of one reader whatever their threads.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "cards/sentence_words.h"
 #include "encodings/utf8.h"
 #include "words/kana.h"
-#include "words/mapped_pages.h"
-#include "cards/sentence_words.h"
-
-#if defined(__linux__)
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "words/tagger.h"
 
 #include <iconv.h>
 
@@ -125,79 +117,73 @@ TEST(Words, ReadingOfTheDictionaryForm)
             << c.surface;
 }
 
-#if defined(__linux__)
-
-// The kB of a mapping's pages mapped in 2 MiB pieces, from its entry in
-// /proc/self/smaps.
-long pieces_kib(const void* map)
+// Each kanji of some sentences marked in turn, a card each at positions
+// 1, 2, ..., every third one not listed: the words of the listed cards
+// alone, the same at 1, 2 and 4 threads, with what the dictionary gives for
+// a known word.
+TEST(WordsReaders, TheCardsWordsWhateverTheThreads)
 {
-    std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
-    char line[4096];
-    bool in_entry = false;
-    long kib = -1;
-    while (smaps != nullptr && std::fgets(line, sizeof line, smaps) != nullptr) {
-        unsigned long begin = 0;
-        if (std::sscanf(line, "%lx-", &begin) == 1 &&
-            std::string(line).find(' ') > std::string(line).find('-')) {
-            if (in_entry)
-                break;
-            in_entry = begin == reinterpret_cast<unsigned long>(map);
-        } else if (in_entry && std::sscanf(line, "FilePmdMapped: %ld kB", &kib) == 1)
-            break;
+    kanji::words::model model;
+    if (!model.open()) {
+        if (std::getenv("CI") != nullptr)
+            FAIL() << "MeCab's dictionary is not installed (apt-get install mecab-ipadic-utf8)";
+        GTEST_SKIP() << "no MeCab dictionary";
     }
-    if (smaps != nullptr)
-        std::fclose(smaps);
-    return kib;
-}
-
-// An 8 MiB file, written and then put out of memory.
-std::string cold_file(const std::filesystem::path& path)
-{
-    std::vector<char> bytes(std::size_t(8) << 20);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 31 + i / 4096);
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    EXPECT_GE(fd, 0) << path;
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    EXPECT_EQ(fdatasync(fd), 0);
-    EXPECT_EQ(posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
-    close(fd);
-    return path;
-}
-
-TEST(Words, DictionaryOutOfMemoryComesInWholePieces)
-{
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("words_test." + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::size_t size = std::size_t(8) << 20;
-    // Whether this system reads a file in huge pieces at all: the kernel,
-    // its settings and the file system decide.
-    {
-        const int fd = open(cold_file(folder / "probe").c_str(), O_RDONLY);
-        void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-        close(fd);
-        ASSERT_NE(map, MAP_FAILED);
-        const bool can = madvise(map, size, MADV_HUGEPAGE) == 0 && madvise(map, size, MADV_RANDOM) == 0 &&
-                         madvise(map, size, MADV_POPULATE_READ) == 0 && pieces_kib(map) > 0;
-        munmap(map, size);
-        if (!can) {
-            std::filesystem::remove_all(folder);
-            GTEST_SKIP() << "this system maps no file in 2 MiB pieces";
-        }
+    const std::vector<std::string> plain = {
+        "毎日、六時に手と顔をあらいます。",
+        "全てのファイルの変更が成功した場合は、終了状態 0 を返す。",
+        "指定されたディレクトリを作成する。",
+        "本日は晴天なり。",
+    };
+    // Enough sentences for four readers to share them.
+    std::vector<kanji::sentence::plain_sentence> sentences;
+    for (int round = 0; round < 30; ++round)
+        for (const std::string& s : plain)
+            for (std::size_t at = 0; at < s.size(); at += 3) {
+                const unsigned char lead = static_cast<unsigned char>(s[at]);
+                // The kanji of these sentences are U+4E00 and above: E4 to E9.
+                if (lead >= 0xE4 && lead <= 0xE9)
+                    sentences.push_back({s, at, at + 3});
+            }
+    std::vector<std::uint16_t> positions;
+    for (std::size_t p = 1; p <= sentences.size(); ++p)
+        if (p % 3 != 0)
+            positions.push_back(static_cast<std::uint16_t>(p));
+    const auto one = kanji::cards::words_by_position(model, positions, sentences, 1);
+    ASSERT_EQ(one.size(), sentences.size());
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(one[i].word.empty(), (i + 1) % 3 == 0) << sentences[i].text;
+        EXPECT_EQ(one[i].furigana.find("<b>") != std::string::npos, (i + 1) % 3 != 0) << sentences[i].text;
     }
-    // As MeCab maps its dictionary: without a word on how it is read.
-    std::filesystem::create_directories(folder / "dic");
-    const int fd = open(cold_file(folder / "dic" / "sys.dic").c_str(), O_RDONLY);
-    void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    close(fd);
-    ASSERT_NE(map, MAP_FAILED);
-    kanji::words::map_in_files_of((folder / "dic").string());
-    EXPECT_EQ(pieces_kib(map), 8192);
-    munmap(map, size);
-    std::filesystem::remove_all(folder);
+    std::size_t card = 0;
+    while (card < sentences.size() &&
+           (kanji::sentence::sentence_html(sentences[card]) !=
+                "全てのファイルの変更が成功した場合は、終了状態 0 を<b>返</b>す。" ||
+            (card + 1) % 3 == 0))
+        ++card;
+    ASSERT_LT(card, sentences.size());
+    const auto& returns = one[card];
+    EXPECT_EQ(returns.word, "返す");
+    EXPECT_EQ(returns.reading, "かえす");
+    for (const unsigned threads : {2u, 4u}) {
+        const auto many = kanji::cards::words_by_position(model, positions, sentences, threads);
+        ASSERT_EQ(many.size(), one.size());
+        for (std::size_t i = 0; i < many.size(); ++i)
+            EXPECT_EQ(std::tie(many[i].word, many[i].reading, many[i].furigana),
+                      std::tie(one[i].word, one[i].reading, one[i].furigana))
+                << threads << " threads, " << sentences[i].text;
+    }
 }
 
-#endif
+// Without a sentence to read, MeCab is not even opened.
+TEST(WordsReaders, NoSentenceOpensNoModel)
+{
+    kanji::words::model model;
+    const std::vector<kanji::sentence::plain_sentence> sentences = {{}, {"本日は晴天なり。", 9, 12}};
+    const auto words = kanji::cards::words_by_position(model, {1}, sentences);
+    EXPECT_FALSE(model.tried());
+    EXPECT_EQ(words.size(), 2u);
+    EXPECT_TRUE(words[1].word.empty());
+}
 
 } // namespace

@@ -27,7 +27,7 @@ namespace {
 // The sentences of the text at path by position - 1, the text read once in
 // blocks; the failure's reason, or an empty string.
 std::string read_sentences(const std::string& path, kanji::encodings::system_decoder& decoder,
-                           std::vector<std::string>& sentences)
+                           std::vector<kanji::sentence::plain_sentence>& sentences)
 {
     auto sc = std::make_unique<kanji::scan::scanner>();
     kanji::scan::scan_start(*sc);
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         kanji::fileio::report("kanjicards", cards_path, reason);
         return 1;
     }
-    std::vector<std::string> sentences;
+    std::vector<kanji::sentence::plain_sentence> sentences;
     if (args.size() > 3) {
         const std::string text_path = args[3];
         if (auto reason = read_sentences(text_path, decoder, sentences); !reason.empty()) {
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
 
     // Where kanjistudy finds them.
     const kanji::places::search_places places = kanji::places::places_of_program();
-    kanji::words::tagger words(places.words);
+    kanji::words::model words(places.words);
     const std::vector<kanji::cards::sentence_words> sentence_words =
         kanji::cards::words_by_position(words, positions, sentences);
     const kanji::cards::cards_input in{positions, dict, kanji::cards::card_tags(list_path),

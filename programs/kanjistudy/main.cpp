@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "fileio/shown_name.h"
 #include "table/kanji_table.h"
 #include "collection/known_source.h"
+#include "cpu/threads.h"
 #include "kanjistudy/outputs.h"
 #include "package/package.h"
 #include "page/page_writer.h"
@@ -25,12 +25,8 @@
 #include "kanjistudy/report.h"
 #include "scan/scan.h"
 #include "pass/text_pass.h"
-#include "kanjistudy/words_thread.h"
+#include "words/tagger.h"
 #include "messages/messages.h"
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -38,9 +34,9 @@ constexpr const char* program = "kanjistudy";
 
 // The text's kanji and kanjiprep's and kanjiscan's warnings on it.
 bool read_input(const std::string& path, kanji::encodings::system_decoder* decoder,
-                kanji::pass::text_kanji& kanji, kanji::pass::text_pass::sentence_taker ended = {})
+                kanji::pass::text_kanji& kanji)
 {
-    if (auto reason = kanji::pass::read_text(path, decoder, kanji, std::move(ended))) {
+    if (auto reason = kanji::pass::read_text(path, decoder, kanji)) {
         kanji::fileio::report(program, path, *reason);
         return false;
     }
@@ -115,15 +111,8 @@ int study(std::vector<std::string> args, std::string& page_path)
         kanji::fileio::report(program, names.cards, reason);
         return 1;
     }
-    // MeCab reads the sentences of first appearances as the text's pass
-    // finds them, and goes on while the dictionaries are read: it takes
-    // about as long as all the rest. It is opened as the text's reading
-    // starts, while the first MiB is read to tell its encoding.
-    const kanji::places::search_places places = kanji::places::places_of_program();
-    kanji::kanjistudy::words_thread words(places.words);
-    words.start();
     kanji::pass::text_kanji text;
-    if (!read_input(text_path, &decoder, text, [&words](std::span<const std::string> s) { words.take(s); }))
+    if (!read_input(text_path, &decoder, text))
         return 1;
     std::vector<std::uint16_t> positions = text.positions;
     bool known_anki = false;
@@ -134,6 +123,14 @@ int study(std::vector<std::string> args, std::string& page_path)
         positions = kanji::list::new_positions(text.positions, known);
     }
 
+    const kanji::places::search_places places = kanji::places::places_of_program();
+    // MeCab, for the cards' words: opened once every input has been read
+    // and checked, and only for cards to make; opening it (some ms) goes on
+    // beside the reading of the dictionaries.
+    kanji::words::model words(places.words);
+    std::optional<kanji::cpu::background> opening;
+    if (!positions.empty())
+        opening.emplace([&words] { words.open(); });
     kanji::kanjistudy::found_dictionary found = kanji::kanjistudy::find_dictionary(places);
     for (const auto& warning : found.warnings)
         kanji::fileio::report(program, warning.path, warning.reason);
@@ -162,10 +159,13 @@ int study(std::vector<std::string> args, std::string& page_path)
                     "holds none of the {1} kanji of the table: no cards and no deck were made",
                     {kanji::messages::count(kanji::table::kanji_count)}));
     }
-    // The page needs no words: made while MeCab may still be reading.
     const std::string page = kanji::page::page_text({names.title, {}}, positions, found.dict);
-    const std::vector<kanji::cards::sentence_words> sentence_words =
-        kanji::cards::words_by_position(text.positions, words.finish());
+    // MeCab reads the sentences of the new kanji alone.
+    std::vector<kanji::cards::sentence_words> sentence_words;
+    if (opening)
+        opening->wait();
+    if (deck)
+        sentence_words = kanji::cards::words_by_position(words, positions, text.sentences);
     const kanji::cards::cards_input cards_in{positions, found.dict, names.tags, &text.sentences,
                                              &sentence_words};
     std::string cards;
@@ -224,8 +224,8 @@ int study(std::vector<std::string> args, std::string& page_path)
     facts.dictionary = found.used;
     facts.readings = kanjidic.path;
     facts.readings_place = places.readings;
-    facts.words_asked = words.tagger().tried() && !notes.empty();
-    facts.words = words.tagger().place();
+    facts.words_asked = words.tried() && !notes.empty();
+    facts.words = words.place();
     facts.words_place = places.words;
     kanji::fileio::print_stdout(kanji::kanjistudy::report_text(facts));
     return 0;
@@ -235,15 +235,6 @@ int study(std::vector<std::string> args, std::string& page_path)
 
 int main(int argc, char** argv)
 {
-#ifdef __GLIBC__
-    // Memory freed is kept for what comes next, not given back: while
-    // MeCab's threads read the sentences, each block given back to the
-    // system stops them all (their view of memory is flushed), and the
-    // text's pass took half again as long. What the run holds at once is
-    // the same.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
     kanji::fileio::binary_stdio();
     kanji::fileio::check_streams_at_exit("kanjistudy");
     // A window made for this run closes with it: the learner must first

@@ -1,17 +1,13 @@
 #include "package/zip_file.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <zlib.h>
 
+#include "cpu/threads.h"
 #include "messages/messages.h"
 
 namespace kanji::package {
@@ -35,10 +31,10 @@ void put32(std::string& out, std::uint32_t v)
     put16(out, v >> 16);
 }
 
-// Raw deflate (no zlib header), as zip keeps it. A stream is made once and
-// reset for each piece of each member of every file the process writes,
-// since making one allocates and clears a quarter MiB: that was a fifth of
-// a small package's time.
+// Raw deflate (no zlib header), as zip keeps it. A stream is made once a
+// thread and a package, and reset for each piece of each member, since
+// making one allocates and clears a quarter MiB: that was a fifth of a small
+// package's time.
 class deflater {
 public:
     deflater() = default;
@@ -87,27 +83,20 @@ private:
 // bytes joined make one stream: a deck of a thousand notes with their
 // sentences' readings deflated in a third of the time. The pieces are the
 // same whatever the threads, and so are the bytes; a member of one piece
-// is deflated as one stream.
+// is deflated as one stream, by the caller's deflater.
 constexpr std::size_t piece_size = 128 * 1024;
 constexpr std::size_t window_size = 32 * 1024;
-constexpr unsigned most_threads = 4;
 
-std::array<deflater, most_threads>& deflaters()
+std::string deflate_member(std::string_view in, std::string& out, deflater& caller, unsigned threads)
 {
-    static std::array<deflater, most_threads> pool;
-    return pool;
-}
-
-std::string deflate_member(std::string_view in, std::string& out)
-{
-    auto& pool = deflaters();
     const std::size_t pieces = in.size() <= piece_size ? 1 : (in.size() + piece_size - 1) / piece_size;
     if (pieces == 1)
-        return pool[0].deflate_raw({}, in, true, out);
+        return caller.deflate_raw({}, in, true, out);
     std::vector<std::string> packed(pieces);
     std::vector<std::string> reasons(pieces);
     std::atomic<std::size_t> next{0};
-    const auto work = [&](deflater& z) {
+    const auto work = [&] {
+        deflater z;
         for (std::size_t i = next++; i < pieces; i = next++) {
             const std::size_t begin = i * piece_size;
             const std::size_t before = std::min(begin, window_size);
@@ -115,20 +104,8 @@ std::string deflate_member(std::string_view in, std::string& out)
                                        i + 1 == pieces, packed[i]);
         }
     };
-    const unsigned threads = static_cast<unsigned>(
-        std::min<std::size_t>({pieces, most_threads, std::max(1u, std::thread::hardware_concurrency())}));
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work, std::ref(pool[t]));
-        } catch (const std::system_error&) {
-            // Fewer threads take the same pieces.
-            break;
-        }
-    }
-    work(pool[0]);
-    for (std::thread& h : helpers)
-        h.join();
+    kanji::cpu::run_on_threads(
+        static_cast<unsigned>(std::clamp<std::size_t>(pieces, 1, std::max(threads, 1u))), work);
     for (const std::string& reason : reasons)
         if (!reason.empty())
             return reason;
@@ -140,18 +117,17 @@ std::string deflate_member(std::string_view in, std::string& out)
 
 } // namespace
 
-std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
+std::string zip_bytes(const std::vector<zip_member>& members, std::string& out, unsigned threads)
 {
     out.clear();
     std::string directory;
-    static std::mutex in_use;
-    const std::lock_guard<std::mutex> hold(in_use);
+    deflater caller;
     for (const zip_member& m : members) {
         if (m.bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2 || m.name.size() > 0xFFFF ||
             members.size() > 0xFFFF)
             return kanji::messages::tr("too large for a zip file");
         std::string packed;
-        if (auto reason = deflate_member(m.bytes, packed); !reason.empty())
+        if (auto reason = deflate_member(m.bytes, packed, caller, threads); !reason.empty())
             return reason;
         const bool deflated = packed.size() < m.bytes.size();
         const std::string& data = deflated ? packed : m.bytes;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cpu/processors.h"
+
 namespace kanji::package {
 
 struct zip_member {
@@ -17,7 +19,9 @@ struct zip_member {
     std::string bytes;
 };
 
-// The zip file's bytes in out; an empty string, or why zlib failed.
-std::string zip_bytes(const std::vector<zip_member>& members, std::string& out);
+// The zip file's bytes in out, deflated on up to threads threads, the same
+// bytes whatever their number; an empty string, or why zlib failed.
+std::string zip_bytes(const std::vector<zip_member>& members, std::string& out,
+                      unsigned threads = cpu::processors());
 
 } // namespace kanji::package

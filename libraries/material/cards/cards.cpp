@@ -63,7 +63,7 @@ void each_note(const cards_input& in, kanji::encodings::system_decoder& decoder,
         note.unicode = decoder.unicode_of(static_cast<std::uint16_t>(code));
         note.sentence.clear();
         if (in.sentences != nullptr)
-            note.sentence = (*in.sentences)[p - 1u];
+            note.sentence = sentence::sentence_html((*in.sentences)[p - 1u]);
         note.words = in.words != nullptr ? (*in.words)[p - 1u] : sentence_words{};
         take(note);
     }

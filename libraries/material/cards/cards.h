@@ -17,6 +17,7 @@
 
 #include "hun/hun.h"
 #include "cards/sentence_words.h"
+#include "sentence/sentence.h"
 #include "encodings/system_code.h"
 
 namespace kanji::cards {
@@ -47,7 +48,7 @@ struct cards_input {
     std::string tags;
     // The sentences of the text the list came from, by position - 1
     // (sentences_by_position), or none.
-    const std::vector<std::string>* sentences = nullptr;
+    const std::vector<sentence::plain_sentence>* sentences = nullptr;
     // The words of those sentences by position - 1 (words_by_position), or
     // none.
     const std::vector<sentence_words>* words = nullptr;

@@ -1,7 +1,10 @@
 #include "cards/sentence_words.h"
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
+#include "cpu/threads.h"
 #include "encodings/html_text.h"
 #include "encodings/utf8.h"
 #include "words/kana.h"
@@ -11,51 +14,10 @@ namespace kanji::cards {
 
 namespace {
 
-constexpr std::size_t none = std::string_view::npos;
-
-// A card's sentence as plain UTF-8, for MeCab, with where its kanji is.
-struct plain_sentence {
-    std::string text;
-    std::size_t kanji_begin = none;
-    std::size_t kanji_end = none;
-};
-
 // The fields of the card whose kanji is at [kanji_begin, kanji_end) of a
 // sentence's text, from MeCab's words of it.
 sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
                         const std::vector<kanji::words::word>& words);
-
-plain_sentence plain_of(std::string_view html)
-{
-    static constexpr std::pair<std::string_view, char> entities[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
-    plain_sentence out;
-    for (std::size_t at = 0; at < html.size();) {
-        const std::string_view rest = html.substr(at);
-        if (rest.starts_with("<b>")) {
-            out.kanji_begin = out.text.size();
-            at += 3;
-            continue;
-        }
-        if (rest.starts_with("</b>")) {
-            out.kanji_end = out.text.size();
-            at += 4;
-            continue;
-        }
-        bool entity = false;
-        for (const auto& [name, c] : entities) {
-            if (rest.starts_with(name)) {
-                out.text += c;
-                at += name.size();
-                entity = true;
-                break;
-            }
-        }
-        if (!entity)
-            out.text += html[at++];
-    }
-    return out;
-}
 
 bool all_kana(std::string_view text)
 {
@@ -134,11 +96,16 @@ void split_reading(const std::vector<run>& runs, const std::vector<std::string>&
 std::vector<std::size_t> reading_ends(std::string_view surface, std::vector<run>& runs,
                                       std::string_view reading)
 {
+    if (runs.empty())
+        return {};
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             // One run of what lies between the first and the last kana.
             const std::size_t first = runs.front().kana ? 1 : 0;
             const std::size_t last = runs.back().kana ? runs.size() - 1 : runs.size();
+            // Kana alone, nothing between: the reading fit it or nothing.
+            if (first >= last)
+                break;
             run middle{runs[first].begin, runs[last - 1].end, false};
             std::vector<run> merged(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(first));
             merged.push_back(middle);
@@ -244,14 +211,6 @@ std::string base_reading(std::string_view surface, std::string_view reading, std
     return read.substr(0, read.size() - end.size()) + kanji::words::hiragana(base_end);
 }
 
-sentence_words words_of_sentence(kanji::words::tagger& tagger, std::string_view sentence_html)
-{
-    if (sentence_html.empty())
-        return {};
-    const plain_sentence plain = plain_of(sentence_html);
-    return words_of(plain.text, plain.kanji_begin, plain.kanji_end, tagger.words(plain.text));
-}
-
 namespace {
 
 sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::size_t kanji_end,
@@ -297,48 +256,60 @@ sentence_words words_of(std::string_view text, std::size_t kanji_begin, std::siz
 
 } // namespace
 
-bool same_sentence(std::string_view a_html, std::string_view b_html)
-{
-    return plain_of(a_html).text == plain_of(b_html).text;
-}
+namespace {
 
-sentence_words sentence_reader::read(std::string_view sentence_html)
-{
-    if (sentence_html.empty())
-        return {};
-    plain_sentence plain = plain_of(sentence_html);
-    if (plain.text != last_text_ || last_words_.empty()) {
-        last_words_ = tagger_.words(plain.text);
-        last_text_ = std::move(plain.text);
-    }
-    return words_of(last_text_, plain.kanji_begin, plain.kanji_end, last_words_);
-}
+// A sentence of the text and the listed positions whose sentence it is,
+// with where each one's kanji is in it: read once for them all.
+struct shared_sentence {
+    std::string text;
+    struct card {
+        std::size_t index;
+        std::size_t kanji_begin;
+        std::size_t kanji_end;
+    };
+    std::vector<card> cards;
+};
 
-std::vector<sentence_words> words_by_position(const std::vector<std::uint16_t>& recorded,
-                                              std::vector<sentence_words> by_sentence)
-{
-    std::vector<std::uint64_t> numbers(by_sentence.size());
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        numbers[i] = i;
-    const std::vector<std::uint64_t> first = sentence::first_offsets(recorded, numbers);
-    std::vector<sentence_words> by_position(first.size());
-    for (std::size_t p = 0; p < first.size(); ++p)
-        if (first[p] != sentence::not_in_text)
-            by_position[p] = by_sentence[static_cast<std::size_t>(first[p])];
-    return by_position;
-}
+// Readers beyond one start only for this many sentences each: a thread and
+// its lattice cost more than MeCab takes over a few sentences.
+constexpr std::size_t sentences_a_reader = 16;
 
-std::vector<sentence_words> words_by_position(kanji::words::tagger& tagger,
+} // namespace
+
+std::vector<sentence_words> words_by_position(words::model& model,
                                               const std::vector<std::uint16_t>& positions,
-                                              const std::vector<std::string>& sentences)
+                                              const std::vector<sentence::plain_sentence>& sentences,
+                                              unsigned threads)
 {
-    std::vector<sentence_words> words(sentences.size());
+    std::vector<sentence_words> by_position(sentences.size());
     // Kanji met first in one sentence are listed one after another.
-    sentence_reader reader(tagger);
-    for (const std::uint16_t p : positions)
-        if (p >= 1 && p <= sentences.size() && words[p - 1u].furigana.empty())
-            words[p - 1u] = reader.read(sentences[p - 1u]);
-    return words;
+    std::vector<shared_sentence> shared;
+    std::vector<bool> listed(sentences.size());
+    for (const std::uint16_t p : positions) {
+        if (p < 1 || p > sentences.size() || sentences[p - 1u].text.empty() || listed[p - 1u])
+            continue;
+        listed[p - 1u] = true;
+        const sentence::plain_sentence& plain = sentences[p - 1u];
+        if (shared.empty() || shared.back().text != plain.text)
+            shared.push_back({plain.text, {}});
+        shared.back().cards.push_back({p - 1u, plain.kanji_begin, plain.kanji_end});
+    }
+    if (shared.empty() || !model.open())
+        return by_position;
+    std::atomic<std::size_t> next{0};
+    const auto read = [&] {
+        words::reader reader(model);
+        for (std::size_t i = next++; i < shared.size(); i = next++) {
+            const shared_sentence& s = shared[i];
+            const std::vector<words::word> found = reader.words(s.text);
+            for (const shared_sentence::card& c : s.cards)
+                by_position[c.index] = words_of(s.text, c.kanji_begin, c.kanji_end, found);
+        }
+    };
+    const std::size_t wanted = (shared.size() + sentences_a_reader - 1) / sentences_a_reader;
+    cpu::run_on_threads(static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, std::max(threads, 1u))),
+                        read);
+    return by_position;
 }
 
 } // namespace kanji::cards

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cpu/processors.h"
+#include "sentence/sentence.h"
 #include "words/tagger.h"
 
 namespace kanji::cards {
@@ -33,40 +35,17 @@ struct sentence_words {
     std::string furigana;
 };
 
-// From a card's sentence as the cards write it (sentence_finder): UTF-8
-// with & < > " as entities and the kanji between <b> and </b>.
-sentence_words words_of_sentence(kanji::words::tagger& tagger, std::string_view sentence_html);
-
-// Whether two cards' sentences are one sentence of the text, each with its
-// own kanji marked: MeCab need read it once for both.
-bool same_sentence(std::string_view a_html, std::string_view b_html);
-
-// Reads the sentences of a text as they come, in the order of their kanji,
-// each once: a sentence the same as the one before (of kanji met first in
-// one sentence) reuses its words.
-class sentence_reader {
-public:
-    explicit sentence_reader(kanji::words::tagger& tagger) : tagger_(tagger) {}
-    // The words of the next sentence, as the cards write it.
-    sentence_words read(std::string_view sentence_html);
-
-private:
-    kanji::words::tagger& tagger_;
-    std::string last_text_;
-    std::vector<kanji::words::word> last_words_;
-};
-
-// The words by position - 1, from a scan's record and the words of its
-// records' sentences in order (as sentences_by_position).
-std::vector<sentence_words> words_by_position(const std::vector<std::uint16_t>& recorded,
-                                              std::vector<sentence_words> by_sentence);
-
 // The words of the listed positions' sentences, by position - 1 (as
 // sentences_by_position gives the sentences), the others empty: MeCab reads
-// the sentences of the cards alone, each once.
-std::vector<sentence_words> words_by_position(kanji::words::tagger& tagger,
+// the cards' sentences alone, and a sentence of the text once however many
+// of its kanji are listed. Readers over the one model on up to threads
+// threads take the next sentence none has taken; the words are the same
+// whatever the threads. The model is opened only where a listed position
+// has a sentence.
+std::vector<sentence_words> words_by_position(words::model& model,
                                               const std::vector<std::uint16_t>& positions,
-                                              const std::vector<std::string>& sentences);
+                                              const std::vector<sentence::plain_sentence>& sentences,
+                                              unsigned threads = cpu::processors());
 
 // The dictionary form's reading where MeCab gives a word's surface, its
 // reading there and its dictionary form (返し, カエシ, 返す: かえす): the

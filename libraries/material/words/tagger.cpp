@@ -53,11 +53,11 @@ bool is_utf8(std::string_view charset)
 
 // The dictionary, mapped once, and MeCab's tagger over it, whose parse of a
 // lattice may run on several threads at once, a lattice to each.
-struct tagger::shared_model {
+struct model::mecab {
     mecab_model_t* model = nullptr;
     mecab_t* tagger = nullptr;
 
-    ~shared_model()
+    ~mecab()
     {
         if (tagger != nullptr)
             mecab_destroy(tagger);
@@ -66,21 +66,21 @@ struct tagger::shared_model {
     }
 };
 
-struct tagger::mecab {
+struct reader::own_lattice {
     mecab_lattice_t* lattice = nullptr;
 
-    ~mecab()
+    ~own_lattice()
     {
         if (lattice != nullptr)
             mecab_lattice_destroy(lattice);
     }
 };
 
-tagger::tagger(std::string dictionary) : dictionary_(std::move(dictionary)) {}
+model::model(std::string dictionary) : dictionary_(std::move(dictionary)) {}
 
-tagger::~tagger() = default;
+model::~model() = default;
 
-bool tagger::open()
+bool model::open()
 {
     if (tried_)
         return mecab_ != nullptr;
@@ -102,56 +102,43 @@ bool tagger::open()
         argv.push_back(dictionary_.data());
     }
     argv.push_back(nullptr);
-    auto d = std::make_shared<shared_model>();
-    d->model = mecab_model_new(static_cast<int>(argv.size() - 1), argv.data());
-    if (d->model == nullptr)
+    auto m = std::make_unique<mecab>();
+    m->model = mecab_model_new(static_cast<int>(argv.size() - 1), argv.data());
+    if (m->model == nullptr)
         return false;
-    const mecab_dictionary_info_t* info = mecab_model_dictionary_info(d->model);
+    const mecab_dictionary_info_t* info = mecab_model_dictionary_info(m->model);
     // Its words are matched byte for byte against the sentence's UTF-8.
     if (info == nullptr || info->charset == nullptr || !is_utf8(info->charset))
         return false;
-    d->tagger = mecab_model_new_tagger(d->model);
-    if (d->tagger == nullptr)
-        return false;
-    auto m = std::make_unique<mecab>();
-    m->lattice = mecab_model_new_lattice(d->model);
-    if (m->lattice == nullptr)
+    m->tagger = mecab_model_new_tagger(m->model);
+    if (m->tagger == nullptr)
         return false;
     std::string_view file = info->filename != nullptr ? info->filename : "";
     const std::size_t slash = file.find_last_of("/\\");
     place_ = std::string(slash == std::string_view::npos ? std::string_view(".") : file.substr(0, slash));
-    model_ = std::move(d);
     mecab_ = std::move(m);
     return true;
 }
 
-std::unique_ptr<tagger> tagger::another()
+reader::reader(const model& m) : mecab_(m.mecab_.get()), lattice_(std::make_unique<own_lattice>())
 {
-    auto other = std::make_unique<tagger>(dictionary_);
-    other->tried_ = true;
-    if (!open())
-        return other;
-    auto m = std::make_unique<mecab>();
-    m->lattice = mecab_model_new_lattice(model_->model);
-    if (m->lattice == nullptr)
-        return other;
-    other->place_ = place_;
-    other->model_ = model_;
-    other->mecab_ = std::move(m);
-    return other;
+    if (mecab_ != nullptr)
+        lattice_->lattice = mecab_model_new_lattice(mecab_->model);
 }
 
-std::vector<word> tagger::words(std::string_view sentence)
+reader::~reader() = default;
+
+std::vector<word> reader::words(std::string_view sentence)
 {
     std::vector<word> out;
-    if (!open() || sentence.empty())
+    mecab_lattice_t* const l = lattice_->lattice;
+    if (l == nullptr || sentence.empty())
         return out;
-    mecab_lattice_set_sentence2(mecab_->lattice, sentence.data(), sentence.size());
-    if (mecab_parse_lattice(model_->tagger, mecab_->lattice) == 0)
+    mecab_lattice_set_sentence2(l, sentence.data(), sentence.size());
+    if (mecab_parse_lattice(mecab_->tagger, l) == 0)
         return out;
-    const char* start = mecab_lattice_get_sentence(mecab_->lattice);
-    for (const mecab_node_t* node = mecab_lattice_get_bos_node(mecab_->lattice); node != nullptr;
-         node = node->next) {
+    const char* start = mecab_lattice_get_sentence(l);
+    for (const mecab_node_t* node = mecab_lattice_get_bos_node(l); node != nullptr; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE || node->length == 0)
             continue;
         word w;

@@ -1,9 +1,11 @@
 // The words of a sentence as MeCab reads it with its dictionary: where each
 // word is in the sentence, its dictionary form and its reading there.
 //
-// MeCab is opened once, on the first sentence, so that a run with no
-// sentence to read never maps the dictionary; its dictionary's files are
-// mapped, not read, so that a run pays for the pages it touches.
+// Two parts, as MeCab's own interface has them: the dictionary's model,
+// opened once and shared, and readers over it, each with a lattice of its
+// own, so that several threads may read sentences at once, a reader each.
+// The dictionary's files are mapped, not read: a run pays for the pages its
+// sentences lead to.
 #pragma once
 
 #include <cstddef>
@@ -28,42 +30,53 @@ struct word {
     std::string conjugation;
 };
 
-class tagger {
+// MeCab's model of its dictionary, opened at the first call of open(), so
+// that a run with no sentence to read never maps the dictionary.
+class model {
 public:
     // dictionary: the folder of MeCab's compiled dictionary, or empty for
     // the one MeCab's own configuration names: ~/.mecabrc, else the file
     // that the variable MECABRC names, else Debian's /etc/mecabrc. Where
     // MECABRC is set it is used in place of the folder as well.
-    explicit tagger(std::string dictionary = {});
-    ~tagger();
-    // Another tagger over this one's dictionary, once it is open, with a
-    // lattice of its own: MeCab reads sentences with taggers of one
-    // dictionary on several threads at once, each thread its own tagger.
-    // Where this one could not be opened, the other cannot either.
-    std::unique_ptr<tagger> another();
-    tagger(const tagger&) = delete;
-    tagger& operator=(const tagger&) = delete;
+    explicit model(std::string dictionary = {});
+    ~model();
+    model(const model&) = delete;
+    model& operator=(const model&) = delete;
 
     // Opens MeCab at the first call; whether it and a UTF-8 dictionary are
     // there.
     bool open();
-    // Whether open() was called.
+    // Whether open() was called; the dictionary's folder, once open.
     bool tried() const { return tried_; }
-    // The dictionary's folder, once open.
     const std::string& place() const { return place_; }
 
-    // The words of a sentence of UTF-8 text, in order; none where MeCab
-    // cannot be opened. The spaces between words belong to none.
-    std::vector<word> words(std::string_view sentence);
-
 private:
-    struct shared_model;
+    friend class reader;
     struct mecab;
     std::string dictionary_;
     bool tried_ = false;
     std::string place_;
-    std::shared_ptr<const shared_model> model_;
     std::unique_ptr<mecab> mecab_;
+};
+
+// A reader of sentences over a model, with a lattice of its own: one
+// thread's. It finds no words where the model could not be opened.
+class reader {
+public:
+    // The model stays open, and outlives the reader.
+    explicit reader(const model& m);
+    ~reader();
+    reader(const reader&) = delete;
+    reader& operator=(const reader&) = delete;
+
+    // The words of a sentence of UTF-8 text, in order. The spaces between
+    // words belong to none.
+    std::vector<word> words(std::string_view sentence);
+
+private:
+    const model::mecab* mecab_;
+    struct own_lattice;
+    std::unique_ptr<own_lattice> lattice_;
 };
 
 } // namespace kanji::words

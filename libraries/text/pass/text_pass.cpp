@@ -4,8 +4,8 @@
 
 namespace kanji::pass {
 
-text_pass::text_pass(kanji::encodings::system_decoder* decoder, sentence_taker ended)
-    : ended_(std::move(ended)), prep_(std::nullopt), scan_(std::make_unique<kanji::scan::scanner>())
+text_pass::text_pass(kanji::encodings::system_decoder* decoder)
+    : prep_(std::nullopt), scan_(std::make_unique<kanji::scan::scanner>())
 {
     kanji::scan::scan_start(*scan_);
     if (decoder != nullptr)
@@ -31,35 +31,20 @@ bool text_pass::finish()
             return true;
         }))
         return false;
-    if (sentences_) {
+    if (sentences_)
         sentences_->finish();
-        hand_ended();
-    }
     return true;
 }
 
 void text_pass::take(std::string_view piece)
 {
-    if (sentences_) {
+    if (sentences_)
         kanji::sentence::scan_for_sentences(*scan_, *sentences_, piece);
-        hand_ended();
-    } else {
+    else
         kanji::scan::scan_block(*scan_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
-    }
 }
 
-void text_pass::hand_ended()
-{
-    if (!ended_)
-        return;
-    const std::size_t ended = sentences_->ended();
-    if (handed_ < ended) {
-        ended_(std::span<const std::string>(sentences_->sentences()).subspan(handed_, ended - handed_));
-        handed_ = ended;
-    }
-}
-
-std::vector<std::string> text_pass::sentences() const
+std::vector<kanji::sentence::plain_sentence> text_pass::sentences() const
 {
     if (!sentences_)
         return {};
@@ -67,9 +52,9 @@ std::vector<std::string> text_pass::sentences() const
 }
 
 std::optional<std::string> read_text(const std::string& path, kanji::encodings::system_decoder* decoder,
-                                     text_kanji& out, text_pass::sentence_taker ended)
+                                     text_kanji& out)
 {
-    text_pass pass(decoder, std::move(ended));
+    text_pass pass(decoder);
     // A pipe is read to its end as kanjiscan reads one, so that its writer
     // is not cut off.
     const std::string reason = kanji::fileio::read_blocks(

@@ -7,10 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -23,12 +21,8 @@ namespace kanji::pass {
 
 class text_pass {
 public:
-    // decoder: for the sentences of the cards, or none (the known text);
-    // ended, where given, takes the sentences that have ended since it was
-    // last called, in the order of the scan's records: those of a block
-    // together, so that a taker on another thread is woken once a block.
-    using sentence_taker = std::function<void(std::span<const std::string>)>;
-    explicit text_pass(kanji::encodings::system_decoder* decoder, sentence_taker ended = {});
+    // decoder: for the sentences of the cards, or none (the known text).
+    explicit text_pass(encodings::system_decoder* decoder);
 
     // Takes the next block of the text; false once nothing more is needed
     // (the list is complete and the sentence of its last kanji has ended,
@@ -43,14 +37,11 @@ public:
     const kanji::convert::preparer& preparation() const { return prep_; }
     const kanji::scan::scanner& scan() const { return *scan_; }
     // The sentences of first appearances by position - 1, for cards_input.
-    std::vector<std::string> sentences() const;
+    std::vector<kanji::sentence::plain_sentence> sentences() const;
 
 private:
     void take(std::string_view piece);
-    void hand_ended();
 
-    sentence_taker ended_;
-    std::size_t handed_ = 0;
     bool stopped_ = false;
     kanji::convert::preparer prep_;
     std::unique_ptr<kanji::scan::scanner> scan_;
@@ -61,15 +52,15 @@ private:
 // appearances.
 struct text_kanji {
     std::vector<std::uint16_t> positions;
-    std::vector<std::string> sentences;
+    std::vector<kanji::sentence::plain_sentence> sentences;
     // The scanner's warning byte (0 for none) and kanjiprep's warnings.
     std::uint64_t odd_byte = 0;
     std::vector<std::string> warnings;
 };
 
 // Reads the text at path in one pass; the failure's reason, or none.
-// decoder and ended as for text_pass.
+// decoder as for text_pass.
 std::optional<std::string> read_text(const std::string& path, kanji::encodings::system_decoder* decoder,
-                                     text_kanji& out, text_pass::sentence_taker ended = {});
+                                     text_kanji& out);
 
 } // namespace kanji::pass

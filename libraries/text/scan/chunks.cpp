@@ -8,13 +8,11 @@
 #include <mutex>
 #include <thread>
 
+#include "cpu/processors.h"
 #include "fileio/aligned_block.h"
 
 #ifndef _WIN32
 #include <pthread.h>
-#endif
-#ifdef __linux__
-#include <sched.h>
 #endif
 
 namespace kanji::scan {
@@ -412,14 +410,7 @@ void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t s
 
 int useful_chunks()
 {
-#ifdef __linux__
-    // The processors this process may run on (taskset, cpusets), and one
-    // system call where counting the machine's reads a file of /sys.
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::clamp(CPU_COUNT(&set), 1, 64);
-#endif
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    return static_cast<int>(std::min(kanji::cpu::processors(), 64u));
 }
 
 int chunk_count(std::uint64_t size, int workers)

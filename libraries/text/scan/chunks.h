@@ -75,7 +75,7 @@ void scan_chunks_in_memory(scanner& sc, const unsigned char* data, std::size_t s
                            const std::vector<std::uint64_t>& cuts, int workers,
                            std::size_t block = chunk_block, block_kernel kernel = scan_block);
 
-// How many threads help on this machine: one a hardware thread.
+// How many threads help: one a processor the process may use, at most 64.
 int useful_chunks();
 
 // How many chunks a file of size bytes is cut into for workers threads:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "encodings/decode.h"
 #include "encodings/html_text.h"
 #include "table/kanji_table.h"
 #include "scan/scan.h"
@@ -42,8 +43,8 @@ bool ends_sentence(std::uint32_t u)
 constexpr std::size_t kept_least = 2 * context_chars + 1;
 constexpr std::size_t kept_most = 1024;
 
-std::string sentence_html(std::vector<std::uint32_t> lead, bool cut_before, std::uint32_t kanji,
-                          std::vector<std::uint32_t> tail, bool cut_after)
+plain_sentence sentence_of(std::vector<std::uint32_t> lead, bool cut_before, std::uint32_t kanji,
+                           std::vector<std::uint32_t> tail, bool cut_after)
 {
     if (!cut_before)
         lead.erase(lead.begin(),
@@ -51,18 +52,18 @@ std::string sentence_html(std::vector<std::uint32_t> lead, bool cut_before, std:
     if (!cut_after)
         while (!tail.empty() && tail.back() == ' ')
             tail.pop_back();
-    std::string out;
+    plain_sentence out;
     if (cut_before)
-        out += "\xE2\x80\xA6"; // …
+        out.text += "\xE2\x80\xA6"; // …
     for (const std::uint32_t u : lead)
-        kanji::encodings::append_html(out, u);
-    out += "<b>";
-    kanji::encodings::append_html(out, kanji);
-    out += "</b>";
+        kanji::encodings::append_utf8(out.text, u);
+    out.kanji_begin = out.text.size();
+    kanji::encodings::append_utf8(out.text, kanji);
+    out.kanji_end = out.text.size();
     for (const std::uint32_t u : tail)
-        kanji::encodings::append_html(out, u);
+        kanji::encodings::append_utf8(out.text, u);
     if (cut_after)
-        out += "\xE2\x80\xA6";
+        out.text += "\xE2\x80\xA6";
     return out;
 }
 
@@ -153,8 +154,7 @@ bool sentence_finder::advance(open_sentence& s)
 
 void sentence_finder::close(open_sentence& s, bool cut_after)
 {
-    sentences_[s.index] =
-        sentence_html(std::move(s.lead), s.cut_before, s.kanji, std::move(s.tail), cut_after);
+    sentences_[s.index] = sentence_of(std::move(s.lead), s.cut_before, s.kanji, std::move(s.tail), cut_after);
 }
 
 void sentence_finder::take(std::string_view bytes, std::span<const std::uint64_t> kanji)
@@ -202,14 +202,29 @@ void sentence_finder::finish()
     open_.clear();
 }
 
-std::vector<std::string> sentences_by_position(const std::vector<std::uint16_t>& recorded,
-                                               const std::vector<std::string>& sentences)
+std::string sentence_html(const plain_sentence& sentence)
+{
+    std::string out;
+    if (sentence.text.empty())
+        return out;
+    const std::string_view text = sentence.text;
+    kanji::encodings::append_html(out, text.substr(0, sentence.kanji_begin));
+    out += "<b>";
+    kanji::encodings::append_html(
+        out, text.substr(sentence.kanji_begin, sentence.kanji_end - sentence.kanji_begin));
+    out += "</b>";
+    kanji::encodings::append_html(out, text.substr(sentence.kanji_end));
+    return out;
+}
+
+std::vector<plain_sentence> sentences_by_position(const std::vector<std::uint16_t>& recorded,
+                                                  const std::vector<plain_sentence>& sentences)
 {
     std::vector<std::uint64_t> numbers(sentences.size());
     for (std::size_t i = 0; i < numbers.size(); ++i)
         numbers[i] = i;
     const std::vector<std::uint64_t> first = first_offsets(recorded, numbers);
-    std::vector<std::string> by_position(first.size());
+    std::vector<plain_sentence> by_position(first.size());
     for (std::size_t p = 0; p < first.size(); ++p)
         if (first[p] != not_in_text)
             by_position[p] = sentences[static_cast<std::size_t>(first[p])];
@@ -223,7 +238,7 @@ void scan_for_sentences(kanji::scan::scanner& sc, sentence_finder& finder, std::
     finder.take(bytes, std::span(sc.record_offsets).subspan(before));
 }
 
-std::vector<std::string> text_sentences(std::string_view sjs, kanji::encodings::system_decoder& decoder)
+std::vector<plain_sentence> text_sentences(std::string_view sjs, kanji::encodings::system_decoder& decoder)
 {
     // 128 KiB of lookup: on the heap.
     auto sc = std::make_unique<kanji::scan::scanner>();

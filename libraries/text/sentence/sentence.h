@@ -32,10 +32,22 @@ inline constexpr std::uint64_t not_in_text = UINT64_MAX;
 std::vector<std::uint64_t> first_offsets(const std::vector<std::uint16_t>& recorded,
                                          const std::vector<std::uint64_t>& offsets);
 
-// The sentences around pairs of a text, each in UTF-8 for an HTML field:
-// full-width ASCII and U+3000 given back as ASCII and a space, spaces at
-// the sentence's ends dropped, & < > " as entities, the kanji between <b>
-// and </b>; a pair that is no character of code page 932 shows as U+FFFD.
+// A sentence of a text as plain UTF-8, with where its kanji is: what MeCab
+// reads, and what the card's field is written from (sentence_html). Its
+// text is empty where the text lacks the kanji.
+struct plain_sentence {
+    std::string text;
+    std::size_t kanji_begin = 0;
+    std::size_t kanji_end = 0;
+};
+
+// The sentence as a card's HTML field: & < > " as entities, the kanji
+// between <b> and </b>; empty where the text lacks the kanji.
+std::string sentence_html(const plain_sentence& sentence);
+
+// The sentences around pairs of a text: full-width ASCII and U+3000 given
+// back as ASCII and a space, spaces at the sentence's ends dropped; a pair
+// that is no character of code page 932 shows as U+FFFD.
 class sentence_finder {
 public:
     explicit sentence_finder(kanji::encodings::system_decoder& decoder) : decoder_(decoder) {}
@@ -49,12 +61,9 @@ public:
 
     // Whether a sentence wanted still waits for bytes.
     bool waiting() const { return !open_.empty(); }
-    // How many sentences, from the first, have ended: a sentence ends no
-    // later than those of the kanji after it.
-    std::size_t ended() const { return open_.empty() ? sentences_.size() : open_.front().index; }
     // The sentences, in the order of their kanji; those still waiting are
     // empty.
-    const std::vector<std::string>& sentences() const { return sentences_; }
+    const std::vector<plain_sentence>& sentences() const { return sentences_; }
 
 private:
     // A sentence whose end is not yet known.
@@ -82,7 +91,7 @@ private:
 
     kanji::encodings::system_decoder& decoder_;
     std::vector<open_sentence> open_;
-    std::vector<std::string> sentences_;
+    std::vector<plain_sentence> sentences_;
     // The last bytes taken, from kept_start_, enough for the context of a
     // kanji in the next bytes; and whether the sentence of a kanji just
     // after them could go on before them, spaces aside.
@@ -100,11 +109,11 @@ void scan_for_sentences(kanji::scan::scanner& sc, sentence_finder& finder, std::
 
 // The sentences of a whole text, by position - 1 (first_offsets): scans it
 // as kanjiscan does, an empty sentence where it lacks the character.
-std::vector<std::string> text_sentences(std::string_view sjs, kanji::encodings::system_decoder& decoder);
+std::vector<plain_sentence> text_sentences(std::string_view sjs, kanji::encodings::system_decoder& decoder);
 
 // The sentences by position - 1, from the scan's record and the sentences
 // of its records in order.
-std::vector<std::string> sentences_by_position(const std::vector<std::uint16_t>& recorded,
-                                               const std::vector<std::string>& sentences);
+std::vector<plain_sentence> sentences_by_position(const std::vector<std::uint16_t>& recorded,
+                                                  const std::vector<plain_sentence>& sentences);
 
 } // namespace kanji::sentence
