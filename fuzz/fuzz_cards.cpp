@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string package;
     check(kanji::package::package_bytes(notes,
                                         kanji::package::deck_name(kanji::cards::text_tag(text.substr(0, 20))),
-                                        1765929600, package)
+                                        1765929600, nullptr, package)
               .empty());
     check(package.starts_with("PK\x03\x04") && package.size() > 22 &&
           package.compare(package.size() - 22, 4, "PK\x05\x06") == 0);

@@ -55,10 +55,14 @@ int main(int argc, char** argv)
 {
     kanji::fileio::binary_stdio();
     kanji::fileio::check_streams_at_exit("kanjicards");
-    const std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
+    std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
+    // --writing: a writing card beside each kanji's card.
+    const bool writing = args.size() > 1 && args[1] == "--writing";
+    if (writing)
+        args.erase(args.begin() + 1);
     if (args.size() < 3) {
         kanji::fileio::print_stdout(
-            kanji::messages::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"));
+            kanji::messages::tr("Használat: kanjicards [--writing] <input.lst> <output.txt> [text.sjs]\n"));
         return -1;
     }
     const std::string list_path = args[1];
@@ -69,6 +73,12 @@ int main(int argc, char** argv)
             "kanjicards", cards_path,
             kanji::messages::tr("Anki would import a package of this name as a whole collection in place of "
                                 "the learner's own; choose another name"));
+        return 1;
+    }
+    if (writing && !package) {
+        kanji::fileio::report("kanjicards", cards_path,
+                              kanji::messages::tr("--writing makes its cards in Anki's package alone, an "
+                                                  "output ending in .apkg"));
         return 1;
     }
 
@@ -116,9 +126,15 @@ int main(int argc, char** argv)
                 "kanjicards", place.empty() ? kanji::places::kanjidic_extract : place,
                 kanji::messages::tr("no KANJIDIC; the readings are kanji.hun's romanized lines"));
         const auto notes = kanji::package::deck_notes(kanji::cards::deck_cards(in, decoder), in.tags,
-                                                      kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+                                                      kanjidic.found ? &kanjidic.dic : nullptr, decoder, writing);
         const std::string deck = kanji::package::deck_name(kanji::cards::text_tag(list_path));
-        if (auto reason = kanji::package::package_bytes(notes, deck, kanji::package::now_seconds(), bytes);
+        const kanji::package::found_stroke_font strokes = kanji::package::find_stroke_font(places.strokes);
+        if (!strokes.found)
+            kanji::fileio::report("kanjicards", places.strokes.empty() ? kanji::places::strokes_file : places.strokes,
+                                  kanji::messages::tr("no stroke-order font; the cards show the kanji without "
+                                                      "their stroke order"));
+        if (auto reason = kanji::package::package_bytes(notes, deck, kanji::package::now_seconds(),
+                                                        strokes.found ? &strokes.font : nullptr, bytes);
             !reason.empty()) {
             kanji::fileio::report("kanjicards", cards_path, reason);
             return 1;

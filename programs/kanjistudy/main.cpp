@@ -89,12 +89,17 @@ int study(std::vector<std::string> args, std::string& page_path)
     kanji::collection::known_options anki;
     // An argument past the known text would be ignored: the user meant it
     // for something (an encoding, as kanjiprep takes), so it is refused.
+    // --writing: a writing card beside each kanji's card.
+    const bool writing = args.size() > 1 && args[1] == "--writing";
+    if (writing)
+        args.erase(args.begin() + 1);
     if (!kanji::collection::take_known_options(args, 1, anki) || args.size() < 2 ||
         args.size() > (anki.anki ? 2u : 3u)) {
         kanji::fileio::print_stdout(kanji::messages::tr(
             "Használat: kanjistudy <text> [known text | collection.anki2]\n"
             "       kanjistudy --anki [profile] <text>\n"
-            "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
+            "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"
+            "       --writing (first): a card that asks for the kanji beside each kanji's card\n"));
         return -1;
     }
     const std::string text_path = args[1];
@@ -168,13 +173,15 @@ int study(std::vector<std::string> args, std::string& page_path)
                                              &sentence_words};
     std::string cards;
     std::vector<kanji::package::deck_note> notes;
+    kanji::package::found_stroke_font strokes;
     std::string package;
     if (deck) {
         cards = kanji::cards::cards_text(cards_in, decoder);
         notes = kanji::package::deck_notes(kanji::cards::deck_cards(cards_in, decoder), cards_in.tags,
-                                           kanjidic.found ? &kanjidic.dic : nullptr, decoder);
-        if (auto reason =
-                kanji::package::package_bytes(notes, names.deck, kanji::package::now_seconds(), package);
+                                           kanjidic.found ? &kanjidic.dic : nullptr, decoder, writing);
+        strokes = kanji::package::find_stroke_font(places.strokes);
+        if (auto reason = kanji::package::package_bytes(notes, names.deck, kanji::package::now_seconds(),
+                                                        strokes.found ? &strokes.font : nullptr, package);
             !reason.empty()) {
             kanji::fileio::report(program, names.package, reason);
             return 1;
@@ -225,6 +232,8 @@ int study(std::vector<std::string> args, std::string& page_path)
     facts.words_asked = words.tagger().tried() && !notes.empty();
     facts.words = words.tagger().place();
     facts.words_place = places.words;
+    facts.strokes_missing = deck && !strokes.found;
+    facts.strokes_place = places.strokes;
     kanji::fileio::print_stdout(kanji::kanjistudy::report_text(facts));
     return 0;
 }

@@ -53,13 +53,18 @@ std::int64_t now_seconds()
 }
 
 std::string package_bytes(const std::vector<deck_note>& notes, const std::string& deck, std::int64_t now,
-                          std::string& out)
+                          const stroke_font* font, std::string& out)
 {
-    std::vector<zip_member> members(2);
+    std::vector<zip_member> members(1);
     members[0].name = "collection.anki2";
     if (auto reason = collection_bytes({notes, deck, now}, members[0].bytes); !reason.empty())
         return reason;
-    members[1] = {"media", "{}"};
+    if (font != nullptr) {
+        members.push_back({"0", font->deflated, true, font->crc, font->size});
+        members.push_back({"media", "{\"0\":" + json_string(stroke_font_media) + "}"});
+    } else {
+        members.push_back({"media", "{}"});
+    }
     return zip_bytes(members, out);
 }
 

@@ -1,6 +1,6 @@
 // Anki's package (.apkg) of a deck: a zip file holding collection.anki2
-// (collection.h) and the media map "media", here "{}" since the deck has
-// no media. With no "meta" member Anki reads it as the legacy package,
+// (anki2.h), the stroke-order font as the media file "0" where there is
+// one (stroke_font.h), and the media map "media", which names it. With no "meta" member Anki reads it as the legacy package,
 // which every Anki and AnkiDroid imports.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "package/deck_notes.h"
+#include "package/stroke_font.h"
 
 namespace kanji::package {
 
@@ -29,8 +30,9 @@ std::string deck_name(std::string_view text_name);
 // The notes' modification time: now, in seconds since 1970.
 std::int64_t now_seconds();
 
-// The package's bytes in out; an empty string, or why they could not be made.
+// The package's bytes in out, with the font as its media unless font is
+// null; an empty string, or why they could not be made.
 std::string package_bytes(const std::vector<deck_note>& notes, const std::string& deck, std::int64_t now,
-                          std::string& out);
+                          const stroke_font* font, std::string& out);
 
 } // namespace kanji::package

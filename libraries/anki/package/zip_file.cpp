@@ -151,13 +151,17 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
             members.size() > 0xFFFF)
             return kanji::messages::tr("too large for a zip file");
         std::string packed;
-        if (auto reason = deflate_member(m.bytes, packed); !reason.empty())
-            return reason;
-        const bool deflated = packed.size() < m.bytes.size();
-        const std::string& data = deflated ? packed : m.bytes;
-        const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, Z_NULL, 0),
-                                                          reinterpret_cast<const Bytef*>(m.bytes.data()),
-                                                          static_cast<uInt>(m.bytes.size())));
+        if (!m.deflated) {
+            if (auto reason = deflate_member(m.bytes, packed); !reason.empty())
+                return reason;
+        }
+        const bool deflated = m.deflated || packed.size() < m.bytes.size();
+        const std::string& data = m.deflated || !deflated ? m.bytes : packed;
+        const auto crc = m.deflated ? m.crc
+                                    : static_cast<std::uint32_t>(
+                                          crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(m.bytes.data()),
+                                                static_cast<uInt>(m.bytes.size())));
+        const auto size = m.deflated ? m.size : static_cast<std::uint32_t>(m.bytes.size());
         const auto offset = static_cast<std::uint32_t>(out.size());
 
         // What the local header and the central directory's entry share.
@@ -169,7 +173,7 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out)
         put16(common, dos_date_1980);
         put32(common, crc);
         put32(common, static_cast<std::uint32_t>(data.size()));
-        put32(common, static_cast<std::uint32_t>(m.bytes.size()));
+        put32(common, size);
         put16(common, static_cast<std::uint32_t>(m.name.size()));
         put16(common, 0); // extra field
 

@@ -6,6 +6,7 @@
 // (1980-01-01), so that the same members give the same bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@ namespace kanji::package {
 struct zip_member {
     std::string name;
     std::string bytes;
+    // Where bytes are already raw deflate (a font deflated when it was
+    // built): the sum and size of what they inflate to.
+    bool deflated = false;
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;
 };
 
 // The zip file's bytes in out; an empty string, or why zlib failed.
