@@ -62,7 +62,8 @@ int main(int argc, char** argv)
         args.erase(args.begin() + 1);
     if (args.size() < 3) {
         kanji::fileio::print_stdout(
-            kanji::messages::tr("Használat: kanjicards [--writing] <input.lst> <output.txt> [text.sjs]\n"));
+            kanji::messages::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n") +
+            kanji::messages::tr("       --writing (first): a card that asks for the kanji beside each kanji's card\n"));
         return -1;
     }
     const std::string list_path = args[1];

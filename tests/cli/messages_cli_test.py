@@ -145,8 +145,10 @@ CASES = [
      both("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n",
           "Használat: kanjidict <kanjidic> <kanji.hun> [saját.hun ...]\n"), None),
     ("kanjicards usage", "cards", [], {}, 255,
-     both("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n",
-          "Használat: kanjicards <bemenet.lst> <kimenet.txt> [szöveg.sjs]\n"), None),
+     both("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"
+          "       --writing (first): a card that asks for the kanji beside each kanji's card\n",
+          "Használat: kanjicards <bemenet.lst> <kimenet.txt> [szöveg.sjs]\n"
+          "       --writing (elöl): minden kandzsi kártyája mellé egy, amely a kandzsit kérdezi\n"), None),
     ("kanjinew usage", "new", [], {}, 255,
      both("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
           "       kanjinew --anki [profile] <text.lst> <new.lst>\n"
@@ -160,10 +162,12 @@ CASES = [
     ("kanjistudy usage", "study", [], {}, 255,
      both("Használat: kanjistudy <text> [known text | collection.anki2]\n"
           "       kanjistudy --anki [profile] <text>\n"
-          "       --known-interval DAYS: known once a card's interval reaches DAYS days\n",
+          "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"
+          "       --writing (first): a card that asks for the kanji beside each kanji's card\n",
           "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
           "       kanjistudy --anki [profil] <szöveg>\n"
-          "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"), None),
+          "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"
+          "       --writing (elöl): minden kandzsi kártyája mellé egy, amely a kandzsit kérdezi\n"), None),
 
     ("a text that is not there", "study", ["nosuch.txt"], {}, 1, None, line("kanjistudy", "nosuch.txt", "ENOENT")),
     ("the page and the cards", "study", ["t.txt"], {"t.txt": "人一".encode(), "kanji.hun": b""}, 0,
@@ -369,7 +373,8 @@ class MessagesCli(study_cli_test.StudyCase):
         cases = [
             (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
                                       "       kanjistudy --anki [profil] <szöveg>\n"
-                                      "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"),
+                                      "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"
+                                      "       --writing (elöl): minden kandzsi kártyája mellé egy, amely a kandzsit kérdezi\n"),
             (cli_test.OPTS.scan, [], "Használat: kanjiscan <input.sjs> <output.lst>\n"),
             (cli_test.OPTS.new, ["a.lst", "a.lst", "b.lst"], "kanjinew: a.lst: a lista darabszáma nem szám\n"),
             (cli_test.OPTS.prep, ["x.bin", "x.sjs"],

@@ -14,7 +14,8 @@ from cli_test import HEAD, TAIL, Case, numbered_dictionary, row
 
 STUDY_USAGE = (b"Haszn\xe1lat: kanjistudy <text> [known text | collection.anki2]\n"
                b"       kanjistudy --anki [profile] <text>\n"
-               b"       --known-interval DAYS: known once a card's interval reaches DAYS days\n")
+               b"       --known-interval DAYS: known once a card's interval reaches DAYS days\n"
+               b"       --writing (first): a card that asks for the kanji beside each kanji's card\n")
 CARDS_HEAD = b"#separator:tab\n#html:true\n#tags column:3\n"
 HITO = "人".encode("shift_jis")
 KANJIDIC = "/usr/share/edict/kanjidic"

@@ -1,7 +1,6 @@
 #include "package/stroke_font.h"
 
 #include "fileio/read_blocks.h"
-#include "messages/messages.h"
 
 namespace kanji::package {
 
@@ -27,15 +26,15 @@ std::string stroke_font_of(std::string_view gzip, stroke_font& out)
 {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(gzip[at]); };
     if (gzip.size() < head_size + tail_size || byte(0) != 0x1F || byte(1) != 0x8B)
-        return kanji::messages::tr("not a gzip file");
+        return "not a gzip file";
     const unsigned char flags = byte(3);
     if (byte(2) != 8 || (flags & reserved) != 0)
-        return kanji::messages::tr("a gzip file of an unknown method or flags");
+        return "a gzip file of an unknown method or flags";
     std::size_t at = head_size;
     const std::size_t end = gzip.size() - tail_size;
     if (flags & fextra) {
         if (at + 2 > end)
-            return kanji::messages::tr("a gzip file cut short");
+            return "a gzip file cut short";
         at += 2 + (byte(at) | std::size_t{byte(at + 1)} << 8);
     }
     for (const unsigned char field : {fname, fcomment}) {
@@ -48,7 +47,7 @@ std::string stroke_font_of(std::string_view gzip, stroke_font& out)
     if (flags & fhcrc)
         at += 2;
     if (at >= end)
-        return kanji::messages::tr("a gzip file cut short");
+        return "a gzip file cut short";
     out.deflated.assign(gzip.substr(at, end - at));
     out.crc = le32(gzip, end);
     out.size = le32(gzip, end + 4);
