@@ -57,13 +57,11 @@ int main(int argc, char** argv)
     kanji::fileio::check_streams_at_exit("kanjicards");
     std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
     // --writing: a writing card beside each kanji's card.
-    const bool writing = args.size() > 1 && args[1] == "--writing";
-    if (writing)
-        args.erase(args.begin() + 1);
-    if (args.size() < 3) {
+    bool writing = false;
+    if (!kanji::fileio::take_flag(args, "--writing", writing) || args.size() < 3) {
         kanji::fileio::print_stdout(
             kanji::messages::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n") +
-            kanji::messages::tr("       --writing (first): a card that asks for the kanji beside each kanji's card\n"));
+            kanji::messages::tr("       --writing: a card that asks for the kanji beside each kanji's card\n"));
         return -1;
     }
     const std::string list_path = args[1];

@@ -90,16 +90,15 @@ int study(std::vector<std::string> args, std::string& page_path)
     // An argument past the known text would be ignored: the user meant it
     // for something (an encoding, as kanjiprep takes), so it is refused.
     // --writing: a writing card beside each kanji's card.
-    const bool writing = args.size() > 1 && args[1] == "--writing";
-    if (writing)
-        args.erase(args.begin() + 1);
-    if (!kanji::collection::take_known_options(args, 1, anki) || args.size() < 2 ||
+    bool writing = false;
+    if (!kanji::fileio::take_flag(args, "--writing", writing) ||
+        !kanji::collection::take_known_options(args, 1, anki) || args.size() < 2 ||
         args.size() > (anki.anki ? 2u : 3u)) {
         kanji::fileio::print_stdout(kanji::messages::tr(
             "Használat: kanjistudy <text> [known text | collection.anki2]\n"
             "       kanjistudy --anki [profile] <text>\n"
             "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"
-            "       --writing (first): a card that asks for the kanji beside each kanji's card\n"));
+            "       --writing: a card that asks for the kanji beside each kanji's card\n"));
         return -1;
     }
     const std::string text_path = args[1];

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from anki_reader import check_cards_file  # noqa: E402
 
 CARDS_USAGE = (b"Haszn\xe1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n"
-               b"       --writing (first): a card that asks for the kanji beside each kanji's card\n")
+               b"       --writing: a card that asks for the kanji beside each kanji's card\n")
 HEAD = b"#separator:tab\n#html:true\n#tags column:3\n"
 
 
