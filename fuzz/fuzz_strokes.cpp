@@ -1,6 +1,7 @@
 // Arbitrary bytes as the made stroke-order font's gzip file: no crash; where
-// they read as one, its deflated stream is bytes of the input between the
-// head and the tail, and a package carries it whole as its media member.
+// they read as one, its deflated stream lies between the head and the tail
+// of the input, and a package leaves exactly its length for it, before the
+// zip's directory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,12 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     kanji::package::stroke_font font;
-    if (!kanji::package::stroke_font_of(bytes, font).empty())
+    const std::string_view tail = size >= 8 ? bytes.substr(size - 8) : std::string_view();
+    if (!kanji::package::stroke_font_of(bytes.substr(0, kanji::package::gzip_head_room), size, tail, font).empty())
         return 0;
-    check(size >= 18 && font.deflated.size() <= size - 18);
-    check(bytes.substr(size - 8 - font.deflated.size(), font.deflated.size()) == font.deflated);
-    std::string package;
+    check(size >= 18 && font.offset >= 10 && font.offset + font.length == size - 8);
+    kanji::package::package_file package;
     check(kanji::package::package_bytes({}, "Kandzsi", 1765929600, &font, package).empty());
-    check(package.find(font.deflated) != std::string::npos);
+    // The font's local header ends where its stream goes; the directory
+    // follows at once.
+    check(package.font_at <= package.bytes.size() && package.bytes.compare(package.font_at - 1, 1, "0") == 0);
+    check(package.bytes.compare(package.font_at, 4, "PK\x01\x02") == 0);
     return 0;
 }

@@ -114,7 +114,9 @@ int main(int argc, char** argv)
     const kanji::cards::cards_input in{positions, dict, kanji::cards::card_tags(list_path),
                                        args.size() > 3 ? &sentences : nullptr,
                                        args.size() > 3 ? &sentence_words : nullptr};
-    std::string bytes;
+    // The cards' text, or the package with the font it takes from its file.
+    kanji::package::stroke_font strokes;
+    kanji::package::package_file output;
     if (package) {
         const std::string& place = places.readings;
         const kanji::kanjidic_file::found_kanjidic kanjidic = kanji::kanjidic_file::find_kanjidic(place);
@@ -127,21 +129,27 @@ int main(int argc, char** argv)
         const auto notes = kanji::package::deck_notes(kanji::cards::deck_cards(in, decoder), in.tags,
                                                       kanjidic.found ? &kanjidic.dic : nullptr, decoder, writing);
         const std::string deck = kanji::package::deck_name(kanji::cards::text_tag(list_path));
-        const kanji::package::found_stroke_font strokes = kanji::package::find_stroke_font(places.strokes);
-        if (!strokes.found)
+        const bool strokes_found = kanji::package::open_stroke_font(places.strokes, strokes);
+        if (!strokes_found)
             kanji::fileio::report("kanjicards", places.strokes.empty() ? kanji::places::strokes_file : places.strokes,
                                   kanji::messages::tr("no stroke-order font; the cards show the kanji without "
                                                       "their stroke order"));
         if (auto reason = kanji::package::package_bytes(notes, deck, kanji::package::now_seconds(),
-                                                        strokes.found ? &strokes.font : nullptr, bytes);
+                                                        strokes_found ? &strokes : nullptr, output);
             !reason.empty()) {
             kanji::fileio::report("kanjicards", cards_path, reason);
             return 1;
         }
     } else {
-        bytes = kanji::cards::cards_text(in, decoder);
+        output.bytes = kanji::cards::cards_text(in, decoder);
     }
-    if (auto reason = kanji::fileio::write_file(cards_path, bytes); !reason.empty()) {
+    kanji::fileio::output_file out;
+    std::string reason = out.open(cards_path);
+    if (reason.empty())
+        reason = kanji::package::write_package(out, output);
+    if (reason.empty())
+        reason = out.close();
+    if (!reason.empty()) {
         kanji::fileio::report("kanjicards", cards_path, reason);
         return 1;
     }

@@ -172,15 +172,16 @@ int study(std::vector<std::string> args, std::string& page_path)
                                              &sentence_words};
     std::string cards;
     std::vector<kanji::package::deck_note> notes;
-    kanji::package::found_stroke_font strokes;
-    std::string package;
+    kanji::package::stroke_font strokes;
+    bool strokes_found = false;
+    kanji::package::package_file package;
     if (deck) {
         cards = kanji::cards::cards_text(cards_in, decoder);
         notes = kanji::package::deck_notes(kanji::cards::deck_cards(cards_in, decoder), cards_in.tags,
                                            kanjidic.found ? &kanjidic.dic : nullptr, decoder, writing);
-        strokes = kanji::package::find_stroke_font(places.strokes);
+        strokes_found = kanji::package::open_stroke_font(places.strokes, strokes);
         if (auto reason = kanji::package::package_bytes(notes, names.deck, kanji::package::now_seconds(),
-                                                        strokes.found ? &strokes.font : nullptr, package);
+                                                        strokes_found ? &strokes : nullptr, package);
             !reason.empty()) {
             kanji::fileio::report(program, names.package, reason);
             return 1;
@@ -231,7 +232,7 @@ int study(std::vector<std::string> args, std::string& page_path)
     facts.words_asked = words.tagger().tried() && !notes.empty();
     facts.words = words.tagger().place();
     facts.words_place = places.words;
-    facts.strokes_missing = deck && !strokes.found;
+    facts.strokes_missing = deck && !strokes_found;
     facts.strokes_place = places.strokes;
     kanji::fileio::print_stdout(kanji::kanjistudy::report_text(facts));
     return 0;

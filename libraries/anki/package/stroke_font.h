@@ -10,12 +10,16 @@
 //
 // The build gzips it once, at zlib's best, and a package takes the gzip
 // file's deflated stream, sum and size as its member's: deflating the
-// 4.4 MB font anew would take longer than the rest of a run.
+// 4.4 MB font anew would take longer than the rest of a run, and so, in
+// page faults, would copying its 2.3 MB through memory a few times.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "fileio/input_file.h"
 
 namespace kanji::package {
 
@@ -23,26 +27,33 @@ namespace kanji::package {
 inline constexpr std::string_view stroke_font_version = "4.003";
 inline constexpr std::string_view stroke_font_media = "_kanjitools_strokes_4.003.ttf";
 
+// The font's gzip file, open, and where its raw deflate stream lies in it,
+// which a package takes as its media member's data straight from the file
+// (package.h's write_package): a run copies none of its megabytes itself.
 struct stroke_font {
-    // Raw deflate, as a zip member keeps it.
-    std::string deflated;
+    kanji::fileio::input_file file;
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+    // The sum and size of what the stream inflates to, from gzip's tail.
     std::uint32_t crc = 0;
     std::uint32_t size = 0;
 };
 
-// The font of a gzip file's bytes (one member, as the build writes it); an
-// empty string, or why they are not one.
-std::string stroke_font_of(std::string_view gzip, stroke_font& out);
+// How much of the file's beginning holds its gzip head: the build writes
+// no name or comment, so the head is 10 bytes, far within.
+inline constexpr std::size_t gzip_head_room = 4096;
 
-// The font of the file at path; an empty string, or why it cannot be read.
-std::string read_stroke_font(const std::string& path, stroke_font& out);
+// Where the deflate stream of a gzip file of file_size bytes lies (one
+// member, as the build writes it), from its first bytes (head: up to
+// gzip_head_room of them) and its last 8 (tail); an empty string, or why
+// the bytes are not such a file. The reasons are no messages: the font is
+// made by the build, and a program that cannot take it goes without it.
+std::string stroke_font_of(std::string_view head, std::uint64_t file_size, std::string_view tail,
+                           stroke_font& out);
 
-// The font that the programs find at path (search_places' strokes), if any:
-// without it the cards show the kanji in their plain face.
-struct found_stroke_font {
-    bool found = false;
-    stroke_font font;
-};
-found_stroke_font find_stroke_font(const std::string& path);
+// Opens the font that the programs find at path (search_places' strokes):
+// true where it is there and reads as the font. Without it the cards show
+// the kanji in their plain face.
+bool open_stroke_font(const std::string& path, stroke_font& out);
 
 } // namespace kanji::package

@@ -21,9 +21,15 @@ struct zip_member {
     bool deflated = false;
     std::uint32_t crc = 0;
     std::uint32_t size = 0;
+    // Where that raw deflate is not in bytes but written in its place by
+    // the caller, streamed from a file: its length.
+    std::uint32_t outside = 0;
 };
 
-// The zip file's bytes in out; an empty string, or why zlib failed.
-std::string zip_bytes(const std::vector<zip_member>& members, std::string& out);
+// The zip file's bytes in out; an empty string, or why zlib failed. A
+// member's outside data (one member's at most) is left out of them: it
+// belongs at *outside_at, the end of its local header.
+std::string zip_bytes(const std::vector<zip_member>& members, std::string& out,
+                      std::size_t* outside_at = nullptr);
 
 } // namespace kanji::package
