@@ -91,12 +91,16 @@ class DeckCli(DeckCase):
         program = cli_test.OPTS.cards
         if cli_test.OPTS.windows:
             # As the archive holds it: the extract of KANJIDIC beside the
-            # program, so that its notes are those KANJIDIC gives on Linux.
+            # program, so that its notes are those KANJIDIC gives on Linux,
+            # and the stroke-order font that the build put beside it.
             extract = os.path.join(cli_test.build_root(program), "dictionary", "kanjidic")
             if os.path.exists(extract):
                 os.makedirs(self.path("prog"))
                 shutil.copy(program, self.path("prog"))
                 shutil.copy(extract, self.path("prog"))
+                font = os.path.join(os.path.dirname(program), "kanji-strokes.ttf.gz")
+                if os.path.exists(font):
+                    shutil.copy(font, self.path("prog"))
                 program = os.path.join(self.path("prog"), os.path.basename(program))
         rc, out, err = self.run_program(program, "story.lst", "story.apkg", "story.sjs")
         with_kanjidic = self.has_kanjidic(program)
