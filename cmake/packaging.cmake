@@ -10,6 +10,7 @@ set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards 
 # The guides keep the folder the READMEs' links name.
 # With the pictures the READMEs show, from the same folder as in the source.
 set(kanji_guides docs/user-guide.md docs/user-guide.hu.md docs/developer-guide.md docs/card-back.png
+                 docs/card-writing-front.png
                  docs/progress.png docs/progress.hu.png)
 
 if(WIN32)

@@ -53,6 +53,7 @@ def check_deb(deb, work, failures):
         "usr/share/doc/kanjitools/README.md", "usr/share/doc/kanjitools/README.hu.md",
         "usr/share/doc/kanjitools/docs/user-guide.md", "usr/share/doc/kanjitools/docs/user-guide.hu.md",
         "usr/share/doc/kanjitools/docs/developer-guide.md", "usr/share/doc/kanjitools/docs/card-back.png",
+        "usr/share/doc/kanjitools/docs/card-writing-front.png",
         "usr/share/doc/kanjitools/docs/progress.png", "usr/share/doc/kanjitools/copyright",
         "usr/share/doc/kanjitools/changelog.gz", "usr/share/kanjitools/hungarian.hun",
         "usr/share/kanjitools/README.md"]
@@ -212,7 +213,7 @@ def check_zip(archive, failures):
     inside = {name.split("/", 1)[1] for name in names if "/" in name}
     expected = [f"{p}.exe" for p in PROGRAMS] + [f"man/{p}.txt" for p in PROGRAMS] + [
         "README.md", "README.hu.md", "docs/user-guide.md", "docs/user-guide.hu.md", "docs/developer-guide.md",
-        "docs/card-back.png", "docs/progress.png", "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "samples/known.txt", "kanji.hun",
+        "docs/card-back.png", "docs/card-writing-front.png", "docs/progress.png", "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "samples/known.txt", "kanji.hun",
         "kanji.hun.txt", "data/hungarian.hun", "data/README.md", "kanjistudy-known.bat", "kanjidic",
         "kanjidic.txt"] + [f"mecab/{f}" for f in ["sys.dic", "matrix.bin", "char.bin", "unk.dic", "dicrc",
                                                   "ipadic-copyright.txt", "mecab-COPYING.txt", "mecab-BSD.txt"]]
