@@ -134,9 +134,38 @@ STROKES_RECT = ("<script>const r=document.querySelector('.strokes').getBoundingC
                 "</script>")
 
 
-def check_strokes(browser, work, archive, back, css, kanji, stroke_font, out, failures):
+FONT_NAME = "_kanjitools_strokes_4.003.ttf"
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+
+def mnemosyne_answer(work, package_path, kanji):
+    """Mnemosyne's import of the package and its answer of the kanji's card
+    (tests/model/mnemosyne_card.py, in the system's Python, which has
+    Debian's mnemosyne); None, having said so, where it is missing (a
+    failure under CI)."""
+    found = os.path.exists(SYSTEM_PYTHON) and subprocess.run(
+        [SYSTEM_PYTHON, "-c", "import mnemosyne.libmnemosyne"], capture_output=True).returncode == 0
+    if not found:
+        message = "Mnemosyne is not installed: apt-get install mnemosyne"
+        if os.environ.get("CI"):
+            sys.exit(message)
+        print("skipped: " + message)
+        return None
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model", "mnemosyne_card.py")
+    out = os.path.join(work, "mnemosyne.json")
+    p = subprocess.run([SYSTEM_PYTHON, script, package_path, os.path.join(work, "mnemosyne"), kanji, out],
+                       capture_output=True, stdin=subprocess.DEVNULL, timeout=300,
+                       env={**os.environ, "HOME": work, "QT_QPA_PLATFORM": "offscreen"})
+    if p.returncode != 0:
+        sys.exit(f"Mnemosyne's import failed ({p.returncode}): {p.stderr.decode(errors='replace')[-2000:]}")
+    with open(out, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def check_strokes(browser, work, archive, package_path, back, css, kanji, stroke_font, out, failures):
     """The back's stroke order drawn from the package's media, against the
-    font's own rendering of the kanji, and the back without the media."""
+    font's own rendering of the kanji; the back without the media; and the
+    back as Mnemosyne shows it once it has imported the package."""
     media = json.loads(archive.read("media").decode("utf-8"))
     if not media:
         message = "the package carries no stroke-order font (apt-get install fonts-kanjistrokeorders libharfbuzz-dev)"
@@ -158,6 +187,19 @@ def check_strokes(browser, work, archive, back, css, kanji, stroke_font, out, fa
     saved = os.environ.get("FONTCONFIG_FILE")
     os.environ["FONTCONFIG_FILE"] = conf
     try:
+        def strokes_mask(name, folder, html):
+            """The ink where the page's .strokes lies, the page in folder."""
+            page = os.path.join(folder, "back-%s.htm" % name)
+            with open(page, "w", encoding="utf-8") as f:
+                f.write(html)
+            dom = chromium(browser, os.path.join(work, "profile-rect-" + name), "--dump-dom",
+                           "file://" + page).decode("utf-8")
+            box = tuple(int(v) for v in re.search(r'data-rect="([^"]*)"', dom).group(1).split(","))
+            shot = os.path.join(out if name != "without-media" else work, f"back-strokes-{name}.png")
+            chromium(browser, os.path.join(work, "profile-" + name), "--hide-scrollbars", "--screenshot=" + shot,
+                     "--window-size=800,1400", "file://" + page)
+            return ink_mask(png_pixels(shot), box)
+
         shots = {}
         for name, with_media in [("with-media", True), ("without-media", False)]:
             folder = os.path.join(work, name)
@@ -167,16 +209,15 @@ def check_strokes(browser, work, archive, back, css, kanji, stroke_font, out, fa
                 for member, media_name in media.items():
                     with open(os.path.join(folder, media_name), "wb") as f:
                         f.write(archive.read(member))
-            page = os.path.join(folder, "back.htm")
-            with open(page, "w", encoding="utf-8") as f:
-                f.write(card_page(back, css, False, STROKES_RECT))
-            dom = chromium(browser, os.path.join(work, "profile-rect-" + name), "--dump-dom",
-                           "file://" + page).decode("utf-8")
-            box = tuple(int(v) for v in re.search(r'data-rect="([^"]*)"', dom).group(1).split(","))
-            shot = os.path.join(out if with_media else work, f"back-strokes-{name}.png")
-            chromium(browser, os.path.join(work, "profile-" + name), "--hide-scrollbars", "--screenshot=" + shot,
-                     "--window-size=800,1400", "file://" + page)
-            shots[name] = ink_mask(png_pixels(shot), box)
+            shots[name] = strokes_mask(name, folder, card_page(back, css, False, STROKES_RECT))
+        mnemosyne = mnemosyne_answer(work, package_path, kanji)
+        if mnemosyne is not None:
+            # Mnemosyne's reviewer: the answer's page, its media folder as
+            # the page's folder.
+            html = mnemosyne["answer"].replace("</body>", STROKES_RECT + "</body>")
+            shots["mnemosyne"] = strokes_mask("mnemosyne", mnemosyne["media"], html)
+            if FONT_NAME not in mnemosyne["files"]:
+                failures.append(f"Mnemosyne's import left out the font: its media are {mnemosyne['files']}")
         # The font's own rendering: Debian's file, the kanji alone, at the
         # size the card's styling gives it.
         size = re.search(r"\.strokes \{[^}]*font-size: (\d+)px", css).group(1)
@@ -195,6 +236,11 @@ def check_strokes(browser, work, archive, back, css, kanji, stroke_font, out, fa
             del os.environ["FONTCONFIG_FILE"]
         else:
             os.environ["FONTCONFIG_FILE"] = saved
+    if "mnemosyne" in shots:
+        in_mnemosyne = overlap(shots["mnemosyne"], reference)
+        print(f"in Mnemosyne: {in_mnemosyne:.3f} of the back's stroke order the font's own rendering")
+        if in_mnemosyne < 0.9:
+            failures.append(f"Mnemosyne's back does not draw the stroke order: {in_mnemosyne:.3f} in common")
     same, plain = overlap(shots["with-media"], reference), overlap(shots["without-media"], reference)
     print(f"back's stroke order: {len(shots['with-media'])} inked pixels, {same:.3f} of them the font's own "
           f"rendering; without the media {plain:.3f}")
@@ -274,8 +320,9 @@ def main():
             failures.append("the back's styles were not computed")
         chromium(browser, os.path.join(work, "profile-back2"), "--screenshot=" + os.path.join(opts.out, "back.png"),
                  "--window-size=800,700", "file://" + page)
-        check_strokes(browser, work, zipfile.ZipFile(os.path.join(work, "sample.apkg")), back, css, note["Kandzsi"],
-                      opts.stroke_font, opts.out, failures)
+        check_strokes(browser, work, zipfile.ZipFile(os.path.join(work, "sample.apkg")),
+                      os.path.join(work, "sample.apkg"), back, css, note["Kandzsi"], opts.stroke_font, opts.out,
+                      failures)
         print("fields:", json.dumps(fields, ensure_ascii=False))
         print("tags:", " ".join(note["tags"]))
     for failure in failures:

@@ -76,6 +76,8 @@ constexpr std::string_view css_text = R"(@font-face {
   line-height: 1.2;
   margin-top: 0.1em;
 }
+/* Mnemosyne wraps each field in a span of the field's font and size. */
+.strokes * { font-family: inherit !important; font-size: inherit !important; }
 .ask { font-size: 0.9em; color: #666; margin-top: 1em; }
 .meaning { font-size: 1.1em; margin: 0.5em 0; }
 .readings { margin: 0.5em auto; border-collapse: collapse; }
