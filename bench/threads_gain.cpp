@@ -82,7 +82,8 @@ int main(int argc, char** argv)
         return 1;
     in_turn("the package's deflate", many, rounds, [&](unsigned threads) {
         std::string zip;
-        (void)kanji::package::zip_bytes({{"collection.anki2", collection}, {"media", "{}"}}, zip, threads);
+        (void)kanji::package::zip_bytes({{"collection.anki2", collection}, {"media", "{}"}}, zip, nullptr,
+                                        threads);
     });
     return 0;
 }

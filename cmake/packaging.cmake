@@ -10,6 +10,7 @@ set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards 
 # The guides keep the folder the READMEs' links name.
 # With the pictures the READMEs show, from the same folder as in the source.
 set(kanji_guides docs/user-guide.md docs/user-guide.hu.md docs/developer-guide.md docs/card-back.png
+                 docs/card-writing-front.png
                  docs/progress.png docs/progress.hu.png)
 
 if(WIN32)
@@ -113,6 +114,19 @@ else()
     string(REGEX REPLACE "\n+$" "" kanji_license_body "${kanji_license_body}")
     string(REPLACE "\n\n" "\n.\n" kanji_license_body "${kanji_license_body}")
     string(REPLACE "\n" "\n " KANJI_LICENSE_TEXT " ${kanji_license_body}")
+    # The stroke-order font the package carries: its paragraph of Debian's
+    # own copyright file, for the file made of it.
+    set(KANJI_STROKE_FONT_COPYRIGHT_PART "")
+    if(kanji_stroke_font_made)
+        file(READ ${KANJI_STROKE_FONT_COPYRIGHT} kanji_font_copyright)
+        if(kanji_font_copyright MATCHES "\nFiles: KanjiStrokeOrders[^\n]*\n(([^\n]+\n)+)")
+            set(KANJI_STROKE_FONT_COPYRIGHT_PART
+                "\nFiles: usr/share/kanjitools/kanji-strokes.ttf.gz\nComment: the kanji of the table cut from Debian's fonts-kanjistrokeorders with HarfBuzz's subsetter\n${CMAKE_MATCH_1}")
+            string(REGEX REPLACE "\n$" "" KANJI_STROKE_FONT_COPYRIGHT_PART "${KANJI_STROKE_FONT_COPYRIGHT_PART}")
+        else()
+            message(FATAL_ERROR "${KANJI_STROKE_FONT_COPYRIGHT} has no paragraph of the font's files")
+        endif()
+    endif()
     configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
     set(changelog_gz ${CMAKE_BINARY_DIR}/debian/changelog.gz)
@@ -145,7 +159,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # kanjidict reads KANJIDIC, the cards' words MeCab's dictionary; the page
     # wants a font that holds the kanji.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kanjidic, mecab-ipadic-utf8")
+    # fonts-kanjistrokeorders: the cards' stroke order where a package was
+    # made without its font, and the font the build makes its own from.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kanjidic, mecab-ipadic-utf8, fonts-kanjistrokeorders")
     set(CPACK_DEBIAN_PACKAGE_SUGGESTS fonts-ipafont-mincho)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kanjitools.invalid/")
     # The synopsis line comes from the summary; this is the text below it.

@@ -210,11 +210,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         }
     }
-    std::string package;
+    kanji::package::package_file made;
     check(kanji::package::package_bytes(notes,
                                         kanji::package::deck_name(kanji::cards::text_tag(text.substr(0, 20))),
-                                        1765929600, package)
+                                        1765929600, nullptr, made)
               .empty());
+    const std::string& package = made.bytes;
     check(package.starts_with("PK\x03\x04") && package.size() > 22 &&
           package.compare(package.size() - 22, 4, "PK\x05\x06") == 0);
     return 0;

@@ -232,7 +232,8 @@ TEST(DeckZip, MembersOfManyPiecesInflateWholeAndAlike)
     for (const std::size_t size :
          {std::size_t{0}, piece - 1, piece, piece + 1, 2 * piece, 5 * piece + 77, text.size()}) {
         std::string zip;
-        ASSERT_EQ(kanji::package::zip_bytes({{"collection.anki2", text.substr(0, size)}}, zip, 1), "");
+        ASSERT_EQ(kanji::package::zip_bytes({{"collection.anki2", text.substr(0, size)}}, zip, nullptr, 1),
+                  "");
         EXPECT_TRUE(first_member(zip) == text.substr(0, size)) << size << " bytes";
         if (size > piece) {
             EXPECT_LT(le(zip, 18, 4), size / 4) << size << " bytes: deflated as text deflates";
@@ -240,7 +241,8 @@ TEST(DeckZip, MembersOfManyPiecesInflateWholeAndAlike)
         // The same bytes whatever the threads.
         for (const unsigned threads : {2u, 4u}) {
             std::string again;
-            ASSERT_EQ(kanji::package::zip_bytes({{"collection.anki2", text.substr(0, size)}}, again, threads),
+            ASSERT_EQ(kanji::package::zip_bytes({{"collection.anki2", text.substr(0, size)}}, again, nullptr,
+                                                threads),
                       "");
             EXPECT_TRUE(again == zip) << size << " bytes, " << threads << " threads";
         }

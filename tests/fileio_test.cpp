@@ -11,13 +11,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "fileio/aligned_block.h"
+#include "fileio/input_file.h"
 #include "fileio/output_file.h"
 #include "fileio/read_blocks.h"
 #include "fileio/shown_name.h"
@@ -339,4 +346,43 @@ TEST(OutputFile, PiecesOfEverySizeFromAnyAddressComeOutInOrder)
             }
         }
     }
+}
+
+// A range of another file, between buffered bytes: copied by the system
+// into a file; through the buffer into a FIFO, which the system's copy
+// does not take; a range past the file's end fails, leaving the old file.
+TEST(OutputFile, CopyFromAnotherFileLandsBetweenTheWrittenBytes)
+{
+    const scratch_folder folder;
+    const std::string source = random_bytes(3 * 64 * kib + 11, 9);
+    put(folder.file("source"), source);
+    kanji::fileio::input_file in;
+    ASSERT_EQ(in.open(folder.file("source")), "");
+    const std::string expected = "head" + source.substr(5, source.size() - 9) + "tail";
+    const auto copy_into = [&](const std::string& path, std::uint64_t size) {
+        kanji::fileio::output_file out;
+        std::string reason = out.open(path);
+        for (const auto& step : {std::function<std::string()>([&] { return out.write("head"); }),
+                                 std::function<std::string()>([&] { return out.copy_from(in, 5, size); }),
+                                 std::function<std::string()>([&] { return out.write("tail"); }),
+                                 std::function<std::string()>([&] { return out.close(); })})
+            if (reason.empty())
+                reason = step();
+        return reason;
+    };
+    EXPECT_EQ(copy_into(folder.file("file"), source.size() - 9), "");
+    EXPECT_TRUE(get(folder.file("file")) == expected);
+
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = get(folder.file("fifo")); });
+    EXPECT_EQ(copy_into(folder.file("fifo"), source.size() - 9), "");
+    reader.join();
+    EXPECT_TRUE(piped == expected);
+#endif
+
+    put(folder.file("old"), "old");
+    EXPECT_NE(copy_into(folder.file("old"), source.size()), "");
+    EXPECT_EQ(get(folder.file("old")), "old");
 }

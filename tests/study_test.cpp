@@ -235,7 +235,7 @@ TEST(StudyOutputs, AFailedStepOfAnyOutputLeavesAllThreeOld)
                 const kanjitest::failing_step fault(step, call, EIO);
                 failed = kanji::kanjistudy::write_outputs(
                     folder.path("t.htm"), kanji::page::page_text({"t.txt", {}}, positions, dict),
-                    folder.path("t.cards.txt"), "cards", folder.path("t.apkg"), "package");
+                    folder.path("t.cards.txt"), "cards", folder.path("t.apkg"), {"package"});
             }
             EXPECT_EQ(folder.names(), (std::set<std::string>{"t.htm", "t.cards.txt", "t.apkg"}));
             if (step == output_step::rename && call > 1) {

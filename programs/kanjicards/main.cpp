@@ -55,10 +55,13 @@ int main(int argc, char** argv)
 {
     kanji::fileio::binary_stdio();
     kanji::fileio::check_streams_at_exit("kanjicards");
-    const std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
-    if (args.size() < 3) {
+    std::vector<std::string> args = kanji::fileio::arguments(argc, argv);
+    // --writing: a writing card beside each kanji's card.
+    bool writing = false;
+    if (!kanji::fileio::take_flag(args, "--writing", writing) || args.size() < 3) {
         kanji::fileio::print_stdout(
-            kanji::messages::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"));
+            kanji::messages::tr("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n") +
+            kanji::messages::tr("       --writing: a card that asks for the kanji beside each kanji's card\n"));
         return -1;
     }
     const std::string list_path = args[1];
@@ -69,6 +72,12 @@ int main(int argc, char** argv)
             "kanjicards", cards_path,
             kanji::messages::tr("Anki would import a package of this name as a whole collection in place of "
                                 "the learner's own; choose another name"));
+        return 1;
+    }
+    if (writing && !package) {
+        kanji::fileio::report("kanjicards", cards_path,
+                              kanji::messages::tr("--writing makes its cards in Anki's package alone, an "
+                                                  "output ending in .apkg"));
         return 1;
     }
 
@@ -105,7 +114,9 @@ int main(int argc, char** argv)
     const kanji::cards::cards_input in{positions, dict, kanji::cards::card_tags(list_path),
                                        args.size() > 3 ? &sentences : nullptr,
                                        args.size() > 3 ? &sentence_words : nullptr};
-    std::string bytes;
+    // The cards' text, or the package with the font it takes from its file.
+    kanji::package::stroke_font strokes;
+    kanji::package::package_file output;
     if (package) {
         const std::string& place = places.readings;
         const kanji::kanjidic_file::found_kanjidic kanjidic = kanji::kanjidic_file::find_kanjidic(place);
@@ -116,17 +127,29 @@ int main(int argc, char** argv)
                 "kanjicards", place.empty() ? kanji::places::kanjidic_extract : place,
                 kanji::messages::tr("no KANJIDIC; the readings are kanji.hun's romanized lines"));
         const auto notes = kanji::package::deck_notes(kanji::cards::deck_cards(in, decoder), in.tags,
-                                                      kanjidic.found ? &kanjidic.dic : nullptr, decoder);
+                                                      kanjidic.found ? &kanjidic.dic : nullptr, decoder, writing);
         const std::string deck = kanji::package::deck_name(kanji::cards::text_tag(list_path));
-        if (auto reason = kanji::package::package_bytes(notes, deck, kanji::package::now_seconds(), bytes);
+        const bool strokes_found = kanji::package::open_stroke_font(places.strokes, strokes);
+        if (!strokes_found)
+            kanji::fileio::report("kanjicards", places.strokes.empty() ? kanji::places::strokes_file : places.strokes,
+                                  kanji::messages::tr("no stroke-order font; the cards show the kanji without "
+                                                      "their stroke order"));
+        if (auto reason = kanji::package::package_bytes(notes, deck, kanji::package::now_seconds(),
+                                                        strokes_found ? &strokes : nullptr, output);
             !reason.empty()) {
             kanji::fileio::report("kanjicards", cards_path, reason);
             return 1;
         }
     } else {
-        bytes = kanji::cards::cards_text(in, decoder);
+        output.bytes = kanji::cards::cards_text(in, decoder);
     }
-    if (auto reason = kanji::fileio::write_file(cards_path, bytes); !reason.empty()) {
+    kanji::fileio::output_file out;
+    std::string reason = out.open(cards_path);
+    if (reason.empty())
+        reason = kanji::package::write_package(out, output);
+    if (reason.empty())
+        reason = out.close();
+    if (!reason.empty()) {
         kanji::fileio::report("kanjicards", cards_path, reason);
         return 1;
     }

@@ -87,12 +87,16 @@ int study(std::vector<std::string> args, std::string& page_path)
     kanji::collection::known_options anki;
     // An argument past the known text would be ignored: the user meant it
     // for something (an encoding, as kanjiprep takes), so it is refused.
-    if (!kanji::collection::take_known_options(args, 1, anki) || args.size() < 2 ||
+    // --writing: a writing card beside each kanji's card.
+    bool writing = false;
+    if (!kanji::fileio::take_flag(args, "--writing", writing) ||
+        !kanji::collection::take_known_options(args, 1, anki) || args.size() < 2 ||
         args.size() > (anki.anki ? 2u : 3u)) {
         kanji::fileio::print_stdout(kanji::messages::tr(
             "Használat: kanjistudy <text> [known text | collection.anki2]\n"
             "       kanjistudy --anki [profile] <text>\n"
-            "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"));
+            "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"
+            "       --writing: a card that asks for the kanji beside each kanji's card\n"));
         return -1;
     }
     const std::string text_path = args[1];
@@ -170,13 +174,16 @@ int study(std::vector<std::string> args, std::string& page_path)
                                              &sentence_words};
     std::string cards;
     std::vector<kanji::package::deck_note> notes;
-    std::string package;
+    kanji::package::stroke_font strokes;
+    bool strokes_found = false;
+    kanji::package::package_file package;
     if (deck) {
         cards = kanji::cards::cards_text(cards_in, decoder);
         notes = kanji::package::deck_notes(kanji::cards::deck_cards(cards_in, decoder), cards_in.tags,
-                                           kanjidic.found ? &kanjidic.dic : nullptr, decoder);
-        if (auto reason =
-                kanji::package::package_bytes(notes, names.deck, kanji::package::now_seconds(), package);
+                                           kanjidic.found ? &kanjidic.dic : nullptr, decoder, writing);
+        strokes_found = kanji::package::open_stroke_font(places.strokes, strokes);
+        if (auto reason = kanji::package::package_bytes(notes, names.deck, kanji::package::now_seconds(),
+                                                        strokes_found ? &strokes : nullptr, package);
             !reason.empty()) {
             kanji::fileio::report(program, names.package, reason);
             return 1;
@@ -227,6 +234,8 @@ int study(std::vector<std::string> args, std::string& page_path)
     facts.words_asked = words.tried() && !notes.empty();
     facts.words = words.place();
     facts.words_place = places.words;
+    facts.strokes_missing = deck && !strokes_found;
+    facts.strokes_place = places.strokes;
     kanji::fileio::print_stdout(kanji::kanjistudy::report_text(facts));
     return 0;
 }

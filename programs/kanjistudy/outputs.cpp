@@ -50,7 +50,8 @@ output_names outputs_of(const std::string& text, const std::vector<std::string>&
 
 std::optional<write_failure> write_outputs(const std::string& page_path, const std::string& page,
                                            const std::string& cards_path, const std::string& cards,
-                                           const std::string& package_path, const std::string& package)
+                                           const std::string& package_path,
+                                           const kanji::package::package_file& package)
 {
     kanji::fileio::output_file page_out;
     kanji::fileio::output_file cards_out;
@@ -71,7 +72,7 @@ std::optional<write_failure> write_outputs(const std::string& page_path, const s
         step(cards_path, [&] { return cards_out.open(cards_path, false); }) &&
         step(package_path, [&] { return package_out.open(package_path, false); }) &&
         done(page_path, page_out.write(page)) && step(cards_path, [&] { return cards_out.write(cards); }) &&
-        step(package_path, [&] { return package_out.write(package); }) && done(page_path, page_out.sync()) &&
+        step(package_path, [&] { return kanji::package::write_package(package_out, package); }) && done(page_path, page_out.sync()) &&
         step(cards_path, [&] { return cards_out.sync(); }) &&
         step(package_path, [&] { return package_out.sync(); }) && done(page_path, page_out.close(false)) &&
         step(cards_path, [&] { return cards_out.close(false); }) &&

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "package/package.h"
+
 namespace kanji::kanjistudy {
 
 struct output_names {
@@ -43,6 +45,7 @@ struct write_failure {
 // file would get one output without the others.
 std::optional<write_failure> write_outputs(const std::string& page_path, const std::string& page,
                                            const std::string& cards_path, const std::string& cards,
-                                           const std::string& package_path, const std::string& package);
+                                           const std::string& package_path,
+                                           const kanji::package::package_file& package);
 
 } // namespace kanji::kanjistudy

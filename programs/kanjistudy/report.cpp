@@ -85,6 +85,11 @@ std::string report_text(const report_facts& facts)
                                    {kanji::fileio::shown_name(facts.readings_place)});
     else
         out += kanji::messages::tr("readings: kanji.hun's romanized lines (no KANJIDIC)\n");
+    if (facts.strokes_missing)
+        out += facts.strokes_place.empty()
+                   ? kanji::messages::tr("stroke order: no font; the cards show the kanji without it\n")
+                   : kanji::messages::tr("stroke order: no font at {1}; the cards show the kanji without it\n",
+                                         {kanji::fileio::shown_name(facts.strokes_place)});
     if (!facts.words_asked)
         return out;
     if (!facts.words.empty())

@@ -52,6 +52,11 @@ struct report_facts {
     bool words_asked = false;
     std::string words;
     std::string words_place;
+    // Whether the package was made without the stroke-order font, and
+    // where it was looked for (empty where the program's folder is
+    // unknown).
+    bool strokes_missing = false;
+    std::string strokes_place;
 };
 
 std::string report_text(const report_facts& facts);

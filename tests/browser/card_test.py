@@ -4,7 +4,11 @@ sample text's 日, from kanjicards) rendered with its note type's templates and
 CSS as Anki renders them, the front screenshot at a desktop's and a phone's
 width and in night mode, each with the kanji drawn at least 80 pixels high
 (its ink measured in the screenshot); the back drawn for a person to look
-at, with the sizes and fonts the browser computed."""
+at, with the sizes and fonts the browser computed. The back's stroke order:
+drawn from the package's media file, the very glyph that Debian's font
+itself draws (their ink compared pixel by pixel), and without that file a
+plain face, with the system's own stroke-order font hidden from the
+browser so that only the media can draw it."""
 
 import argparse
 import json
@@ -15,6 +19,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
@@ -104,12 +109,158 @@ def ink_height(rows):
     return (inked[-1] - inked[0] + 1) if inked else 0
 
 
+def ink_mask(rows, box):
+    """The inked pixels inside box (left, top, width, height), as a set of
+    points from the ink's own top-left corner, so that two drawings of one
+    glyph compare wherever each lies."""
+    left, top, width, height = box
+    background = rows[top][left]
+    points = {(x, y) for y in range(top, min(top + height, len(rows)))
+              for x in range(left, min(left + width, len(rows[0])))
+              if sum(abs(p - q) for p, q in zip(rows[y][x], background)) > 96}
+    if not points:
+        return points
+    x0, y0 = min(x for x, _ in points), min(y for _, y in points)
+    return {(x - x0, y - y0) for x, y in points}
+
+
+def overlap(a, b):
+    """How much two masks are one: their common pixels of all."""
+    return len(a & b) / max(1, len(a | b))
+
+
+STROKES_RECT = ("<script>const r=document.querySelector('.strokes').getBoundingClientRect();"
+                "document.body.setAttribute('data-rect',[r.left,r.top,r.width,r.height].map(Math.round).join(','))"
+                "</script>")
+
+
+FONT_NAME = "_kanjitools_strokes_4.003.ttf"
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+
+def mnemosyne_answer(work, package_path, kanji):
+    """Mnemosyne's import of the package and its answer of the kanji's card
+    (tests/model/mnemosyne_card.py, in the system's Python, which has
+    Debian's mnemosyne); None, having said so, where it is missing (a
+    failure under CI)."""
+    found = os.path.exists(SYSTEM_PYTHON) and subprocess.run(
+        [SYSTEM_PYTHON, "-c", "import mnemosyne.libmnemosyne"], capture_output=True).returncode == 0
+    if not found:
+        message = "Mnemosyne is not installed: apt-get install mnemosyne"
+        if os.environ.get("CI"):
+            sys.exit(message)
+        print("skipped: " + message)
+        return None
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model", "mnemosyne_card.py")
+    out = os.path.join(work, "mnemosyne.json")
+    p = subprocess.run([SYSTEM_PYTHON, script, package_path, os.path.join(work, "mnemosyne"), kanji, out],
+                       capture_output=True, stdin=subprocess.DEVNULL, timeout=300,
+                       env={**os.environ, "HOME": work, "QT_QPA_PLATFORM": "offscreen"})
+    if p.returncode != 0:
+        sys.exit(f"Mnemosyne's import failed ({p.returncode}): {p.stderr.decode(errors='replace')[-2000:]}")
+    with open(out, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def check_strokes(browser, work, archive, package_path, back, css, kanji, stroke_font, out, failures):
+    """The back's stroke order drawn from the package's media, against the
+    font's own rendering of the kanji; the back without the media; and the
+    back as Mnemosyne shows it once it has imported the package."""
+    media = json.loads(archive.read("media").decode("utf-8"))
+    if not media:
+        message = "the package carries no stroke-order font (apt-get install fonts-kanjistrokeorders libharfbuzz-dev)"
+        if os.environ.get("CI"):
+            failures.append(message)
+        else:
+            print("skipped: " + message)
+        return
+    if not stroke_font or not os.path.exists(stroke_font):
+        failures.append(f"Debian's stroke-order font is not at {stroke_font}")
+        return
+    # Chromium's fonts, but none that draws stroke order: a fontconfig of
+    # the IPA Gothic the tests need anyway.
+    conf = os.path.join(work, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+                "<dir>/usr/share/fonts/opentype/ipafont-gothic</dir>"
+                f"<cachedir>{work}/fontcache</cachedir></fontconfig>")
+    saved = os.environ.get("FONTCONFIG_FILE")
+    os.environ["FONTCONFIG_FILE"] = conf
+    try:
+        def strokes_mask(name, folder, html):
+            """The ink where the page's .strokes lies, the page in folder."""
+            page = os.path.join(folder, "back-%s.htm" % name)
+            with open(page, "w", encoding="utf-8") as f:
+                f.write(html)
+            dom = chromium(browser, os.path.join(work, "profile-rect-" + name), "--dump-dom",
+                           "file://" + page).decode("utf-8")
+            box = tuple(int(v) for v in re.search(r'data-rect="([^"]*)"', dom).group(1).split(","))
+            shot = os.path.join(out if name != "without-media" else work, f"back-strokes-{name}.png")
+            chromium(browser, os.path.join(work, "profile-" + name), "--hide-scrollbars", "--screenshot=" + shot,
+                     "--window-size=800,1400", "file://" + page)
+            return ink_mask(png_pixels(shot), box)
+
+        shots = {}
+        for name, with_media in [("with-media", True), ("without-media", False)]:
+            folder = os.path.join(work, name)
+            os.makedirs(folder)
+            if with_media:
+                # Anki's media folder: each file under its name in the map.
+                for member, media_name in media.items():
+                    with open(os.path.join(folder, media_name), "wb") as f:
+                        f.write(archive.read(member))
+            shots[name] = strokes_mask(name, folder, card_page(back, css, False, STROKES_RECT))
+        mnemosyne = mnemosyne_answer(work, package_path, kanji)
+        if mnemosyne is not None:
+            # Mnemosyne's reviewer: the answer's page, its media folder as
+            # the page's folder.
+            html = mnemosyne["answer"].replace("</body>", STROKES_RECT + "</body>")
+            shots["mnemosyne"] = strokes_mask("mnemosyne", mnemosyne["media"], html)
+            if FONT_NAME not in mnemosyne["files"]:
+                failures.append(f"Mnemosyne's import left out the font: its media are {mnemosyne['files']}")
+        # The font's own rendering: Debian's file, the kanji alone, at the
+        # size the card's styling gives it.
+        size = re.search(r"\.strokes \{[^}]*font-size: (\d+)px", css).group(1)
+        page = os.path.join(work, "reference.htm")
+        with open(page, "w", encoding="utf-8") as f:
+            f.write("<!doctype html><html><head><meta charset=\"utf-8\"><style>"
+                    f"@font-face{{font-family:reference;src:url('file://{stroke_font}')}}"
+                    f"body{{margin:0;background:#fff}}div{{font:{size}px/1.2 reference;padding:20px}}"
+                    f"</style></head><body><div lang=\"ja\">{kanji}</div></body></html>")
+        shot = os.path.join(work, "reference.png")
+        chromium(browser, os.path.join(work, "profile-reference"), "--hide-scrollbars", "--screenshot=" + shot,
+                 "--window-size=800,600", "file://" + page)
+        reference = ink_mask(png_pixels(shot), (0, 0, 800, 600))
+    finally:
+        if saved is None:
+            del os.environ["FONTCONFIG_FILE"]
+        else:
+            os.environ["FONTCONFIG_FILE"] = saved
+    if "mnemosyne" in shots:
+        in_mnemosyne = overlap(shots["mnemosyne"], reference)
+        print(f"in Mnemosyne: {in_mnemosyne:.3f} of the back's stroke order the font's own rendering")
+        if in_mnemosyne < 0.9:
+            failures.append(f"Mnemosyne's back does not draw the stroke order: {in_mnemosyne:.3f} in common")
+    same, plain = overlap(shots["with-media"], reference), overlap(shots["without-media"], reference)
+    print(f"back's stroke order: {len(shots['with-media'])} inked pixels, {same:.3f} of them the font's own "
+          f"rendering; without the media {plain:.3f}")
+    if len(reference) < 1000:
+        failures.append(f"the font's own rendering of {kanji} has {len(reference)} inked pixels")
+    if same < 0.9:
+        failures.append(f"the back's stroke order is not the font's glyph of {kanji}: {same:.3f} in common")
+    if plain > 0.5:
+        failures.append(f"without the media the back still draws the font's glyph: {plain:.3f} in common")
+    if not shots["without-media"]:
+        failures.append("without the media the back shows no kanji where the stroke order goes")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--scan", required=True)
     parser.add_argument("--cards", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--stroke-font", default="")
     opts = parser.parse_args()
 
     browser = find_chromium()
@@ -169,6 +320,9 @@ def main():
             failures.append("the back's styles were not computed")
         chromium(browser, os.path.join(work, "profile-back2"), "--screenshot=" + os.path.join(opts.out, "back.png"),
                  "--window-size=800,700", "file://" + page)
+        check_strokes(browser, work, zipfile.ZipFile(os.path.join(work, "sample.apkg")),
+                      os.path.join(work, "sample.apkg"), back, css, note["Kandzsi"], opts.stroke_font, opts.out,
+                      failures)
         print("fields:", json.dumps(fields, ensure_ascii=False))
         print("tags:", " ".join(note["tags"]))
     for failure in failures:

@@ -12,7 +12,8 @@ from cli_test import BAD_LISTS, Case, list_bytes
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
 from anki_reader import check_cards_file  # noqa: E402
 
-CARDS_USAGE = b"Haszn\xe1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n"
+CARDS_USAGE = (b"Haszn\xe1lat: kanjicards <input.lst> <output.txt> [text.sjs]\n"
+               b"       --writing: a card that asks for the kanji beside each kanji's card\n")
 HEAD = b"#separator:tab\n#html:true\n#tags column:3\n"
 
 

@@ -13,8 +13,13 @@ from cli_test import Case, list_bytes
 from cards_cli_test import RECORDS, dictionary, sjs
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+from anki_import import Collection, font_face_file  # noqa: E402
 from anki_reader import read_anki_file  # noqa: E402
 from apkg_reader import notes_by_kanji, read_package  # noqa: E402
+from font_cmap import characters, version  # noqa: E402
+import gzip  # noqa: E402
+import copy  # noqa: E402
+import re  # noqa: E402
 
 KANJIDIC = "/usr/share/edict/kanjidic"
 # KANJIDIC's school grades as a Hungarian reader reads them on the card.
@@ -91,12 +96,16 @@ class DeckCli(DeckCase):
         program = cli_test.OPTS.cards
         if cli_test.OPTS.windows:
             # As the archive holds it: the extract of KANJIDIC beside the
-            # program, so that its notes are those KANJIDIC gives on Linux.
+            # program, so that its notes are those KANJIDIC gives on Linux,
+            # and the stroke-order font that the build put beside it.
             extract = os.path.join(cli_test.build_root(program), "dictionary", "kanjidic")
             if os.path.exists(extract):
                 os.makedirs(self.path("prog"))
                 shutil.copy(program, self.path("prog"))
                 shutil.copy(extract, self.path("prog"))
+                font = os.path.join(os.path.dirname(program), "kanji-strokes.ttf.gz")
+                if os.path.exists(font):
+                    shutil.copy(font, self.path("prog"))
                 program = os.path.join(self.path("prog"), os.path.basename(program))
         rc, out, err = self.run_program(program, "story.lst", "story.apkg", "story.sjs")
         with_kanjidic = self.has_kanjidic(program)
@@ -259,6 +268,154 @@ class DeckBadInput(DeckCase):
             for name, data in old.items():
                 self.assertEqual(self.get("fs/" + name), data)
             self.assertEqual(sorted(os.listdir(fs)), sorted(["filler", "story.txt"] + list(old)))
+
+
+# The media name of the cards' stroke-order font, and the note type's parts
+# it brought: the field and the template of the writing card.
+FONT_NAME = "_kanjitools_strokes_4.003.ttf"
+WRITING = "Írás"
+WITH_MECAB = {"MECABRC": None}
+
+
+def todays_package(package):
+    """The package as the cards were before their stroke order: the note
+    type without the writing field and template, without the @font-face and
+    the .strokes part of the back, one mod older; the notes' first twelve
+    fields, their first cards; no media."""
+    old = copy.deepcopy(package)
+    for nt in old["notetypes"].values():
+        nt["flds"] = [f for f in nt["flds"] if f["name"] != WRITING]
+        nt["tmpls"] = [t for t in nt["tmpls"] if t["name"] != WRITING]
+        nt["css"] = re.sub(r"@font-face\s*{[^}]*}\s*", "", nt["css"])
+        nt["tmpls"][0]["afmt"] = re.sub(r"\n<div class=\"strokes\"[^\n]*</div>", "", nt["tmpls"][0]["afmt"])
+        nt["mod"] -= 1
+    for note in old["notes"]:
+        note["fields"] = note["fields"][:len(next(iter(old["notetypes"].values()))["flds"])]
+        note["mod"] -= 60
+    old["cards"] = [c for c in old["cards"] if c["ord"] == 0]
+    old["media"] = {}
+    return old
+
+
+class DeckStrokes(DeckCase):
+    def setUp(self):
+        super().setUp()
+        self.put("kanji.hun", b"")
+        self.font_file = os.path.join(cli_test.build_root(cli_test.OPTS.study), "share", "kanjitools",
+                                      "kanji-strokes.ttf.gz")
+        if cli_test.OPTS.windows:
+            self.font_file = os.path.join(os.path.dirname(cli_test.OPTS.study), "kanji-strokes.ttf.gz")
+        if not os.path.exists(self.font_file):
+            message = "the build made no stroke-order font (apt-get install fonts-kanjistrokeorders libharfbuzz-dev)"
+            if os.environ.get("CI"):
+                self.fail(message)
+            self.skipTest(message)
+
+    def study_package(self, name, text, *options):
+        self.put(name + ".txt", text.encode())
+        rc, out, err = self.run_program(cli_test.OPTS.study, name + ".txt", *options)
+        self.assertEqual((rc, err), (0, b""), out)
+        self.assertNotIn(b"stroke order", out)
+        return read_package(self.get(name + ".apkg"))
+
+    def test_two_texts_one_font(self):
+        """Two texts' packages into one collection: one media file under
+        the font's one name, the one that the note type's styling names,
+        the build's font itself (Debian's version 4.003, as its name says),
+        holding the glyph of every kanji of the table, so of every card of
+        either package whichever came first."""
+        first = self.study_package("first", "毎日、本を読む。")
+        second = self.study_package("second", "人は山に行く。日曜日。")
+        collection = Collection()
+        for package in (first, second):
+            self.assertEqual(list(package["media"]), [FONT_NAME])
+            collection.import_package(package)
+        self.assertEqual(list(collection.media), [FONT_NAME])
+        (note_type,) = collection.notetypes.values()
+        self.assertEqual(font_face_file(note_type["css"]), FONT_NAME)
+        font = collection.media[FONT_NAME]
+        with gzip.open(self.font_file) as f:
+            self.assertEqual(font, f.read())
+        self.assertEqual(first["media"], second["media"])
+        self.assertIn("4.003", version(font))
+        glyphs = characters(font)
+        kanji = [collection.fields(guid)["Kandzsi"] for guid in collection.notes]
+        self.assertEqual(sorted(kanji), sorted("毎日本読人山行曜"))
+        self.assertEqual([k for k in kanji if ord(k) not in glyphs], [])
+        table = set(cli_test.TABLE_CHARS)
+        self.assertEqual(len(table), 1944)
+        self.assertEqual(sorted(k for k in table if ord(k) not in glyphs), [])
+
+    def test_the_note_type_grows_under_its_id(self):
+        """Today's package, then one of the stroke order over it: with
+        "Merge note types" the note type keeps its id and takes the writing
+        field and template, today's notes keep their cards and take the
+        new fields, the kanji in both is updated; without it Anki adds a
+        second note type for the new package's notes and leaves the note of
+        the kanji in both as it was (the README tells the learner so)."""
+        old = todays_package(self.study_package("old", "毎日、本を読む。"))
+        new = self.study_package("new", "日曜日に山へ行く。", "--writing")
+        (ntid,) = new["notetypes"]
+        for merge in (True, False):
+            with self.subTest(merge=merge):
+                collection = Collection()
+                collection.import_package(old)
+                old_cards = dict(collection.cards)
+                collection.import_package(new, merge_notetypes=merge)
+                day = next(n["guid"] for n in new["notes"] if n["fields"][0] == "日")
+                if merge:
+                    self.assertEqual(list(collection.notetypes), [ntid])
+                    grown = collection.notetypes[ntid]
+                    self.assertEqual([t["name"] for t in grown["tmpls"]], ["Kandzsi", WRITING])
+                    self.assertEqual(grown["flds"][-1]["name"], WRITING)
+                    self.assertEqual(font_face_file(grown["css"]), FONT_NAME)
+                    self.assertEqual({n["mid"] for n in collection.notes.values()}, {ntid})
+                    self.assertTrue(collection.fields(day)[WRITING])
+                    # 本 and 読 only from today's package: its fields, and
+                    # no writing card, which the field would make.
+                    book = next(n["guid"] for n in old["notes"] if n["fields"][0] == "本")
+                    self.assertEqual(collection.fields(book)[WRITING], "")
+                    self.assertEqual(collection.fields(book)["Kandzsi"], "本")
+                else:
+                    self.assertEqual(len(collection.notetypes), 2)
+                    self.assertIn(ntid, collection.notetypes)
+                    self.assertIn(("conflicting", day), collection.log)
+                    self.assertNotIn(WRITING, collection.fields(day))
+                for key, card in old_cards.items():
+                    self.assertEqual(collection.cards[key], card)
+                self.assertEqual(list(collection.media), [FONT_NAME])
+
+    def test_writing_cards_only_where_asked(self):
+        """Without --writing the package has the cards it had, one a note,
+        the writing field empty; with it (anywhere among the arguments) a
+        second card a note, whose field holds the text's word with the
+        kanji left out. Given twice it is a usage error; kanjicards refuses
+        it for the cards' text file, which has no templates."""
+        mecab = shutil.which("mecab") and os.path.exists("/var/lib/mecab/dic/debian/sys.dic")
+        self.put("t.txt", "毎日、本を読む。".encode())
+        for options, writing in [([], False), (["--writing"], True), (["t.txt", "--writing"], True)]:
+            with self.subTest(options=options):
+                args = options + (["t.txt"] if "t.txt" not in options else [])
+                rc, out, err = self.run_program(cli_test.OPTS.study, *args, settings=WITH_MECAB)
+                self.assertEqual((rc, err), (0, b""))
+                package = read_package(self.get("t.apkg"))
+                ords = sorted((c["nid"], c["ord"]) for c in package["cards"])
+                notes = notes_by_kanji(package)
+                self.assertEqual(len(ords), len(notes) * (2 if writing else 1))
+                for note in notes:
+                    if not writing:
+                        self.assertEqual(note[WRITING], "")
+                    elif mecab and note["Szó"]:
+                        self.assertEqual(note[WRITING], note["Szó"].replace(note["Kandzsi"], "＿"))
+                if writing and mecab:
+                    self.assertEqual(next(n[WRITING] for n in notes if n["Kandzsi"] == "毎"), "＿日")
+        self.assertEqual(self.run_program(cli_test.OPTS.study, "--writing", "t.txt", "--writing")[0], 255)
+        self.put("t.lst", list_bytes([5]))
+        rc, out, err = self.run_program(cli_test.OPTS.cards, "--writing", "t.lst", "w.cards.txt")
+        self.assertEqual((rc, out), (1, b""))
+        self.assertEqual(err, b"kanjicards: w.cards.txt: --writing makes its cards in Anki's package alone, an "
+                              b"output ending in .apkg\n")
+        self.assertFalse(os.path.exists(self.path("w.cards.txt")))
 
 
 if __name__ == "__main__":

@@ -64,10 +64,20 @@ def study_report(page, kanji, cards, dictionary, new=None):
     note = "note" if cards[0] == "1" else "notes"
     return (lines[0] + f"{page}.cards.txt: {cards[0]} {card} for Anki\n" +
             f"{page}.apkg: {cards[0]} {note} in Anki's deck Kandzsi::{page} (open it with a double-click, or in Anki "
-            f"with File > Import)\ndictionary: {en}\nREADINGS\n" + no_mecab_line(0, cards),
+            f"with File > Import)\ndictionary: {en}\nREADINGS\n" + no_font_line(0, cards) + no_mecab_line(0, cards),
             lines[1] + f"{page}.cards.txt: {cards[1]} kártya az Ankihoz\n" +
             f"{page}.apkg: {cards[1]} jegyzet az Anki Kandzsi::{page} paklijában (nyisd meg dupla kattintással, "
-            f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n" + no_mecab_line(1, cards))
+            f"vagy az Ankiban: Fájl > Importálás)\nszótár: {hu}\nREADINGS\n" + no_font_line(1, cards) +
+            no_mecab_line(1, cards))
+
+
+def no_font_line(lang, cards):
+    """The report's line without the stroke-order font, which the copy of
+    kanjistudy that the cases run has not beside it (DATA: program_place)."""
+    if cards[0] == "0":
+        return ""
+    return ("stroke order: no font at DATA/kanji-strokes.ttf.gz; the cards show the kanji without it\n",
+            "vonássorrend: nincs betűkészlet itt: DATA/kanji-strokes.ttf.gz; a kártyák nélküle mutatják a kandzsit\n")[lang]
 
 
 def no_mecab_line(lang, cards):
@@ -145,8 +155,10 @@ CASES = [
      both("Használat: kanjidict <kanjidic> <kanji.hun> [own.hun ...]\n",
           "Használat: kanjidict <kanjidic> <kanji.hun> [saját.hun ...]\n"), None),
     ("kanjicards usage", "cards", [], {}, 255,
-     both("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n",
-          "Használat: kanjicards <bemenet.lst> <kimenet.txt> [szöveg.sjs]\n"), None),
+     both("Használat: kanjicards <input.lst> <output.txt> [text.sjs]\n"
+          "       --writing: a card that asks for the kanji beside each kanji's card\n",
+          "Használat: kanjicards <bemenet.lst> <kimenet.txt> [szöveg.sjs]\n"
+          "       --writing: minden kandzsihoz egy írókártya is, amely magát a kandzsit kérdezi\n"), None),
     ("kanjinew usage", "new", [], {}, 255,
      both("Használat: kanjinew <text.lst> <known.lst | collection.anki2> <new.lst>\n"
           "       kanjinew --anki [profile] <text.lst> <new.lst>\n"
@@ -160,10 +172,12 @@ CASES = [
     ("kanjistudy usage", "study", [], {}, 255,
      both("Használat: kanjistudy <text> [known text | collection.anki2]\n"
           "       kanjistudy --anki [profile] <text>\n"
-          "       --known-interval DAYS: known once a card's interval reaches DAYS days\n",
+          "       --known-interval DAYS: known once a card's interval reaches DAYS days\n"
+          "       --writing: a card that asks for the kanji beside each kanji's card\n",
           "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
           "       kanjistudy --anki [profil] <szöveg>\n"
-          "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"), None),
+          "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"
+          "       --writing: minden kandzsihoz egy írókártya is, amely magát a kandzsit kérdezi\n"), None),
 
     ("a text that is not there", "study", ["nosuch.txt"], {}, 1, None, line("kanjistudy", "nosuch.txt", "ENOENT")),
     ("the page and the cards", "study", ["t.txt"], {"t.txt": "人一".encode(), "kanji.hun": b""}, 0,
@@ -387,7 +401,8 @@ class MessagesCli(study_cli_test.StudyCase):
         cases = [
             (cli_test.OPTS.study, [], "Használat: kanjistudy <szöveg> [ismert szöveg | collection.anki2]\n"
                                       "       kanjistudy --anki [profil] <szöveg>\n"
-                                      "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"),
+                                      "       --known-interval NAP: egy kandzsi akkor ismert, ha valamelyik kártyájának időköze eléri a NAP napot\n"
+                                      "       --writing: minden kandzsihoz egy írókártya is, amely magát a kandzsit kérdezi\n"),
             (cli_test.OPTS.scan, [], "Használat: kanjiscan <input.sjs> <output.lst>\n"),
             (cli_test.OPTS.new, ["a.lst", "a.lst", "b.lst"], "kanjinew: a.lst: a lista darabszáma nem szám\n"),
             (cli_test.OPTS.prep, ["x.bin", "x.sjs"],

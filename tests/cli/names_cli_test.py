@@ -174,7 +174,8 @@ class NamesCli(NamesCase):
         rc, out, err = self.run_program(program, "könyv.txt", cwd=self.path("Letöltések"))
         self.assertEqual((rc, err), (0, b""))
         beside = self.whole("日本語/programok/kanji.hun").encode()
-        self.assertEqual(out, report("könyv.htm", "könyv.cards.txt", 1, b"kanji.hun beside the program, " + beside))
+        self.assertEqual(program_place(out), report("könyv.htm", "könyv.cards.txt", 1,
+                                                    b"kanji.hun beside the program, " + beside, copied=True))
         self.assertEqual(self.get("Letöltések/könyv.htm"),
                          HEAD % argument_bytes("könyv.txt") + row(HITO, [b"B1", b"B2", b"B3"]) + TAIL)
 

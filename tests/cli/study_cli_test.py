@@ -14,17 +14,19 @@ from cli_test import HEAD, TAIL, Case, numbered_dictionary, row
 
 STUDY_USAGE = (b"Haszn\xe1lat: kanjistudy <text> [known text | collection.anki2]\n"
                b"       kanjistudy --anki [profile] <text>\n"
-               b"       --known-interval DAYS: known once a card's interval reaches DAYS days\n")
+               b"       --known-interval DAYS: known once a card's interval reaches DAYS days\n"
+               b"       --writing: a card that asks for the kanji beside each kanji's card\n")
 CARDS_HEAD = b"#separator:tab\n#html:true\n#tags column:3\n"
 HITO = "人".encode("shift_jis")
 KANJIDIC = "/usr/share/edict/kanjidic"
 
 
-def report(page, cards, kanji, dictionary, new=None, count=None, kanjidic=None):
+def report(page, cards, kanji, dictionary, new=None, count=None, kanjidic=None, copied=False):
     """The lines kanjistudy prints once its files are written; kanjidic:
     whether the package's readings come from KANJIDIC (by default where it
     is installed; never under Windows, where the tests' programs have no
-    extract beside them)."""
+    extract beside them); copied: the program runs from a folder of the
+    test's, without the stroke-order font the build made beside its data."""
     kanji_part = b"the text's %d kanji" % kanji if new is None else b"%d new kanji, of the %d in the text" % (new, kanji)
     count = (kanji if new is None else new) if count is None else count
     package = page[:-len(".htm")] + ".apkg" if page.endswith(".htm") else page + ".apkg"
@@ -44,7 +46,14 @@ def report(page, cards, kanji, dictionary, new=None, count=None, kanjidic=None):
             b": %d card%s for Anki\n" % (count, b"" if count == 1 else b"s") +
             package.encode() + b": %d note%s in Anki's deck Kandzsi::" % (count, b"" if count == 1 else b"s") +
             deck.encode() + b" (open it with a double-click, or in Anki with File > Import)\n" +
-            b"dictionary: " + dictionary + b"\n" + readings + b"\n" + (no_mecab_line() if count else b""))
+            b"dictionary: " + dictionary + b"\n" + readings + b"\n" + (no_font_line() if copied and count else b"") +
+            (no_mecab_line() if count else b""))
+
+
+def no_font_line():
+    """The report's line without the stroke-order font, its place as
+    program_place writes it."""
+    return b"stroke order: no font at DATA/kanji-strokes.ttf.gz; the cards show the kanji without it\n"
 
 
 def no_mecab_line():
@@ -57,7 +66,11 @@ def no_mecab_line():
 
 def program_place(out):
     """kanjistudy's report with the program's folder as PROGRAM where it
-    names the KANJIDIC extract that Windows' programs look for beside them."""
+    names the KANJIDIC extract that Windows' programs look for beside them,
+    and DATA for the folder of the stroke-order font, which depends on the
+    folder a test copied the program into (the place itself is
+    test_font_beside_the_data's)."""
+    out = re.sub(rb" [^ \n]*[\\/]kanji-strokes\.ttf\.gz;", b" DATA/kanji-strokes.ttf.gz;", out)
     if not cli_test.OPTS.windows:
         return out
     out = re.sub(rb"(\(no KANJIDIC at |\(nincs KANJIDIC itt: )[^\n]*\\kanjidic\)", rb"\1PROGRAM\\kanjidic)", out)
@@ -235,7 +248,7 @@ class StudyCli(StudyCase):
         # The working directory's wins over the one beside the program.
         self.put("prog/kanji.hun", numbered_dictionary(9).replace(b"L", b"B"))
         self.assertEqual(self.study("t.txt", program=program, cwd=self.path("work")),
-                         (0, report("t.htm", "t.cards.txt", 1, b"kanji.hun in the working directory"), b""))
+                         (0, report("t.htm", "t.cards.txt", 1, b"kanji.hun in the working directory", copied=True), b""))
         self.assertEqual(self.get("work/t.htm"), page([b"W1", b"W2", b"W3"]))
         self.assertEqual(self.get("work/t.cards.txt"), cards(b"W1<br>W2<br>W3"))
 
@@ -248,7 +261,7 @@ class StudyCli(StudyCase):
                             lines[3].endswith(b"\\prog\\kanji.hun"), out)
         else:
             self.assertEqual(out, report("t.htm", "t.cards.txt", 1,
-                                         b"kanji.hun beside the program, " + beside.encode()))
+                                         b"kanji.hun beside the program, " + beside.encode(), copied=True))
         self.assertEqual(self.get("elsewhere/t.htm"), page([b"B1", b"B2", b"B3"]))
         self.assertEqual(self.get("elsewhere/t.cards.txt"), cards(b"B1<br>B2<br>B3"))
 
@@ -269,7 +282,7 @@ class StudyCli(StudyCase):
         os.rmdir(self.path("elsewhere/kanji.hun"))
         rc, out, err = self.study_without_kanjidic("t.txt", program=program, cwd=self.path("elsewhere"))
         out = program_place(out)
-        self.assertEqual((rc, out), (0, report("t.htm", "t.cards.txt", 1, b"none", kanjidic=False)))
+        self.assertEqual((rc, out), (0, report("t.htm", "t.cards.txt", 1, b"none", kanjidic=False, copied=True)))
         kanjidic = b"" if cli_test.OPTS.windows else b", and no KANJIDIC at " + KANJIDIC.encode()
         self.assertEqual(err, b"kanjistudy: kanji.hun: not in the working directory nor beside the program" +
                          kanjidic + b"; the page's text cells and the cards' backs stay empty\n")

@@ -88,7 +88,7 @@ def template_fields(template):
 def read_package(data):
     """Returns a dict: notetypes (by id), decks (by id), notes (a list of
     dicts with guid, mid, mod, tags (a list), fields (a list), sfld, csum),
-    cards (a list of dicts); raises PackageError where Anki's importer would
+    cards (a list of dicts), media (each file's bytes by its name); raises PackageError where Anki's importer would
     refuse the package or read it otherwise than meant."""
     archive = zipfile.ZipFile(io.BytesIO(data))
     names = archive.namelist()
@@ -104,9 +104,14 @@ def read_package(data):
         f.flush()
         db = sqlite3.connect(f.name)
         try:
-            return read_collection(db)
+            package = read_collection(db)
         finally:
             db.close()
+    # The media files by their names in the map.
+    for member in media:
+        require(member in names, "the media map names a member %r that is not there" % member)
+    package["media"] = {name: archive.read(member) for member, name in media.items()}
+    return package
 
 
 def read_collection(db):
@@ -190,7 +195,7 @@ def read_collection(db):
         ntid = next(n["mid"] for n in notes if n["id"] == c["nid"])
         require(0 <= c["ord"] < len(notetypes[ntid]["tmpls"]), "a card of no template")
     require(sorted(by_note) == sorted(n["id"] for n in notes), "notes without a card, or cards without a note")
-    require(all(len(v) == 1 for v in by_note.values()), "a note with more than one card")
+    require(all(len({c["ord"] for c in v}) == len(v) for v in by_note.values()), "a note with two cards of one template")
     return {"notetypes": notetypes, "decks": decks, "notes": notes, "cards": cards, "col": col}
 
 

@@ -6,12 +6,16 @@ or the Windows .zip listed, with the files a Windows user needs and its
 ready kanji.hun."""
 
 import glob
+import gzip
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+from font_cmap import characters, version  # noqa: E402
 
 # No locale: the usage texts in the bytes of every version.
 NO_LOCALE = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
@@ -40,7 +44,8 @@ def check_deb(deb, work, failures):
         failures.append(f"package and version are {fields.get('Package')} {fields.get('Version')}")
     if "libc6" not in fields.get("Depends", ""):
         failures.append(f"Depends does not name libc6: {fields.get('Depends')!r}")
-    if (fields.get("Recommends"), fields.get("Suggests")) != ("kanjidic, mecab-ipadic-utf8", "fonts-ipafont-mincho"):
+    if (fields.get("Recommends"), fields.get("Suggests")) != ("kanjidic, mecab-ipadic-utf8, fonts-kanjistrokeorders",
+                                                             "fonts-ipafont-mincho"):
         failures.append(f"Recommends and Suggests are {fields.get('Recommends')!r}, {fields.get('Suggests')!r}")
     root = os.path.join(work, "root")
     subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
@@ -48,6 +53,7 @@ def check_deb(deb, work, failures):
         "usr/share/doc/kanjitools/README.md", "usr/share/doc/kanjitools/README.hu.md",
         "usr/share/doc/kanjitools/docs/user-guide.md", "usr/share/doc/kanjitools/docs/user-guide.hu.md",
         "usr/share/doc/kanjitools/docs/developer-guide.md", "usr/share/doc/kanjitools/docs/card-back.png",
+        "usr/share/doc/kanjitools/docs/card-writing-front.png",
         "usr/share/doc/kanjitools/docs/progress.png", "usr/share/doc/kanjitools/copyright",
         "usr/share/doc/kanjitools/changelog.gz", "usr/share/kanjitools/hungarian.hun",
         "usr/share/kanjitools/README.md"]
@@ -55,8 +61,19 @@ def check_deb(deb, work, failures):
         if not os.path.isfile(os.path.join(root, name)):
             failures.append(f"{name} is not in the .deb")
     with open(os.path.join(root, "usr/share/doc/kanjitools/copyright"), encoding="utf-8") as f:
-        if "Permission is hereby granted" not in f.read():
-            failures.append("the copyright file does not hold the licence")
+        copyright_text = f.read()
+    if "Permission is hereby granted" not in copyright_text:
+        failures.append("the copyright file does not hold the licence")
+    font = os.path.join(root, "usr/share/kanjitools/kanji-strokes.ttf.gz")
+    if os.path.exists(font):
+        with open(font, "rb") as f, open(os.path.join(root, "usr/share/kanjitools/kanji-strokes-copyright.txt"),
+                                         "rb") as c:
+            check_font(f.read(), c.read(), failures)
+        if "Files: usr/share/kanjitools/kanji-strokes.ttf.gz" not in copyright_text or \
+                "License: BSD-3-clause\n Redistribution" not in copyright_text:
+            failures.append("the copyright file has no part for the stroke-order font with its licence")
+    else:
+        missing_font(failures)
     for program in PROGRAMS:
         p = subprocess.run([os.path.join(root, "usr/bin", program)], capture_output=True, stdin=subprocess.DEVNULL, env=NO_LOCALE)
         if p.returncode != 255 or not p.stdout.startswith(b"Haszn\xe1lat: " + program.encode()):
@@ -148,6 +165,35 @@ def check_extract(extract, failures):
             return
 
 
+def table_kanji():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "kanji_table.txt"),
+              encoding="utf-8") as f:
+        return set("".join(line.split(": ", 1)[1].strip() for line in f if ": " in line))
+
+
+def check_font(gz, copyright_bytes, failures):
+    """The cards' stroke-order font as either package carries it: Debian's
+    version 4.003, which the media name holds, its glyphs those of the
+    table's kanji, all of them; its licence beside it."""
+    font = gzip.decompress(gz)
+    if "4.003" not in (version(font) or ""):
+        failures.append(f"the stroke-order font's version is {version(font)!r}, not 4.003")
+    glyphs = {chr(c) for c in characters(font)}
+    table = table_kanji()
+    if not table <= glyphs:
+        failures.append(f"the stroke-order font lacks {len(table - glyphs)} of the table's kanji")
+    if b"BSD-3-clause" not in copyright_bytes or b"Ulrich Apel" not in copyright_bytes:
+        failures.append("the stroke-order font's copyright and licence are not beside it")
+
+
+def missing_font(failures):
+    message = "the build made no stroke-order font (apt-get install fonts-kanjistrokeorders libharfbuzz-dev)"
+    if os.environ.get("CI"):
+        failures.append(message)
+    else:
+        print("skipped: " + message)
+
+
 def check_zip(archive, failures):
     with zipfile.ZipFile(archive) as z:
         names = z.namelist()
@@ -167,13 +213,20 @@ def check_zip(archive, failures):
     inside = {name.split("/", 1)[1] for name in names if "/" in name}
     expected = [f"{p}.exe" for p in PROGRAMS] + [f"man/{p}.txt" for p in PROGRAMS] + [
         "README.md", "README.hu.md", "docs/user-guide.md", "docs/user-guide.hu.md", "docs/developer-guide.md",
-        "docs/card-back.png", "docs/progress.png", "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "samples/known.txt", "kanji.hun",
+        "docs/card-back.png", "docs/card-writing-front.png", "docs/progress.png", "LICENSE", "samples/sample.sjs", "samples/kanji.hun", "samples/known.txt", "kanji.hun",
         "kanji.hun.txt", "data/hungarian.hun", "data/README.md", "kanjistudy-known.bat", "kanjidic",
         "kanjidic.txt"] + [f"mecab/{f}" for f in ["sys.dic", "matrix.bin", "char.bin", "unk.dic", "dicrc",
                                                   "ipadic-copyright.txt", "mecab-COPYING.txt", "mecab-BSD.txt"]]
     for name in expected:
         if name not in inside:
             failures.append(f"{name} is not in {os.path.basename(archive)}")
+    members = dict(zip_members(archive))
+    font = [name for name in members if name.endswith("/kanji-strokes.ttf.gz")]
+    if font:
+        copyright_name = font[0][:-len("kanji-strokes.ttf.gz")] + "kanji-strokes-copyright.txt"
+        check_font(members[font[0]], members.get(copyright_name, b""), failures)
+    else:
+        missing_font(failures)
 
 
 def main():

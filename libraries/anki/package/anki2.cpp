@@ -48,9 +48,11 @@ create index ix_notes_csum on notes (csum);
 constexpr std::int64_t parent_deck_id = 1765432100201;
 
 // A kanji's ids: twice its code point in milliseconds past 2023-11-14, the
-// note's even and the card's odd. All of Unicode spans 37 minutes from
-// there, clear of the package's fixed ids and before any package's day.
+// note's even and the card's odd; its writing card's odd too, in the 37
+// minutes that all of Unicode spans after those. Clear of the package's
+// fixed ids and before any package's day.
 constexpr std::int64_t kanji_id_base = 1700000000000;
+constexpr std::int64_t writing_id_offset = 2 * 0x110000;
 
 // A text's deck id: the name's digest in 10^11 milliseconds from
 // 2014-05-13, clear of the kanji's ids, Anki's default deck (1) and the
@@ -58,7 +60,8 @@ constexpr std::int64_t kanji_id_base = 1700000000000;
 constexpr std::int64_t text_deck_base = 1400000000000;
 constexpr std::uint64_t text_deck_span = 100000000000;
 static_assert(text_deck_base + static_cast<std::int64_t>(text_deck_span) <= kanji_id_base);
-static_assert(kanji_id_base + 2 * 0x110000 < parent_deck_id && kanji_id_base + 2 * 0x110000 < note_type_id);
+static_assert(kanji_id_base + 2 * writing_id_offset < parent_deck_id &&
+              kanji_id_base + 2 * writing_id_offset < note_type_id);
 
 std::string deck_json(std::int64_t id, std::string_view name, std::int64_t now)
 {
@@ -229,7 +232,7 @@ bool write_rows(writer& w, const collection_input& in)
     statement note;
     statement card;
     if (!w.prepare("insert into notes values (?,?,?,?,0,?,?,?,?,0,'')", note) ||
-        !w.prepare("insert into cards values (?,?,?,0,?,0,0,0,?,0,0,0,0,0,0,0,0,'')", card))
+        !w.prepare("insert into cards values (?,?,?,?,?,0,0,0,?,0,0,0,0,0,0,0,0,'')", card))
         return false;
     std::int64_t at = 0;
     for (const deck_note& n : in.notes) {
@@ -248,9 +251,15 @@ bool write_rows(writer& w, const collection_input& in)
             !w.bind(note.get(), 7, sort) || !w.bind(note.get(), 8, field_checksum(sort)) ||
             !w.step(note.get()))
             return false;
-        if (!w.bind(card.get(), 1, card_id(n.unicode)) || !w.bind(card.get(), 2, id) ||
-            !w.bind(card.get(), 3, deck) || !w.bind(card.get(), 4, in.now) || !w.bind(card.get(), 5, at) ||
-            !w.step(card.get()))
+        // The writing card where its field is filled, as Anki makes it
+        // from the template, due with the note's first.
+        const auto add_card = [&](std::int64_t card_key, std::int64_t ord) {
+            return w.bind(card.get(), 1, card_key) && w.bind(card.get(), 2, id) && w.bind(card.get(), 3, deck) &&
+                   w.bind(card.get(), 4, ord) && w.bind(card.get(), 5, in.now) && w.bind(card.get(), 6, at) &&
+                   w.step(card.get());
+        };
+        if (!add_card(card_id(n.unicode), 0) ||
+            (!n.fields[writing_field].empty() && !add_card(writing_card_id(n.unicode), 1)))
             return false;
     }
     return true;
@@ -281,6 +290,11 @@ std::int64_t note_id(std::uint32_t unicode)
 std::int64_t card_id(std::uint32_t unicode)
 {
     return note_id(unicode) + 1;
+}
+
+std::int64_t writing_card_id(std::uint32_t unicode)
+{
+    return card_id(unicode) + writing_id_offset;
 }
 
 std::int64_t deck_id(std::string_view deck)

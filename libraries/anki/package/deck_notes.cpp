@@ -28,9 +28,28 @@ std::string grade_text(std::string_view grade)
     return std::string(grade);
 }
 
+std::string writing_cue(std::string_view word, std::uint32_t unicode)
+{
+    static constexpr std::string_view blank = "＿";
+    if (word.empty())
+        return std::string(blank);
+    std::string kanji;
+    kanji::encodings::append_utf8(kanji, unicode);
+    std::string out;
+    for (std::size_t at = 0; at < word.size();) {
+        if (word.substr(at).starts_with(kanji)) {
+            out += blank;
+            at += kanji.size();
+        } else {
+            out += word[at++];
+        }
+    }
+    return out;
+}
+
 std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::string_view tags,
                                   const kanji::kanjidic_file::kanjidic* kanjidic,
-                                  kanji::encodings::system_decoder& decoder)
+                                  kanji::encodings::system_decoder& decoder, bool writing)
 {
     std::vector<deck_note> notes;
     notes.reserve(cards.size());
@@ -44,6 +63,8 @@ std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::str
         note.fields[word_field] = card.word;
         note.fields[word_reading_field] = card.word_reading;
         note.fields[furigana_field] = card.furigana;
+        if (writing)
+            note.fields[writing_field] = writing_cue(card.word, card.unicode);
         note.tags = tags;
         if (kanjidic != nullptr) {
             const kanji::kanjidic_file::entry& e = kanjidic->entries[card.position - 1u];

@@ -50,10 +50,17 @@ struct kanji_card {
 // The guid of a kanji's note.
 std::string note_guid(std::uint32_t unicode);
 
+// What the writing card's front shows of the word: the word with each of
+// the kanji's characters made ＿, or ＿ alone where there is no word, so
+// that the field, which turns the card on, is never empty.
+std::string writing_cue(std::string_view word, std::uint32_t unicode);
+
 // Every note tagged tags. Without KANJIDIC (kanjidic null) the reading
-// fields hold kanji.hun's romanized lines, and the facts stay empty.
+// fields hold kanji.hun's romanized lines, and the facts stay empty. With
+// writing, each note's writing field is filled, which makes its writing
+// card.
 std::vector<deck_note> deck_notes(const std::vector<kanji_card>& cards, std::string_view tags,
                                   const kanji::kanjidic_file::kanjidic* kanjidic,
-                                  kanji::encodings::system_decoder& decoder);
+                                  kanji::encodings::system_decoder& decoder, bool writing = false);
 
 } // namespace kanji::package

@@ -18,10 +18,14 @@ namespace kanji::package {
 
 inline constexpr std::int64_t note_type_id = 1765432100001;
 inline constexpr std::int64_t template_id = 1765432100101;
+// The writing card's template: its front is empty, so Anki makes no card
+// of it, unless the note's writing field is filled.
+inline constexpr std::int64_t writing_template_id = 1765432100102;
 // When the note type last changed, in seconds.
-inline constexpr std::int64_t note_type_mod = 1797469200;
+inline constexpr std::int64_t note_type_mod = 1798243200;
 inline constexpr std::string_view note_type_name = "Kandzsi";
 inline constexpr std::string_view template_name = "Kandzsi";
+inline constexpr std::string_view writing_template_name = "Írás";
 // The parent deck of every text's deck: Kandzsi::NAME.
 inline constexpr std::string_view parent_deck = "Kandzsi";
 
@@ -41,6 +45,9 @@ enum field : std::size_t {
     word_field,
     word_reading_field,
     furigana_field,
+    // The writing card's cue, the word with the kanji left out (＿日 for
+    // 毎): filled only for the learner who asks for the card.
+    writing_field,
     field_count
 };
 
@@ -62,11 +69,15 @@ inline constexpr std::array<field_info, field_count> fields{{
     {"Szó", 1765432100020},
     {"Szó olvasata", 1765432100021},
     {"Mondat olvasattal", 1765432100022},
+    {"Írás", 1765432100023},
 }};
 
-// The card's front and back templates and the note type's CSS.
+// The card's front and back templates, the writing card's, and the note
+// type's CSS.
 extern const std::string_view front_template;
 extern const std::string_view back_template;
+extern const std::string_view writing_front_template;
+extern const std::string_view writing_back_template;
 extern const std::string_view card_css;
 
 // A JSON string literal of UTF-8 text.

@@ -53,14 +53,34 @@ std::int64_t now_seconds()
 }
 
 std::string package_bytes(const std::vector<deck_note>& notes, const std::string& deck, std::int64_t now,
-                          std::string& out)
+                          const stroke_font* font, package_file& out)
 {
-    std::vector<zip_member> members(2);
+    std::vector<zip_member> members(1);
     members[0].name = "collection.anki2";
     if (auto reason = collection_bytes({notes, deck, now}, members[0].bytes); !reason.empty())
         return reason;
-    members[1] = {"media", "{}"};
-    return zip_bytes(members, out);
+    out.font = font;
+    out.font_at = 0;
+    if (font != nullptr) {
+        members.push_back({"media", "{\"0\":" + json_string(stroke_font_media) + "}"});
+        members.push_back({"0", {}, true, font->crc, font->size, font->length});
+    } else {
+        members.push_back({"media", "{}"});
+    }
+    return zip_bytes(members, out.bytes, &out.font_at);
+}
+
+std::string write_package(kanji::fileio::output_file& file, const package_file& package)
+{
+    const std::string_view bytes = package.bytes;
+    if (package.font == nullptr)
+        return file.write(bytes);
+    if (auto reason = file.write(bytes.substr(0, package.font_at)); !reason.empty())
+        return reason;
+    if (auto reason = file.copy_from(package.font->file, package.font->offset, package.font->length);
+        !reason.empty())
+        return reason;
+    return file.write(bytes.substr(package.font_at));
 }
 
 } // namespace kanji::package

@@ -117,24 +117,31 @@ std::string deflate_member(std::string_view in, std::string& out, deflater& call
 
 } // namespace
 
-std::string zip_bytes(const std::vector<zip_member>& members, std::string& out, unsigned threads)
+std::string zip_bytes(const std::vector<zip_member>& members, std::string& out, std::size_t* outside_at,
+                      unsigned threads)
 {
     out.clear();
     std::string directory;
     deflater caller;
+    // The length of the outside data before here, which out lacks.
+    std::uint32_t outside = 0;
     for (const zip_member& m : members) {
         if (m.bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2 || m.name.size() > 0xFFFF ||
             members.size() > 0xFFFF)
             return kanji::messages::tr("too large for a zip file");
         std::string packed;
-        if (auto reason = deflate_member(m.bytes, packed, caller, threads); !reason.empty())
-            return reason;
-        const bool deflated = packed.size() < m.bytes.size();
-        const std::string& data = deflated ? packed : m.bytes;
-        const auto crc = static_cast<std::uint32_t>(crc32(crc32(0, Z_NULL, 0),
-                                                          reinterpret_cast<const Bytef*>(m.bytes.data()),
-                                                          static_cast<uInt>(m.bytes.size())));
-        const auto offset = static_cast<std::uint32_t>(out.size());
+        if (!m.deflated) {
+            if (auto reason = deflate_member(m.bytes, packed, caller, threads); !reason.empty())
+                return reason;
+        }
+        const bool deflated = m.deflated || packed.size() < m.bytes.size();
+        const std::string& data = m.deflated || !deflated ? m.bytes : packed;
+        const auto crc = m.deflated ? m.crc
+                                    : static_cast<std::uint32_t>(crc32(
+                                          crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(m.bytes.data()),
+                                          static_cast<uInt>(m.bytes.size())));
+        const auto size = m.deflated ? m.size : static_cast<std::uint32_t>(m.bytes.size());
+        const auto offset = static_cast<std::uint32_t>(out.size() + outside);
 
         // What the local header and the central directory's entry share.
         std::string common;
@@ -144,15 +151,23 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out, 
         put16(common, 0); // time
         put16(common, dos_date_1980);
         put32(common, crc);
-        put32(common, static_cast<std::uint32_t>(data.size()));
-        put32(common, static_cast<std::uint32_t>(m.bytes.size()));
+        put32(common, m.outside != 0 ? m.outside : static_cast<std::uint32_t>(data.size()));
+        put32(common, size);
         put16(common, static_cast<std::uint32_t>(m.name.size()));
         put16(common, 0); // extra field
 
         put32(out, 0x04034B50);
         out += common;
         out += m.name;
-        out += data;
+        if (m.outside != 0) {
+            if (outside != 0 || outside_at == nullptr ||
+                m.outside > std::numeric_limits<std::uint32_t>::max() / 2)
+                return kanji::messages::tr("too large for a zip file");
+            *outside_at = out.size();
+            outside = m.outside;
+        } else {
+            out += data;
+        }
 
         put32(directory, 0x02014B50);
         put16(directory, version_needed); // made by: MS-DOS, 2.0
@@ -163,10 +178,10 @@ std::string zip_bytes(const std::vector<zip_member>& members, std::string& out, 
         put32(directory, 0); // external attributes
         put32(directory, offset);
         directory += m.name;
-        if (out.size() > std::numeric_limits<std::uint32_t>::max() / 2)
+        if (out.size() + outside > std::numeric_limits<std::uint32_t>::max() / 2)
             return kanji::messages::tr("too large for a zip file");
     }
-    const auto directory_offset = static_cast<std::uint32_t>(out.size());
+    const auto directory_offset = static_cast<std::uint32_t>(out.size() + outside);
     out += directory;
     put32(out, 0x06054B50);
     put16(out, 0); // this disk

@@ -67,4 +67,22 @@ std::string argument_bytes(std::string_view utf8)
 
 #endif
 
+bool take_flag(std::vector<std::string>& args, std::string_view flag, bool& given)
+{
+    std::size_t count = 0;
+    std::size_t kept = args.empty() ? 0 : 1;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == flag) {
+            ++count;
+        } else {
+            if (kept != i)
+                args[kept] = std::move(args[i]);
+            ++kept;
+        }
+    }
+    args.resize(kept);
+    given = count > 0;
+    return count <= 1;
+}
+
 } // namespace kanji::fileio

@@ -20,4 +20,10 @@ std::vector<std::string> arguments(int argc, char** argv);
 // argument as it was given: the page's title and font name.
 std::string argument_bytes(std::string_view utf8);
 
+// Takes the option flag (one without a value, such as --writing) out of
+// args wherever it stands after the program's name, so that it may come
+// before, between or after the plain arguments; given tells whether it was
+// there. False where it was given twice, for the usage text.
+bool take_flag(std::vector<std::string>& args, std::string_view flag, bool& given);
+
 } // namespace kanji::fileio

@@ -32,6 +32,8 @@ public:
 #endif
 
 private:
+    // output_file::copy_from hands the descriptor to the system's copy.
+    friend class output_file;
     int fd_ = -1;
     bool regular_ = false;
     std::uint64_t size_ = 0;

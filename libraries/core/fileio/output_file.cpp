@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fileio/input_file.h"
 #include "fileio/output_faults.h"
 #include "fileio/platform.h"
 
@@ -146,6 +147,47 @@ std::string output_file::write(std::string_view bytes)
         std::memcpy(buffer_.data() + used_, bytes.data(), take);
         used_ += take;
         bytes.remove_prefix(take);
+    }
+    return {};
+}
+
+std::string output_file::copy_from(const input_file& in, std::uint64_t offset, std::uint64_t size)
+{
+    if (auto reason = flush(); !reason.empty())
+        return reason;
+    if (!failed_.empty())
+        return failed_;
+#ifdef __linux__
+    while (size > 0) {
+        auto from = static_cast<loff_t>(offset);
+        const auto n = faulted(output_step::write) == 0 ? ::copy_file_range(in.fd_, &from, fd_, nullptr, size, 0) : -1;
+        if (n < 0 && errno == EINTR)
+            continue;
+        // The system cannot copy between these two: the buffer does.
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
+            break;
+        if (n <= 0) {
+            failed_ = platform::error_text(n < 0 ? errno : EIO);
+            return failed_;
+        }
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::uint64_t>(n);
+    }
+#endif
+    if (size > 0 && buffer_.size() == 0)
+        buffer_ = aligned_block(write_size);
+    while (size > 0) {
+        std::size_t got = 0;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, write_size));
+        if (auto reason = in.read_at(offset, buffer_.data(), want, got); !reason.empty() || got == 0) {
+            failed_ = reason.empty() ? platform::error_text(EIO) : reason;
+            return failed_;
+        }
+        used_ = got;
+        if (auto reason = flush(); !reason.empty())
+            return reason;
+        offset += got;
+        size -= got;
     }
     return {};
 }

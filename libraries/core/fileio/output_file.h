@@ -5,9 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include <cstdint>
+
 #include "fileio/aligned_block.h"
 
 namespace kanji::fileio {
+
+class input_file;
 
 // An output file written through a buffer. Nothing is created or truncated
 // until open() is called, so callers read and check all input first.
@@ -32,6 +36,12 @@ public:
     // same path must not truncate it.
     std::string open(const std::string& path, bool in_place = true);
     std::string write(std::string_view bytes);
+    // Appends size bytes of in's file from offset, as they lie there: on
+    // Linux the system copies them from file to file (copy_file_range),
+    // without a page of this process to fill; elsewhere, or where the
+    // system cannot (another file system, a pipe), they come through the
+    // buffer. A file shorter than offset + size is a failure.
+    std::string copy_from(const input_file& in, std::uint64_t offset, std::uint64_t size);
     // Writes out the buffer and syncs a replacement to disk, leaving it
     // open: a caller that replaces several files checks this on each before
     // any of them takes its name.

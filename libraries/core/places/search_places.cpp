@@ -16,12 +16,15 @@ search_places places_of_program()
         places.readings = folder_path(folder, kanjidic_extract);
     if (!folder.empty())
         places.words = folder_path(folder, words_folder);
+    if (!folder.empty())
+        places.strokes = folder_path(folder, strokes_file);
 #else
     places.readings = debian_kanjidic;
     // Windows has no place where KANJIDIC is installed; its archive ships
     // a kanji.hun beside the programs instead.
     places.kanjidic = debian_kanjidic;
     places.meanings = data_path("hungarian.hun");
+    places.strokes = data_path(strokes_file);
 #endif
     return places;
 }

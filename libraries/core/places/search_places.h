@@ -34,7 +34,13 @@ struct search_places {
     // Windows the folder beside the program; elsewhere empty, for the one
     // MeCab's own configuration names.
     std::string words;
+    // The cards' stroke-order font that the build made: with the data on
+    // Linux, beside the program on Windows.
+    std::string strokes;
 };
+
+// The file name of the cards' stroke-order font (package/stroke_font.h).
+inline constexpr const char* strokes_file = "kanji-strokes.ttf.gz";
 
 // The folder of MeCab's dictionary beside the program on Windows.
 inline constexpr const char* words_folder = "mecab";
