@@ -6,6 +6,21 @@
 # Hungarian meanings, a ready kanji.hun and the extract of KANJIDIC that
 # Anki's package takes its readings from).
 set(KANJI_PACKAGE_NAME kanjitools)
+
+# The Debian packages of one group of cmake/debian/packages.txt, the one list
+# of them, in its order.
+function(kanji_debian_packages out group)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/debian/packages.txt lines REGEX "^[^# ]")
+    set(names "")
+    foreach(line ${lines})
+        string(REGEX MATCH "^([^ ]+) +([^ ]+)" _ "${line}")
+        string(REPLACE "," ";" groups "${CMAKE_MATCH_2}")
+        if(group IN_LIST groups)
+            list(APPEND names ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
 set(kanji_man_pages kanjiprep kanjiscan kanjipage kanjidict kanjinew kanjicards kanjistudy kanjiprogress)
 # The guides keep the folder the READMEs' links name.
 # With the pictures the READMEs show, from the same folder as in the source.
@@ -161,8 +176,10 @@ else()
     # wants a font that holds the kanji.
     # fonts-kanjistrokeorders: the cards' stroke order where a package was
     # made without its font, and the font the build makes its own from.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "kanjidic, mecab-ipadic-utf8, fonts-kanjistrokeorders")
-    set(CPACK_DEBIAN_PACKAGE_SUGGESTS fonts-ipafont-mincho)
+    kanji_debian_packages(recommends recommends)
+    kanji_debian_packages(suggests suggests)
+    string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS "${recommends}")
+    string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_SUGGESTS "${suggests}")
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kanjitools.invalid/")
     # The synopsis line comes from the summary; this is the text below it.
     set(CPACK_PACKAGE_DESCRIPTION

@@ -17,6 +17,8 @@ import termios
 
 import cli_test
 import study_cli_test
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import needs  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
 import hungarian_words  # noqa: E402
@@ -329,12 +331,6 @@ CASES = [
 ]
 
 
-def has_locale(name):
-    p = subprocess.run(["locale", "-a"], capture_output=True, text=True)
-    normal = name.lower().replace("-", "")
-    return any(entry.lower().replace("-", "") == normal for entry in p.stdout.split())
-
-
 class MessagesCli(study_cli_test.StudyCase):
     def settings(self):
         """The settings a case runs under: name, environment, language
@@ -350,12 +346,13 @@ class MessagesCli(study_cli_test.StudyCase):
                      "utf-8", False)]
         runs = [("no locale", {}, 0, "iso8859_2", False), ("C.UTF-8", {"LANG": "C.UTF-8"}, 0, "utf-8", False)]
         for locale, codec in [("hu_HU.UTF-8", "utf-8"), ("hu_HU.ISO-8859-2", "iso8859_2")]:
-            if has_locale(locale):
+            lacking = needs.locale(locale)
+            if not lacking:
                 runs.append((locale, {"LANG": locale}, 1, codec, True))
-            elif os.environ.get("CI"):
-                self.fail(f"the locale {locale} is not there (localedef -i hu_HU -f ... {locale})")
+            elif needs.in_ci():
+                self.fail("missing: " + lacking)
             else:
-                print(f"the locale {locale} is not there: its runs are left out", file=sys.stderr)
+                print(f"missing: {lacking}: its runs are left out", file=sys.stderr)
         return runs
 
     def expand(self, expected, lang, codec, translated_reasons):

@@ -6,8 +6,11 @@ form that bash reads back as the same name."""
 
 import os
 import subprocess
+import sys
 
 import cli_test
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import needs  # noqa: E402
 from cli_test import Case
 
 PROGRAMS = ["scan", "page", "dict", "new", "prep", "cards", "study"]
@@ -137,6 +140,8 @@ class LineEncoding(StreamsCase):
             systems = [("hu_HU.UTF-8", {"LANG": "hu_HU.UTF-8"})]
         for system, settings in systems:
             with self.subTest(system):
+                if not cli_test.OPTS.emulator:
+                    needs.skip_or_fail(self, needs.locale(settings["LANG"]))
                 self.assertEqual(self.run_to("prep", [name, "out.sjs"], settings=settings), (1, b"", line))
 
 

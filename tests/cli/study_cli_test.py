@@ -8,8 +8,11 @@ import pty
 import re
 import shutil
 import subprocess
+import sys
 
 import cli_test
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import needs  # noqa: E402
 from cli_test import HEAD, TAIL, Case, numbered_dictionary, row
 
 STUDY_USAGE = (b"Haszn\xe1lat: kanjistudy <text> [known text | collection.anki2]\n"
@@ -115,10 +118,7 @@ class StudyCase(Case):
         a mount namespace of its own with an empty folder over KANJIDIC's."""
         if cli_test.OPTS.windows or not os.path.exists(KANJIDIC):
             return self.run_program(program, *args, cwd=cwd, settings=settings)
-        if os.geteuid() != 0 or not shutil.which("unshare"):
-            if os.environ.get("CI"):
-                self.fail("hiding KANJIDIC needs root and unshare")
-            self.skipTest("hiding KANJIDIC needs root and unshare")
+        needs.skip_or_fail(self, needs.mount_namespace())
         hide = 'mount -t tmpfs tmpfs "$1" && shift && exec "$@"'
         return self.run_under(["unshare", "--mount", "sh", "-c", hide, "sh", os.path.dirname(KANJIDIC)], program,
                               *args, cwd=cwd, settings=settings)
@@ -207,6 +207,8 @@ class StudyCli(StudyCase):
         ]
         for name, settings, warning in cases:
             with self.subTest(name):
+                if "LANG" in settings:
+                    needs.skip_or_fail(self, needs.locale(settings["LANG"]))
                 for program, args in [(cli_test.OPTS.prep, ["t.txt", "t.sjs"]), (cli_test.OPTS.study, ["t.txt"])]:
                     label = os.path.basename(program).encode()
                     self.assertEqual(self.error_on_terminal(program, args, settings),

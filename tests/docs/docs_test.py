@@ -292,6 +292,47 @@ class Docs(unittest.TestCase):
                             failures.append(f"{where}: {name} is not where CPack writes the package")
         self.assertFalse(failures, "\n".join(failures))
 
+    def package_groups(self):
+        """The Debian packages of cmake/debian/packages.txt, group by group,
+        in the list's order."""
+        groups = {}
+        with open(os.path.join(OPTS.source, "cmake", "debian", "packages.txt"), encoding="utf-8") as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    name, names = line.split()[:2]
+                    for group in names.split(","):
+                        groups.setdefault(group, []).append(name)
+        return groups
+
+    def test_install_lines_are_the_package_list(self):
+        """Each install line of the documents names one group of the list
+        of packages, whole and in its order; each README's first is the
+        build's, the English one's second the tests' own."""
+        groups = self.package_groups()
+        self.assertLessEqual({"build", "tests", "deb", "windows"}, set(groups))
+        failures = []
+        for document in DOCUMENTS:
+            lines = []
+            for words, body, line in blocks(self.texts[document]):
+                if words[:2] != ["sh", "source-tree"]:
+                    continue
+                for command, _ in steps(body):
+                    tokens = command.split(" #")[0].split()
+                    if tokens[:3] != ["sudo", "apt-get", "install"]:
+                        continue
+                    named = [t for t in tokens[3:] if not t.startswith("-")]
+                    found = [group for group, names in groups.items() if names == named]
+                    lines.append(found[0] if found else None)
+                    if not found:
+                        failures.append(f"{document}:{line}: `{command}` is no group of cmake/debian/packages.txt")
+            # The learner's README in Hungarian, kept short, leaves the
+            # optional line to the English one.
+            first = ["build", "tests"] if document == "README.md" else ["build"]
+            if document.startswith("README") and lines[:len(first)] != first:
+                failures.append(f"{document}: its first install lines are {lines[:len(first)]}, not the groups "
+                                f"{first}")
+        self.assertFalse(failures, "\n".join(failures))
+
     @staticmethod
     def debian_package(name):
         for probe in (["dpkg", "-s", name], ["apt-cache", "show", name]):

@@ -15,7 +15,9 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from font_cmap import characters, version  # noqa: E402
+import needs  # noqa: E402
 
 # No locale: the usage texts in the bytes of every version.
 NO_LOCALE = {k: v for k, v in os.environ.items() if k not in ("LANG", "LANGUAGE") and not k.startswith("LC_")}
@@ -231,6 +233,10 @@ def check_zip(archive, failures):
 
 def main():
     cpack, build, generator = sys.argv[1], sys.argv[2], sys.argv[3]
+    if generator == "DEB":
+        # CPack's .deb takes its Depends from dpkg-shlibdeps, and finds the
+        # programs to give it with file.
+        needs.exit_if_missing(needs.package("dpkg-dev"), needs.package("file"))
     failures = []
     with tempfile.TemporaryDirectory(prefix="kanji-package-") as work:
         package = make_package(cpack, build, generator, os.path.join(work, "out"))

@@ -142,7 +142,7 @@ class RealKanjidic(unittest.TestCase):
         """The prepared real text, scanned, and its page written with the
         dictionary built from KANJIDIC and the own dictionaries: the list's
         positions and the page's rows of three text cells."""
-        if not realdata.have_man_pages() or shutil.which("uconv") is None:
+        if realdata.man_pages_missing() or shutil.which("uconv") is None:
             self.fail_or_skip("the manual pages of manpages-ja and uconv")
         work = os.path.join(self.dir, folder)
         os.mkdir(work)

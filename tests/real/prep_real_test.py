@@ -12,11 +12,13 @@ Exits 77 (skipped) where uconv, iconv or the manual pages are missing,
 unless the variable CI is set."""
 
 import concurrent.futures
+import contextlib
 import glob
 import gzip
 import os
 import random
 import re
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -173,7 +175,8 @@ class PrepRealText(unittest.TestCase):
 class TextOrNot(unittest.TestCase):
     """What is no text is refused, and no real text is: every manual page
     alone, in each encoding read here as iconv writes it, against programs,
-    libraries, images, archives and random bytes of the system."""
+    libraries, images, compressed pages, a database and random bytes, each
+    known for what it is: by its magic number, or made here."""
 
     ENCODINGS = [
         # iconv's name, a byte order mark to put first
@@ -226,15 +229,28 @@ class TextOrNot(unittest.TestCase):
 
     def test_what_is_no_text_is_refused_and_writes_nothing(self):
         samples = [("/bin/ls, its first 3,000 bytes", read_start("/bin/ls", 3000)),
-                   ("/bin/ls", read_start("/bin/ls", 1 << 21))]
-        libraries = sorted(p for p in glob.glob("/usr/lib/x86_64-linux-gnu/*") if os.path.isfile(p))
+                   ("/bin/ls", read_start("/bin/ls", 1 << 21)), ("kanjiprep", read_start(OPTS.prep, 1 << 21))]
+        # A folder holds what other packages put there (libtool's .la files
+        # are text): of its files, only those whose magic number says what
+        # they are.
+        libraries = sorted(p for p in glob.glob("/usr/lib/x86_64-linux-gnu/*.so*")
+                           if os.path.isfile(p) and os.path.getsize(p) >= 512 and read_start(p, 4) == ELF)
         self.assertGreater(len(libraries), 20)
-        samples += [(p, read_start(p, 1 << 20)) for p in libraries[::max(1, len(libraries) // 40)]
-                    if os.path.getsize(p) >= 512]
-        images = sorted(glob.glob("/usr/share/**/*.png", recursive=True))
-        self.assertTrue(images, "no PNG image below /usr/share")
-        samples += [(p, read_start(p, 1 << 20)) for p in images[:10]]
-        samples += [(p, read_start(p, 1 << 20)) for p in sorted(glob.glob(realdata.MAN_PAGES))[:10]]
+        samples += [(p, read_start(p, 1 << 20)) for p in libraries[::max(1, len(libraries) // 40)]]
+        # The project's own pictures.
+        images = sorted(glob.glob(os.path.join(os.path.dirname(OPTS.guide), "*.png")))
+        self.assertTrue(images and all(read_start(p, 8) == PNG for p in images), images)
+        samples += [(p, read_start(p, 1 << 20)) for p in images]
+        pages = [p for p in sorted(glob.glob(realdata.MAN_PAGES)) if read_start(p, 2) == GZIP][:10]
+        self.assertEqual(len(pages), 10)
+        samples += [(p, read_start(p, 1 << 20)) for p in pages]
+        with tempfile.TemporaryDirectory() as folder:
+            database = os.path.join(folder, "collection.anki2")
+            with contextlib.closing(sqlite3.connect(database)) as db:
+                db.execute("CREATE TABLE notes (id INTEGER PRIMARY KEY, flds TEXT)")
+                db.executemany("INSERT INTO notes (flds) VALUES (?)", [("人\x1fひと",)] * 100)
+                db.commit()
+            samples.append(("an SQLite database", read_start(database, 1 << 20)))
         rng = random.Random(34)
         samples += [("%d random bytes" % n, bytes(rng.getrandbits(8) for _ in range(n))) for n in (600, 4096, 65536)]
         for name, data in samples:
@@ -244,6 +260,9 @@ class TextOrNot(unittest.TestCase):
                 self.assertTrue(err.startswith(b"kanjiprep: in: not a text (") and err.count(b"\n") == 1, err)
                 self.assertEqual(out, b"old")
                 self.assertEqual(sorted(os.listdir(self.dir)), ["in", "in.sjs"])
+
+
+ELF, PNG, GZIP = b"\x7fELF", b"\x89PNG\r\n\x1a\n", b"\x1f\x8b"
 
 
 def read_start(path, size):

@@ -14,6 +14,12 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import needs  # noqa: E402
+
+# Section 1 of the Japanese manual pages: manpages-ja's, whose size the
+# tests' figures count on, and the few that other packages add. Those few
+# alone are no such text, so the tests ask for manpages-ja itself.
 MAN_PAGES = "/usr/share/man/ja/man1/*.gz"
 
 
@@ -39,8 +45,9 @@ def list_bytes(positions):
     return b"".join(b"%d\r\n" % n for n in [len(positions)] + positions)
 
 
-def have_man_pages():
-    return bool(glob.glob(MAN_PAGES))
+def man_pages_missing():
+    """None where manpages-ja itself is installed, else what is missing."""
+    return needs.package("manpages-ja") or (None if glob.glob(MAN_PAGES) else "the pages " + MAN_PAGES)
 
 
 def write_man_pages_text(path, pages=MAN_PAGES):
@@ -87,20 +94,23 @@ def run(missing, install, rest):
     """Runs the module's tests, or skips them all when something is missing."""
     if missing:
         print("missing: " + ", ".join(missing) + f" (apt-get install {install})")
-        return 1 if os.environ.get("CI") else 77
+        return 1 if needs.in_ci() else 77
     result = unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
     return 0 if result.wasSuccessful() else 1
 
 
-def main(options, needs, install):
+def main(options, wanted, install):
     """Parses the options (each a required --NAME) into the calling test
     module's OPTS, then runs its tests, or skips them when something they
-    need is missing: a tool on the PATH, or a file (a glob pattern)."""
+    need is missing: a tool on the PATH, or a file (a glob pattern), the
+    manual pages being those of manpages-ja itself."""
     parser = argparse.ArgumentParser()
     for name in options:
         parser.add_argument("--" + name, required=True)
     opts, rest = parser.parse_known_args()
     sys.modules["__main__"].OPTS = opts
-    missing = [need for need in needs
-               if not (glob.glob(need) if need.startswith("/") else shutil.which(need))]
+    missing = [need for need in wanted if need != MAN_PAGES
+               and not (glob.glob(need) if need.startswith("/") else shutil.which(need))]
+    if MAN_PAGES in wanted and man_pages_missing():
+        missing.append(man_pages_missing())
     return run(missing, install, rest)
