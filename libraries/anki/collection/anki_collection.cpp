@@ -239,7 +239,8 @@ std::string find_missing_table(sqlite3* db, std::string& missing, bool& any)
     any = false;
     for (const needed_table& t : needed) {
         sqlite3_reset(s.get());
-        sqlite3_bind_text(s.get(), 1, t.name, -1, SQLITE_STATIC);
+        if (sqlite3_bind_text(s.get(), 1, t.name, -1, SQLITE_STATIC) != SQLITE_OK)
+            return failure(db);
         const int rc = sqlite3_step(s.get());
         if (rc == SQLITE_ROW)
             any = true;
@@ -261,8 +262,9 @@ std::string find_missing_column(sqlite3* db, const needed_table& table, std::str
     missing.clear();
     for (const char* column : table.columns) {
         sqlite3_reset(s.get());
-        sqlite3_bind_text(s.get(), 1, table.name, -1, SQLITE_STATIC);
-        sqlite3_bind_text(s.get(), 2, column, -1, SQLITE_STATIC);
+        if (sqlite3_bind_text(s.get(), 1, table.name, -1, SQLITE_STATIC) != SQLITE_OK ||
+            sqlite3_bind_text(s.get(), 2, column, -1, SQLITE_STATIC) != SQLITE_OK)
+            return failure(db);
         const int rc = sqlite3_step(s.get());
         if (rc == SQLITE_DONE) {
             missing = std::string(table.name) + "." + column;
@@ -364,7 +366,8 @@ std::string read_cards(sqlite3* db, const kanji_lookup& lookup, collection_progr
     bool any = false;
     for (;;) {
         sqlite3_reset(cards.get());
-        sqlite3_bind_int64(cards.get(), 1, last);
+        if (sqlite3_bind_int64(cards.get(), 1, last) != SQLITE_OK)
+            return failure(db);
         int rc;
         while ((rc = sqlite3_step(cards.get())) == SQLITE_ROW) {
             const sqlite3_int64 id = sqlite3_column_int64(cards.get(), 0);
@@ -394,7 +397,8 @@ std::string read_cards(sqlite3* db, const kanji_lookup& lookup, collection_progr
                 return reason;
         }
         sqlite3_reset(next_note.get());
-        sqlite3_bind_int64(next_note.get(), 1, last);
+        if (sqlite3_bind_int64(next_note.get(), 1, last) != SQLITE_OK)
+            return failure(db);
         if (sqlite3_step(next_note.get()) != SQLITE_ROW)
             return failure(db);
         last = sqlite3_column_int64(next_note.get(), 0);
