@@ -36,7 +36,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "model"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import anki_collection  # noqa: E402
+import needs  # noqa: E402
 
 # What the documents' sessions show: KANJIDIC's dictionary and ICU's uconv.
 NEEDS = {"/usr/share/edict/kanjidic": "kanjidic", "uconv": "icu-devtools"}
@@ -190,6 +192,12 @@ class Docs(unittest.TestCase):
         """Every runnable block, in each document's order, in one shell."""
         for document in DOCUMENTS:
             with self.subTest(document=document):
+                # A document in Hungarian, or one that shows a Hungarian
+                # message, runs under the Hungarian locale, glibc's reasons
+                # in Hungarian among its output.
+                with open(os.path.join(OPTS.source, document), encoding="utf-8") as f:
+                    if document.endswith(".hu.md") or "LANG=hu_HU" in f.read():
+                        needs.skip_or_fail(self, needs.locale("hu_HU.UTF-8"), needs.package("libc-l10n"))
                 self.run_document(document)
 
     def run_document(self, document):
