@@ -149,7 +149,8 @@ class WordsCli(WordsCase):
 
     def test_windows_notes_are_linux_notes(self):
         """kanjistudy.exe, with the dictionary the archive carries, makes the
-        notes of the Linux build, field for field, the words included."""
+        notes of the Linux build, field for field, the words included, and
+        carries the same stroke-order font under the same name."""
         if not cli_test.OPTS.windows:
             self.skipTest("the Windows build's")
         linux = cli_test.OPTS.linux_study
@@ -164,15 +165,20 @@ class WordsCli(WordsCase):
         shutil.copy(cli_test.OPTS.study, self.path("prog"))
         shutil.copy(os.path.join(build, "dictionary", "kanjidic"), self.path("prog"))
         shutil.copytree(os.path.join(os.path.dirname(cli_test.OPTS.study), "mecab"), self.path("prog/mecab"))
+        shutil.copy(os.path.join(os.path.dirname(cli_test.OPTS.study), "kanji-strokes.ttf.gz"), self.path("prog"))
         program = os.path.join(self.path("prog"), os.path.basename(cli_test.OPTS.study))
         with open(os.path.join(cli_test.OPTS.samples, "sample.sjs"), "rb") as f:
             text = f.read().decode("cp932") + "本を返しました。図書館の説明 [1] を読む。来ない。\n"
         _, notes = self.study(text, program)
         self.assertTrue(notes[0]["On-olvasat"] and notes[0]["Szó"], notes[0])
+        windows_media = read_package(self.get("t.apkg"))["media"]
         os.remove(self.path("t.apkg"))
         p = subprocess.run([linux, "t.txt"], cwd=self.dir, capture_output=True, env=cli_test.program_env(WITH_MECAB))
         self.assertEqual(p.returncode, 0, p.stderr)
-        linux_notes = notes_by_kanji(read_package(self.get("t.apkg")))
+        linux_package = read_package(self.get("t.apkg"))
+        self.assertEqual(windows_media, linux_package["media"])
+        self.assertTrue(any(name.startswith("_") and name.endswith(".ttf") for name in windows_media), windows_media)
+        linux_notes = notes_by_kanji(linux_package)
         self.assertEqual(len(notes), len(linux_notes))
         for windows_note, linux_note in zip(notes, linux_notes):
             self.assertEqual(windows_note, linux_note)
