@@ -59,7 +59,8 @@ def reduced(links):
 
 def outside_name(target):
     """A library from outside by its own name, not by where this machine keeps it."""
-    for key, name in (("mecab", "MeCab"), ("sqlite", "SQLite"), ("zlib", "zlib"), ("thread", "threads")):
+    for key, name in (("mecab", "MeCab"), ("sqlite", "SQLite"), ("zlib", "zlib"), ("thread", "threads"),
+                      ("harfbuzz", "HarfBuzz")):
         if key in target.lower():
             return name
     return os.path.basename(target)
@@ -68,7 +69,8 @@ def outside_name(target):
 def main():
     links = cmake_graph()
     group_of = groups()
-    programs = sorted(t for t in links if t.startswith("kanji") and not t.startswith("kanji_") or t.endswith("_lib"))
+    folders = set(os.listdir(os.path.join(SOURCE, "programs")))
+    programs = sorted(t for t in links if t in folders or t.endswith("_lib") and t[:-len("_lib")] in folders)
     # A wrapper of an outside library (kanji_sqlite, kanji_mecab) stands for it.
     for t in [t for t in links if t not in group_of and t not in programs and links[t]]:
         for bs in links.values():
