@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "scan/chunks.h"
-#include "fileio/input_file.h"
 #include "cpu/kernel_level.h"
+#include "fileio/input_file.h"
+#include "scan/chunks.h"
 #include "scan/scan.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "scan/chunks.h"
 #include "fileio/input_file.h"
+#include "scan/chunks.h"
 #include "scan/scan.h"
 
 namespace {

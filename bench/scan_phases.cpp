@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "scan/chunks.h"
 #include "fileio/input_file.h"
 #include "fileio/output_file.h"
 #include "list/list_writer.h"
+#include "scan/chunks.h"
 #include "scan/scan.h"
 
 namespace {

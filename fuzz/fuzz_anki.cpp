@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "collection/anki_collection.h"
+#include "collection/note_kanji.h"
 #include "fileio/read_blocks.h"
 #include "table/kanji_table.h"
-#include "collection/note_kanji.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 
 #include "cards/cards.h"
 #include "cards/deck_cards.h"
-#include "package/deck_notes.h"
+#include "cards/sentence_words.h"
 #include "hun/hun.h"
 #include "model/whole_text_sentence.h"
+#include "package/deck_notes.h"
 #include "package/package.h"
 #include "scan/scan.h"
 #include "sentence/sentence.h"
-#include "cards/sentence_words.h"
 #include "words/tagger.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "hun/hun.h"
-#include "kanjidic_file/kanjidic.h"
 #include "hun_build/records.h"
+#include "kanjidic_file/kanjidic.h"
 
 namespace {
 

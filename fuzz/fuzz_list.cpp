@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table/kanji_table.h"
 #include "list/list_reader.h"
+#include "table/kanji_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

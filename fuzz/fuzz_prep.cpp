@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "cpu/kernel_level.h"
 #include "convert/kernels.h"
-#include "encodings/detect.h"
 #include "convert/prep_file.h"
+#include "cpu/kernel_level.h"
+#include "encodings/detect.h"
 
 namespace {
 

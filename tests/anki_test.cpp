@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "collection/anki_collection.h"
-#include "table/kanji_table.h"
 #include "collection/note_kanji.h"
+#include "table/kanji_table.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
-#include "package/anki2.h"
+#include "encodings/system_code.h"
 #include "kanjidic_file/kanjidic.h"
 #include "kanjidic_file/readings.h"
+#include "package/anki2.h"
 #include "package/sha1.h"
-#include "encodings/system_code.h"
 #include "package/zip_file.h"
 
 namespace {

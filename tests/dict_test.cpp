@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "hun/hun.h"
-#include "kanjidic_file/kanjidic.h"
-#include "model/recode.h"
 #include "hun_build/records.h"
 #include "hun_build/romaji.h"
+#include "kanjidic_file/kanjidic.h"
+#include "model/recode.h"
 
 namespace {
 

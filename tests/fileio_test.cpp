@@ -25,6 +25,7 @@
 
 #include "fileio/aligned_block.h"
 #include "fileio/input_file.h"
+#include "fileio/output_faults.h"
 #include "fileio/output_file.h"
 #include "fileio/read_blocks.h"
 #include "fileio/shown_name.h"
@@ -32,7 +33,6 @@
 #include "messages/messages.h"
 #include "model/failing_step.h"
 #include "model/scratch_folder.h"
-#include "fileio/output_faults.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "table/kanji_table.h"
 #include "model/recode.h"
 #include "model/table_text.h"
+#include "table/kanji_table.h"
 
 namespace {
 

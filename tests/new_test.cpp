@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "list/difference.h"
-#include "table/kanji_table.h"
 #include "model/table_text.h"
+#include "table/kanji_table.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "encodings/detect.h"
 #include "convert/kernels.h"
 #include "convert/prep_file.h"
+#include "encodings/detect.h"
 #include "prepared.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/prep_file.h"
 #include "encodings/detect.h"
 #include "encodings/forms.h"
-#include "convert/prep_file.h"
 #include "prepared.h"
 
 namespace {

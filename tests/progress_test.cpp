@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "table/kanji_table.h"
 #include "kanjiprogress/progress_options.h"
 #include "kanjiprogress/progress_page.h"
+#include "table/kanji_table.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "cards/cards.h"
+#include "convert/prep_file.h"
+#include "fileio/output_faults.h"
+#include "kanjistudy/outputs.h"
 #include "model/failing_step.h"
 #include "model/scratch_folder.h"
 #include "model/table_text.h"
 #include "model/whole_text_sentence.h"
-#include "fileio/output_faults.h"
-#include "kanjistudy/outputs.h"
 #include "page/page_writer.h"
-#include "convert/prep_file.h"
+#include "pass/text_pass.h"
 #include "scan/scan.h"
 #include "sentence/sentence.h"
-#include "pass/text_pass.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include "fileio/output_file.h"
 #include "fileio/read_blocks.h"
 #include "hun/hun.h"
-#include "list/list_reader.h"
-#include "package/package.h"
 #include "kanjidic_file/readings.h"
-#include "scan/scan.h"
+#include "list/list_reader.h"
+#include "messages/messages.h"
+#include "package/package.h"
 #include "places/search_places.h"
+#include "scan/scan.h"
 #include "sentence/sentence.h"
 #include "words/tagger.h"
-#include "messages/messages.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "fileio/console.h"
 #include "fileio/output_file.h"
 #include "fileio/read_blocks.h"
-#include "table/kanji_table.h"
 #include "kanjidic_file/kanjidic.h"
+#include "table/kanji_table.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "hun_build/build.h"
 #include "fileio/arguments.h"
 #include "fileio/console.h"
 #include "fileio/output_file.h"
+#include "hun_build/build.h"
 #include "hun_build/records.h"
 #include "messages/messages.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "list/difference.h"
+#include "collection/known_source.h"
 #include "fileio/arguments.h"
 #include "fileio/console.h"
 #include "fileio/output_file.h"
 #include "fileio/read_blocks.h"
-#include "collection/known_source.h"
+#include "list/difference.h"
 #include "list/list_reader.h"
 #include "list/list_writer.h"
 #include "messages/messages.h"

@@ -8,9 +8,9 @@
 #include "fileio/output_file.h"
 #include "hun/hun.h"
 #include "list/list_reader.h"
+#include "messages/messages.h"
 #include "page/page_writer.h"
 #include "places/search_places.h"
-#include "messages/messages.h"
 
 int main(int argc, char** argv)
 {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "convert/prep_file.h"
 #include "encodings/detect.h"
 #include "fileio/arguments.h"
 #include "fileio/console.h"
-#include "convert/prep_file.h"
 #include "messages/messages.h"
 
 int main(int argc, char** argv)

@@ -1,8 +1,8 @@
 #include "kanjiprogress/progress_facts.h"
 
 #include "fileio/utf16.h"
-#include "table/kanji_table.h"
 #include "kanjidic_file/readings.h"
+#include "table/kanji_table.h"
 
 namespace kanji::kanjiprogress {
 

@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "encodings/system_code.h"
 #include "hun/hun.h"
 #include "kanjidic_file/kanjidic.h"
 #include "kanjiprogress/progress_page.h"
-#include "encodings/system_code.h"
 
 namespace kanji::kanjiprogress {
 

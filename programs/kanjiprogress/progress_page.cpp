@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "encodings/html_text.h"
-#include "table/kanji_table.h"
 #include "messages/messages.h"
+#include "table/kanji_table.h"
 
 namespace kanji::kanjiprogress {
 

@@ -1,9 +1,9 @@
 #include "kanjistudy/dictionary_search.h"
 
-#include "hun_build/build.h"
 #include "fileio/read_blocks.h"
-#include "messages/messages.h"
+#include "hun_build/build.h"
 #include "hun_build/records.h"
+#include "messages/messages.h"
 
 namespace kanji::kanjistudy {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "encodings/html_text.h"
-#include "sentence/sentence.h"
 #include "encodings/system_code.h"
+#include "sentence/sentence.h"
 
 namespace kanjitest {
 

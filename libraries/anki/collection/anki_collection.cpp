@@ -9,10 +9,10 @@
 
 #include <sqlite3.h>
 
-#include "fileio/read_blocks.h"
-#include "table/kanji_table.h"
-#include "messages/messages.h"
 #include "collection/note_kanji.h"
+#include "fileio/read_blocks.h"
+#include "messages/messages.h"
+#include "table/kanji_table.h"
 
 namespace kanji::collection {
 

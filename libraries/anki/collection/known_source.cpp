@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "collection/anki_collection.h"
-#include "places/anki_profiles.h"
 #include "fileio/arguments.h"
+#include "places/anki_profiles.h"
 #include "table/kanji_table.h"
 
 namespace kanji::collection {

@@ -1,8 +1,8 @@
 #include "collection/note_kanji.h"
 
-#include "table/kanji_table.h"
 #include "encodings/system_code.h"
 #include "encodings/utf8.h"
+#include "table/kanji_table.h"
 
 namespace kanji::collection {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "encodings/system_code.h"
 #include "kanjidic_file/kanjidic.h"
 #include "package/note_type.h"
-#include "encodings/system_code.h"
 
 namespace kanji::package {
 

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "package/anki2.h"
 #include "fileio/path_names.h"
+#include "package/anki2.h"
 #include "package/note_type.h"
 #include "package/zip_file.h"
 

@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "fileio/read_blocks.h"
-#include "table/kanji_table.h"
 #include "messages/messages.h"
+#include "table/kanji_table.h"
 
 namespace kanji::list {
 

@@ -1,8 +1,8 @@
 #include "hun_build/build.h"
 
 #include "hun/hun.h"
-#include "kanjidic_file/kanjidic.h"
 #include "hun_build/records.h"
+#include "kanjidic_file/kanjidic.h"
 
 namespace kanji::hun_build {
 

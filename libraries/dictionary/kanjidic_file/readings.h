@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kanjidic_file/kanjidic.h"
 #include "encodings/system_code.h"
+#include "kanjidic_file/kanjidic.h"
 
 namespace kanji::kanjidic_file {
 

@@ -2,10 +2,10 @@
 
 #include "encodings/decode.h"
 #include "encodings/html_text.h"
+#include "encodings/utf8.h"
 #include "fileio/path_names.h"
 #include "fileio/utf16.h"
 #include "table/kanji_table.h"
-#include "encodings/utf8.h"
 
 namespace kanji::cards {
 

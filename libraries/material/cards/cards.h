@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "hun/hun.h"
 #include "cards/sentence_words.h"
-#include "sentence/sentence.h"
 #include "encodings/system_code.h"
+#include "hun/hun.h"
+#include "sentence/sentence.h"
 
 namespace kanji::cards {
 

@@ -7,8 +7,8 @@
 #include "cpu/threads.h"
 #include "encodings/html_text.h"
 #include "encodings/utf8.h"
-#include "words/kana.h"
 #include "sentence/sentence.h"
+#include "words/kana.h"
 
 namespace kanji::cards {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "fileio/aligned_block.h"
-#include "encodings/decode.h"
 #include "convert/kernels.h"
+#include "encodings/decode.h"
 #include "encodings/system_code.h"
+#include "fileio/aligned_block.h"
 
 namespace kanji::convert {
 

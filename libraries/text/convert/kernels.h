@@ -17,8 +17,8 @@
 #include <optional>
 #include <span>
 
-#include "encodings/decode.h"
 #include "cpu/kernel_level.h"
+#include "encodings/decode.h"
 
 namespace kanji::convert {
 

@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "table/jis_code.h"
 #include "convert/kernels.h"
 #include "encodings/units.h"
 #include "encodings/utf8.h"
+#include "table/jis_code.h"
 
 namespace kanji::convert {
 

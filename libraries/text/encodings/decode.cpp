@@ -1,8 +1,8 @@
 #include "encodings/decode.h"
 
 #include "encodings/forms.h"
-#include "table/jis_code.h"
 #include "encodings/utf8.h"
+#include "table/jis_code.h"
 
 namespace kanji::encodings {
 

@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fileio/utf16.h"
 #include "encodings/units.h"
+#include "fileio/utf16.h"
 
 namespace kanji::encodings {
 

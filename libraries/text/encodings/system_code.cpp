@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "table/jis_code.h"
 #include "messages/messages.h"
+#include "table/jis_code.h"
 
 #ifdef _WIN32
 #include <windows.h>

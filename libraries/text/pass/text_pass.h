@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "convert/prep_file.h"
+#include "encodings/system_code.h"
 #include "scan/scan.h"
 #include "sentence/sentence.h"
-#include "encodings/system_code.h"
 
 namespace kanji::pass {
 

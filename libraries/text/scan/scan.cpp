@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "scan/chunks.h"
 #include "fileio/input_file.h"
 #include "fileio/read_blocks.h"
 #include "messages/messages.h"
+#include "scan/chunks.h"
 #include "scan/passes.h"
 
 namespace kanji::scan {

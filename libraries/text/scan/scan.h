@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "table/jis_code.h"
 #include "cpu/kernel_level.h"
-#include "table/kanji_table.h"
 #include "scan/lookup.h"
+#include "table/jis_code.h"
+#include "table/kanji_table.h"
 
 namespace kanji::scan {
 

@@ -5,8 +5,8 @@
 
 #include "encodings/decode.h"
 #include "encodings/html_text.h"
-#include "table/kanji_table.h"
 #include "scan/scan.h"
+#include "table/kanji_table.h"
 
 namespace kanji::sentence {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/scan.h"
 #include "encodings/system_code.h"
+#include "scan/scan.h"
 
 namespace kanji::sentence {
 
